@@ -1,0 +1,481 @@
+#include "platform/ArtLibrary.h"
+
+#include <SDL.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Log.h"
+
+namespace kolvaro {
+
+namespace {
+
+constexpr const char* kArtNs = "urn:kolvaro:art";
+constexpr double kOffset = 4096;  // keeps negative art coordinates inside the raster viewport
+
+struct ArtError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// --- transform attribute -------------------------------------------------------
+
+Matrix parseTransform(const std::string& text, const std::string& where) {
+    Matrix m;
+    size_t i = 0;
+    auto skip = [&] {
+        while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',')) ++i;
+    };
+    while (true) {
+        skip();
+        if (i >= text.size()) break;
+        size_t open = text.find('(', i), close = text.find(')', i);
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            throw ArtError(where + ": malformed transform \"" + text + "\"");
+        std::string fn = text.substr(i, open - i);
+        while (!fn.empty() && std::isspace(static_cast<unsigned char>(fn.back()))) fn.pop_back();
+        std::string argText = text.substr(open + 1, close - open - 1);
+        for (char& c : argText)
+            if (c == ',') c = ' ';
+        std::istringstream in(argText);
+        std::vector<double> v;
+        double d;
+        while (in >> d) v.push_back(d);
+        Matrix t;
+        if (fn == "translate" && (v.size() == 1 || v.size() == 2)) {
+            t = Matrix::translation(v[0], v.size() > 1 ? v[1] : 0);
+        } else if (fn == "scale" && (v.size() == 1 || v.size() == 2)) {
+            t = Matrix::scaling(v[0], v.size() > 1 ? v[1] : v[0]);
+        } else if (fn == "rotate" && (v.size() == 1 || v.size() == 3)) {
+            t = Matrix::rotation(v[0]);
+            if (v.size() == 3) t = Matrix::translation(v[1], v[2]) * t * Matrix::translation(-v[1], -v[2]);
+        } else if (fn == "matrix" && v.size() == 6) {
+            t = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else {
+            throw ArtError(where + ": unsupported transform \"" + fn + "(" + argText + ")\"");
+        }
+        m = m * t;
+        i = close + 1;
+    }
+    return m;
+}
+
+std::string matrixAttr(const Matrix& m) {
+    std::ostringstream o;
+    o.precision(10);
+    o << "matrix(" << m.a << ' ' << m.b << ' ' << m.c << ' ' << m.d << ' ' << m.tx << ' ' << m.ty << ')';
+    return o.str();
+}
+
+// --- the art namespace ---------------------------------------------------------
+
+// Prefix bound to the art namespace in this document ("k" by convention).
+std::string artPrefix(const pugi::xml_node& root) {
+    for (auto attr : root.attributes()) {
+        std::string n = attr.name();
+        if (n.rfind("xmlns:", 0) == 0 && std::strcmp(attr.value(), kArtNs) == 0) return n.substr(6);
+    }
+    return "k";
+}
+
+struct Context {
+    std::string file;
+    std::string prefix;
+    std::string defs;    // the root's <defs>, repeated in every raster
+    const char* text;    // the whole document, for line numbers
+    double scale;
+
+    pugi::xml_attribute attr(const pugi::xml_node& n, const char* local) const {
+        return n.attribute((prefix + ":" + local).c_str());
+    }
+    bool isFrame(const pugi::xml_node& n) const { return std::strcmp(n.name(), "g") == 0 && attr(n, "frame"); }
+    bool hasName(const pugi::xml_node& n) const { return static_cast<bool>(attr(n, "name")); }
+
+    int line(const pugi::xml_node& n) const {
+        ptrdiff_t offset = n.offset_debug();
+        int l = 1;
+        for (ptrdiff_t i = 0; i < offset && text[i]; ++i)
+            if (text[i] == '\n') ++l;
+        return l;
+    }
+    std::string where(const pugi::xml_node& n) const {
+        std::string desc = "<" + std::string(n.name());
+        if (auto a = attr(n, "name")) desc += " " + prefix + ":name=\"" + a.value() + "\"";
+        if (auto a = attr(n, "frame")) desc += " " + prefix + ":frame=\"" + a.value() + "\"";
+        return file + ":" + std::to_string(line(n)) + ": element " + desc + ">";
+    }
+
+    // Whether a subtree holds anything of the art namespace below its root.
+    bool holdsArtMarks(const pugi::xml_node& n) const {
+        for (auto c : n.children())
+            if (c.type() == pugi::node_element && (hasName(c) || isFrame(c) || holdsArtMarks(c))) return true;
+        return false;
+    }
+};
+
+// --- rasterising ---------------------------------------------------------------
+
+struct Raster {
+    ImagePtr image;
+    Rect area;
+};
+
+// Rasterises SVG elements (already wrapped with their placement) with librsvg.
+Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
+    std::ostringstream doc;
+    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:"
+        << ctx.prefix << "=\"" << kArtNs << "\" width=\"" << 2 * kOffset << "\" height=\"" << 2 * kOffset << "\">"
+        << ctx.defs << "<g transform=\"translate(" << kOffset << ' ' << kOffset << ")\">" << body << "</g></svg>";
+    std::string svg = doc.str();
+    GError* err = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+    if (!handle) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        throw ArtError(where + ": librsvg cannot read it: " + msg);
+    }
+    RsvgRectangle viewport{0, 0, 2 * kOffset, 2 * kOffset};
+    RsvgRectangle ink{}, logical{};
+    if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &err)) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        g_object_unref(handle);
+        throw ArtError(where + ": librsvg cannot measure it: " + msg);
+    }
+    if (ink.width <= 0 || ink.height <= 0) {
+        g_object_unref(handle);
+        return {};
+    }
+    double s = ctx.scale;
+    double x0 = ink.x - kOffset, y0 = ink.y - kOffset;
+    int px0 = static_cast<int>(std::floor(x0 * s)), py0 = static_cast<int>(std::floor(y0 * s));
+    int px1 = static_cast<int>(std::ceil((x0 + ink.width) * s)), py1 = static_cast<int>(std::ceil((y0 + ink.height) * s));
+    int w = std::max(1, px1 - px0), h = std::max(1, py1 - py0);
+    if (w > 16384 || h > 16384) {
+        g_object_unref(handle);
+        throw ArtError(where + ": art is too large (" + std::to_string(w) + " x " + std::to_string(h) + " px)");
+    }
+    cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(cs);
+    cairo_translate(cr, -(kOffset * s + px0), -(kOffset * s + py0));
+    cairo_scale(cr, s, s);
+    gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (!ok) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        cairo_surface_destroy(cs);
+        throw ArtError(where + ": librsvg cannot draw it: " + msg);
+    }
+    cairo_surface_flush(cs);
+
+    // Cairo gives premultiplied pixels; SDL blends straight alpha.
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const unsigned char* src = cairo_image_surface_get_data(cs);
+    int stride = cairo_image_surface_get_stride(cs);
+    for (int yy = 0; yy < h; ++yy) {
+        const auto* in = reinterpret_cast<const uint32_t*>(src + yy * stride);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + yy * out->pitch);
+        for (int xx = 0; xx < w; ++xx) {
+            uint32_t p = in[xx];
+            uint32_t a = p >> 24;
+            if (a == 0) {
+                dst[xx] = 0;
+                continue;
+            }
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            dst[xx] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+        }
+    }
+    cairo_surface_destroy(cs);
+    return {std::make_shared<Image>(out, s), {px0 / s, py0 / s, w / s, h / s}};
+}
+
+// --- structure -----------------------------------------------------------------
+
+uint32_t parseColor(const std::string& v, uint32_t fallback) {
+    if (v.size() == 7 && v[0] == '#') return static_cast<uint32_t>(std::stoul(v.substr(1), nullptr, 16));
+    if (v.size() == 4 && v[0] == '#') {
+        uint32_t r = std::stoul(v.substr(1, 1), nullptr, 16), g = std::stoul(v.substr(2, 1), nullptr, 16),
+                 b = std::stoul(v.substr(3, 1), nullptr, 16);
+        return (r * 17) << 16 | (g * 17) << 8 | (b * 17);
+    }
+    if (v == "white") return 0xffffff;
+    if (v == "black") return 0x000000;
+    return fallback;
+}
+
+double number(const Context& ctx, const pugi::xml_node& n, const char* attrName, double fallback, bool art) {
+    pugi::xml_attribute a = art ? ctx.attr(n, attrName) : n.attribute(attrName);
+    if (!a) return fallback;
+    std::string v = a.value();
+    while (!v.empty() && std::isalpha(static_cast<unsigned char>(v.back()))) v.pop_back();  // "24px"
+    try {
+        size_t used = 0;
+        double d = std::stod(v, &used);
+        if (used != v.size() || !std::isfinite(d)) throw std::invalid_argument(v);
+        return d;
+    } catch (const std::exception&) {
+        throw ArtError(ctx.where(n) + ": attribute " + a.name() + "=\"" + a.value() + "\" is not a number");
+    }
+}
+
+class Builder {
+public:
+    explicit Builder(const Context& ctx) : ctx_(ctx) {}
+
+    // Reads the children of `parent` into items, static runs merged into single rasters.
+    void readContent(const pugi::xml_node& parent, const Matrix& base, std::vector<ItemDef>& items) {
+        std::vector<pugi::xml_node> nodes;
+        for (auto child : parent.children()) nodes.push_back(child);
+        readNodes(parent, nodes, base, items);
+    }
+
+    void readNodes(const pugi::xml_node& parent, const std::vector<pugi::xml_node>& nodes, const Matrix& base,
+                   std::vector<ItemDef>& items) {
+        std::string run;
+        auto flush = [&] {
+            if (run.empty()) return;
+            Raster r = rasterise(ctx_, run, ctx_.where(parent));
+            if (r.image) {
+                ItemDef item;
+                item.kind = ItemDef::Kind::Static;
+                item.image = r.image;
+                item.area = r.area;
+                items.push_back(std::move(item));
+            }
+            run.clear();
+        };
+        for (const auto& child : nodes) {
+            if (child.type() != pugi::node_element) continue;
+            std::string tag = child.name();
+            if (tag == "defs" || tag == "title" || tag == "desc" || tag == "metadata" ||
+                tag.find(':') != std::string::npos)
+                continue;
+            if (ctx_.isFrame(child)) throw ArtError(ctx_.where(child) + ": a frame group must be a direct child of its symbol or named clip");
+            Matrix own = child.attribute("transform") ? parseTransform(child.attribute("transform").value(), ctx_.where(child)) : Matrix{};
+            if (ctx_.hasName(child)) {
+                flush();
+                items.push_back(readNamed(child, base * own));
+            } else if (tag == "g" && ctx_.holdsArtMarks(child)) {
+                flush();
+                readContent(child, base * own, items);
+            } else {
+                std::ostringstream xml;
+                child.print(xml, "", pugi::format_raw);
+                run += "<g transform=\"" + matrixAttr(base) + "\">" + xml.str() + "</g>";
+            }
+        }
+        flush();
+    }
+
+    // A symbol or named clip: frame groups and what stands under and over them.
+    void readSymbol(const pugi::xml_node& node, SymbolDef& def) {
+        bool seenFrame = false;
+        std::vector<pugi::xml_node> under, over;  // every-frame content
+        int expected = 1;
+        for (auto child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (ctx_.isFrame(child)) {
+                double n = number(ctx_, child, "frame", 0, true);
+                if (n != expected)
+                    throw ArtError(ctx_.where(child) + ": frame " + ctx_.attr(child, "frame").value() +
+                                   " out of order (expected " + std::to_string(expected) + ")");
+                ++expected;
+                seenFrame = true;
+                FrameDef frame;
+                if (auto label = ctx_.attr(child, "label")) frame.label = label.value();
+                Matrix own = child.attribute("transform") ? parseTransform(child.attribute("transform").value(), ctx_.where(child)) : Matrix{};
+                readContent(child, own, frame.items);
+                def.frames.push_back(std::move(frame));
+            } else {
+                (seenFrame ? over : under).push_back(child);
+            }
+        }
+        readNodes(node, under, Matrix{}, def.under);
+        readNodes(node, over, Matrix{}, def.over);
+        if (def.frames.empty()) {
+            // No frame groups: everything is one frame.
+            def.frames.emplace_back();
+            def.frames[0].items = std::move(def.under);
+            def.under.clear();
+            for (auto& item : def.over) def.frames[0].items.push_back(std::move(item));
+            def.over.clear();
+        }
+    }
+
+private:
+    ItemDef readNamed(const pugi::xml_node& node, const Matrix& placement) {
+        ItemDef item;
+        item.name = ctx_.attr(node, "name").value();
+        item.placement = placement;
+        std::string tag = node.name();
+        if (auto sym = ctx_.attr(node, "symbol")) {
+            item.kind = ItemDef::Kind::Instance;
+            item.symbolName = sym.value();
+            if (item.symbolName.empty()) throw ArtError(ctx_.where(node) + ": empty symbol name");
+        } else if (tag == "text") {
+            item.kind = ItemDef::Kind::Text;
+            readText(node, item);
+        } else if (tag == "g") {
+            item.kind = ItemDef::Kind::Child;
+            item.child = std::make_shared<SymbolDef>();
+            item.child->name = item.name;
+            readSymbol(node, *item.child);
+        } else {
+            // A single named shape: a one-frame clip holding it.
+            item.kind = ItemDef::Kind::Child;
+            item.child = std::make_shared<SymbolDef>();
+            item.child->name = item.name;
+            pugi::xml_document holder;
+            auto g = holder.append_child("g");
+            auto copy = g.append_copy(node);
+            copy.remove_attribute((ctx_.prefix + ":name").c_str());
+            copy.remove_attribute("transform");
+            FrameDef frame;
+            readContent(g, Matrix{}, frame.items);
+            item.child->frames.push_back(std::move(frame));
+        }
+        return item;
+    }
+
+    void readText(const pugi::xml_node& node, ItemDef& item) {
+        TextDef& t = item.text;
+        t.width = number(ctx_, node, "width", 100, true);
+        t.height = number(ctx_, node, "height", 20, true);
+        if (t.width <= 0 || t.height <= 0) throw ArtError(ctx_.where(node) + ": text field size must be positive");
+        t.fontSize = number(ctx_, node, "font-size", 16, false);
+        std::string weight = node.attribute("font-weight").value();
+        t.bold = weight == "bold" || weight == "bolder" || weight == "700" || weight == "800" || weight == "900";
+        t.color = parseColor(node.attribute("fill").value(), 0xffffff);
+        std::string anchor = node.attribute("text-anchor").value();
+        double bx = number(ctx_, node, "x", 0, false), by = number(ctx_, node, "y", 0, false);
+        if (anchor == "middle") {
+            t.align = TextAlign::Center;
+            bx -= t.width / 2;
+        } else if (anchor == "end") {
+            t.align = TextAlign::Right;
+            bx -= t.width;
+        }
+        t.multiline = std::string(ctx_.attr(node, "multiline").value()) == "true";
+        t.text = node.text().get();
+        item.placement = item.placement * Matrix::translation(bx, by);
+    }
+
+    const Context& ctx_;
+};
+
+std::string readFile(const std::string& path, bool* found) {
+    std::ifstream in(path, std::ios::binary);
+    *found = static_cast<bool>(in);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+ArtLibrary::ArtLibrary(std::string artDir, double scale) : artDir_(std::move(artDir)), scale_(scale) {}
+
+std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const std::string& symbolName,
+                                             const std::string& fileLabel, double scale, std::string* error) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer(svgText.data(), svgText.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!res) {
+        int line = 1;
+        for (ptrdiff_t i = 0; i < res.offset && i < static_cast<ptrdiff_t>(svgText.size()); ++i)
+            if (svgText[static_cast<size_t>(i)] == '\n') ++line;
+        if (error) *error = fileLabel + ":" + std::to_string(line) + ": XML error: " + res.description();
+        return nullptr;
+    }
+    pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), "svg") != 0) {
+        if (error) *error = fileLabel + ": root element is <" + root.name() + ">, not <svg>";
+        return nullptr;
+    }
+    Context ctx;
+    ctx.file = fileLabel;
+    ctx.prefix = artPrefix(root);
+    ctx.text = svgText.c_str();
+    ctx.scale = scale;
+    for (auto defs : root.children("defs")) {
+        std::ostringstream xml;
+        defs.print(xml, "", pugi::format_raw);
+        ctx.defs += xml.str();
+    }
+    auto def = std::make_shared<SymbolDef>();
+    def->name = symbolName;
+    try {
+        Builder(ctx).readSymbol(root, *def);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+    return def;
+}
+
+std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolName, std::string* error) {
+    if (auto it = cache_.find(symbolName); it != cache_.end()) return it->second;
+    if (auto it = failures_.find(symbolName); it != failures_.end()) {
+        if (error) *error = it->second;
+        return nullptr;
+    }
+    std::string why;
+    std::shared_ptr<const SymbolDef> def;
+    bool nameOk = !symbolName.empty() && symbolName.find_first_of("/\\.") == std::string::npos;
+    std::string path = artDir_ + "/" + symbolName + ".svg";
+    if (!nameOk) {
+        why = "bad symbol name \"" + symbolName + "\"";
+    } else {
+        bool found = false;
+        std::string text = readFile(path, &found);
+        if (!found) why = path + ": no such art file (unknown symbol \"" + symbolName + "\")";
+        else def = parse(text, symbolName, path, scale_, &why);
+    }
+    if (!def) {
+        failures_[symbolName] = why;
+        if (error) *error = why;
+        return nullptr;
+    }
+    cache_[symbolName] = def;
+    return def;
+}
+
+std::shared_ptr<Clip> ArtLibrary::create(const std::string& symbolName) {
+    std::string error;
+    auto def = symbol(symbolName, &error);
+    if (!def) {
+        static std::map<std::string, bool> reported;
+        if (!reported[symbolName]) Log::write("ART ERROR: " + error);
+        reported[symbolName] = true;
+        auto empty = std::make_shared<SymbolDef>();
+        empty->name = symbolName;
+        empty->frames.emplace_back();
+        def = empty;
+    }
+    auto clip = std::make_shared<Clip>(def, this);
+    return clip;
+}
+
+bool ArtLibrary::exists(const std::string& symbolName) const {
+    return std::filesystem::exists(artDir_ + "/" + symbolName + ".svg");
+}
+
+std::vector<std::string> ArtLibrary::symbolNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(artDir_, ec))
+        if (entry.path().extension() == ".svg") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Clip.h"
+#include "platform/Symbol.h"
+
+namespace kolvaro {
+
+// Loads the game's art symbols from SVG files (assets/art/<Symbol>.svg),
+// rasterises their static pieces once at the device scale with librsvg, and
+// makes clips of them. Missing or broken art is a logged error and an empty clip.
+class ArtLibrary {
+public:
+    ArtLibrary(std::string artDir, double scale);
+
+    const std::string& artDir() const { return artDir_; }
+    double scale() const { return scale_; }
+
+    // A new instance of a symbol; an empty one-frame clip when the symbol cannot be loaded.
+    std::shared_ptr<Clip> create(const std::string& symbolName);
+    // The loaded symbol, or null with the reason in `error`. Loaded once, then cached.
+    std::shared_ptr<const SymbolDef> symbol(const std::string& symbolName, std::string* error = nullptr);
+    bool exists(const std::string& symbolName) const;
+    // Names of every symbol file in the folder, sorted.
+    std::vector<std::string> symbolNames() const;
+    void clearCache() { cache_.clear(); }
+
+    // Parses one SVG text as a symbol (exposed for tools and tests).
+    static std::shared_ptr<SymbolDef> parse(const std::string& svgText, const std::string& symbolName,
+                                            const std::string& fileLabel, double scale, std::string* error);
+
+private:
+    std::string artDir_;
+    double scale_;
+    std::map<std::string, std::shared_ptr<const SymbolDef>> cache_;
+    std::map<std::string, std::string> failures_;
+};
+
+}  // namespace kolvaro

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/AppEvents.h"
+#include "platform/ArtLibrary.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/EventQueue.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/Settings.h"
+#include "platform/Sound.h"
+#include "platform/Stage.h"
+#include "platform/Storage.h"
+#include "platform/Tweener.h"
+
+namespace kolvaro {
+
+// Every service the game gets from the device, in one place. The desktop
+// program fills it with real services; tests fill it with doubles.
+struct Platform {
+    std::string assetDir;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Random> random;
+    EventQueue events;
+    AppEvents app;
+    Tweener tweens;
+    Device device;
+    Settings settings;
+    std::unique_ptr<SoundService> sound;
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<ArtLibrary> art;
+    std::shared_ptr<Stage> stage;
+    // Socket, pictures, store, adverts, offer wall, notifications, device id
+    // and the social bridge join here with the features that use them.
+
+    // Reads a file shipped with the app (relative to the asset folder), through the
+    // event queue: `done` runs between frames with the text, or with ok = false.
+    void loadAsset(const std::string& relativePath, std::function<void(bool ok, std::string text)> done);
+
+    // A headless platform for tests: manual clock, scripted or seeded random,
+    // recorded sound, in-memory storage, software renderer of the given size.
+    static std::unique_ptr<Platform> forTests(int width = 960, int height = 640, double artScale = 1.0);
+};
+
+// The asset folder: KOLVARO_ASSETS, else the one beside the build's sources.
+std::string defaultAssetDir();
+
+}  // namespace kolvaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kolvaro {
+
+// The app's private files, each read whole and written whole.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual std::optional<std::string> read(const std::string& name) = 0;
+    // Replaces the file atomically: either the new bytes or the old file, never a mix.
+    virtual bool write(const std::string& name, const std::string& bytes, std::string* error = nullptr) = 0;
+    // Moves a file aside (a damaged save) under a new name; returns that name, or "" when nothing was moved.
+    virtual std::string keepAside(const std::string& name) = 0;
+};
+
+// Files in a directory; writes go to a temporary file that is flushed and renamed over the old one.
+class FileStorage : public Storage {
+public:
+    explicit FileStorage(std::string dir);
+    const std::string& dir() const { return dir_; }
+    std::optional<std::string> read(const std::string& name) override;
+    bool write(const std::string& name, const std::string& bytes, std::string* error = nullptr) override;
+    std::string keepAside(const std::string& name) override;
+
+    // Test hook run after the temporary file is written and before the rename;
+    // returning false abandons the write there, as a crash would.
+    std::function<bool()> beforeRename;
+
+private:
+    std::string path(const std::string& name) const;
+    std::string dir_;
+};
+
+class MemoryStorage : public Storage {
+public:
+    std::optional<std::string> read(const std::string& name) override;
+    bool write(const std::string& name, const std::string& bytes, std::string* error = nullptr) override;
+    std::string keepAside(const std::string& name) override;
+    std::map<std::string, std::string> files;
+    bool failWrites = false;
+};
+
+}  // namespace kolvaro

@@ -1,0 +1,125 @@
+#include "platform/TextField.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "platform/FontLibrary.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+
+namespace kolvaro {
+
+namespace {
+constexpr double kGutter = 2;  // inner margin of the box on each side
+
+int pixelSize(double fontSize, double scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+
+double lineWidth(TTF_Font* font, const std::string& line) {
+    int w = 0, h = 0;
+    if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Splits at line breaks and, for multiline fields, wraps words to the width.
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, bool multiline, double maxWidth) {
+    std::vector<std::string> lines;
+    std::string paragraph;
+    std::istringstream in(text);
+    while (std::getline(in, paragraph)) {
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        if (!multiline) {
+            if (!lines.empty()) lines.back() += " " + paragraph;
+            else lines.push_back(paragraph);
+            continue;
+        }
+        std::istringstream words(paragraph);
+        std::string word, line;
+        bool any = false;
+        while (words >> word) {
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && lineWidth(font, candidate) > maxWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            any = true;
+        }
+        if (any || paragraph.empty()) lines.push_back(line);
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+}  // namespace
+
+TextField::TextField(double width, double height) : fieldWidth(width), fieldHeight(height) {}
+
+void TextField::setText(std::string text) {
+    if (!sanitizeUtf8(text)) Log::write("TEXT ERROR: invalid UTF-8 in text field '" + name + "', shown with U+FFFD");
+    text_ = std::move(text);
+}
+
+TextField::Layout TextField::measure() const {
+    TTF_Font* font = FontLibrary::instance().font(pixelSize(fontSize, 1), bold);
+    if (!font || text_.empty()) return {};
+    auto lines = layoutLines(font, text_, multiline, fieldWidth - 2 * kGutter);
+    double w = 0;
+    for (const auto& l : lines) w = std::max(w, lineWidth(font, l));
+    return {w, static_cast<double>(TTF_FontLineSkip(font)) * static_cast<double>(lines.size())};
+}
+
+double TextField::textWidth() const { return measure().width; }
+double TextField::textHeight() const { return measure().height; }
+
+ImagePtr TextField::rasterise(double scale) const {
+    TTF_Font* font = FontLibrary::instance().font(pixelSize(fontSize, scale), bold);
+    TTF_Font* unscaled = FontLibrary::instance().font(pixelSize(fontSize, 1), bold);
+    if (!font || !unscaled || text_.empty()) return nullptr;
+    // Wrap at design size so the lines match textWidth/textHeight at every scale.
+    auto lines = layoutLines(unscaled, text_, multiline, fieldWidth - 2 * kGutter);
+    int pw = std::max(1, static_cast<int>(std::ceil(fieldWidth * scale)));
+    int ph = std::max(1, static_cast<int>(std::ceil(fieldHeight * scale)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    SDL_Color c{Uint8((color >> 16) & 0xff), Uint8((color >> 8) & 0xff), Uint8(color & 0xff), 255};
+    int skip = TTF_FontLineSkip(font);
+    int y = static_cast<int>(std::lround(kGutter * scale));
+    for (const auto& line : lines) {
+        if (!line.empty()) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), c);
+            if (s) {
+                int avail = pw - static_cast<int>(2 * kGutter * scale);
+                int x = static_cast<int>(std::lround(kGutter * scale));
+                if (align == TextAlign::Center) x += (avail - s->w) / 2;
+                else if (align == TextAlign::Right) x += avail - s->w;
+                SDL_Rect dst{x, y, s->w, s->h};
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // lines never overlap: copy as is
+                SDL_BlitSurface(s, nullptr, out, &dst);
+                SDL_FreeSurface(s);
+            }
+        }
+        y += skip;
+    }
+    return std::make_shared<Image>(out, scale);
+}
+
+void TextField::renderContent(Renderer& renderer, const Matrix& world, double alpha) {
+    if (text_.empty()) return;
+    std::ostringstream key;
+    key << renderer.artScale() << '|' << fieldWidth << 'x' << fieldHeight << '|' << fontSize << bold << color
+        << int(align) << multiline << '|' << text_;
+    if (!image_ || imageKey_ != key.str()) {
+        image_ = rasterise(renderer.artScale());
+        imageKey_ = key.str();
+    }
+    if (image_)
+        renderer.drawImage(*image_, {0, 0, image_->pixelWidth() / image_->scale(), image_->pixelHeight() / image_->scale()},
+                           world, alpha);
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,73 @@
+#include "shell/Preloader.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+
+namespace kolvaro {
+
+Preloader::Preloader(Platform& platform) : platform_(platform) {}
+
+Preloader::~Preloader() {
+    if (frameHandler_) platform_.app.remove(frameHandler_);
+    if (backgroundHandler_) platform_.app.remove(backgroundHandler_);
+}
+
+void Preloader::start() {
+    Log::write("PRELOADER");
+    frameHandler_ = platform_.app.onFrame([this] { frame(); });
+    backgroundHandler_ = platform_.app.on(AppEvent::Background, [this] { platform_.device.quit(); });
+
+    // The splash picture, scaled uniformly to the display and centred.
+    double dw = platform_.stage->screenWidth(), dh = platform_.stage->screenHeight();
+    auto art = platform_.art->create("Splash");
+    if (platform_.renderer) {
+        Rect b = art->bounds();
+        auto data = platform_.renderer->createBitmap(b.width, b.height);
+        platform_.renderer->drawNode(*data, *art, Matrix::translation(-b.x, -b.y));
+        picture_ = std::make_shared<Bitmap>(data);
+        double pw = data->width(), ph = data->height();
+        double s = std::min(dw / pw, dh / ph);
+        picture_->scaleX = picture_->scaleY = s;
+        picture_->x = (dw - s * pw) / 2;
+        picture_->y = (dh - s * ph) / 2;
+        addChild(picture_);
+    }
+    Log::write("STAGE: " + std::to_string(static_cast<int>(dw)) + " " + std::to_string(static_cast<int>(dh)));
+    // Everything ships with the program: loading is complete at once.
+    checkLoad = true;
+}
+
+void Preloader::frame() {
+    ++loadCounter;
+    if (loadCounter > 180 && checkLoad) finish();
+}
+
+void Preloader::finish() {
+    platform_.app.remove(frameHandler_);
+    frameHandler_ = 0;
+    platform_.app.remove(backgroundHandler_);
+    backgroundHandler_ = 0;
+    if (picture_) {
+        removeChild(picture_);
+        if (picture_->bitmapData) picture_->bitmapData->dispose();
+        picture_.reset();
+    }
+    Log::write("SPLASH DONE");
+}
+
+void Preloader::showMessage(const std::string& text) {
+    auto field = std::make_shared<TextField>(platform_.stage->screenWidth() - 40.0, 80);
+    field->x = 20;
+    field->y = platform_.stage->screenHeight() - 100.0;
+    field->fontSize = 20;
+    field->bold = true;
+    field->align = TextAlign::Center;
+    field->multiline = true;
+    field->setText(text);
+    addChild(field);
+}
+
+}  // namespace kolvaro

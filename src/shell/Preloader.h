@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Bitmap.h"
+#include "platform/DisplayObject.h"
+
+namespace kolvaro {
+
+struct Platform;
+
+// The splash: the app's first object. Shows the splash picture until at least
+// 181 frames have passed and loading is complete, then hands over to the game.
+class Preloader : public DisplayObject {
+public:
+    explicit Preloader(Platform& platform);
+    ~Preloader() override;
+
+    void start();
+    int loadCounter = 0;
+    bool checkLoad = false;
+    // Shows a message on the splash (a start-up error the player must see).
+    void showMessage(const std::string& text);
+
+private:
+    void frame();
+    void finish();
+
+    Platform& platform_;
+    std::shared_ptr<Bitmap> picture_;
+    int frameHandler_ = 0;
+    int backgroundHandler_ = 0;
+};
+
+}  // namespace kolvaro

@@ -1,0 +1,207 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ArtLibrary.h"
+#include "platform/Bitmap.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/Shape.h"
+
+using namespace kolvaro;
+
+namespace {
+
+class ArtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform = Platform::forTests(200, 200);
+        library = std::make_unique<ArtLibrary>(KOLVARO_TEST_DATA, 1.0);
+    }
+    // ARGB of a stage pixel after drawing the stage.
+    uint32_t screenPixel(int x, int y) {
+        platform->renderer->renderFrame(*platform->stage, 0x000000);
+        SDL_Surface* s = platform->renderer->readScreen();
+        uint32_t v = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+        SDL_FreeSurface(s);
+        return v;
+    }
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<ArtLibrary> library;
+};
+
+std::vector<std::string> childNames(const DisplayObject& n) {
+    std::vector<std::string> names;
+    for (const auto& c : n.children())
+        if (!c->name.empty()) names.push_back(c->name);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(ArtTest, FixtureStructure) {
+    auto clip = library->create("Fixture");
+    EXPECT_EQ(clip->totalFrames(), 3);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_EQ(clip->currentLabel(), "idle");
+    EXPECT_EQ(childNames(*clip), (std::vector<std::string>{"lamp", "badge"}));
+
+    auto lamp = clip->clip("lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->totalFrames(), 2);
+    EXPECT_DOUBLE_EQ(lamp->x, 30);
+    EXPECT_NEAR(lamp->rotation, 90, 1e-9);
+    EXPECT_NEAR(lamp->scaleX, 2, 1e-9);
+    EXPECT_NEAR(lamp->scaleY, 2, 1e-9);
+
+    // Changing the frame swaps the frame's children; every-frame children stay, in their place.
+    ASSERT_TRUE(clip->gotoAndStop("busy"));
+    EXPECT_EQ(clip->currentFrame(), 2);
+    EXPECT_EQ(clip->clip("lamp"), nullptr);
+    auto label = clip->textField("label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Hi");
+    EXPECT_DOUBLE_EQ(label->x, -30) << "middle anchor: the box is centred on x";
+    EXPECT_EQ(label->align, TextAlign::Center);
+    EXPECT_EQ(clip->children().back()->name, "badge") << "every-frame art drawn over the frames stays on top";
+
+    EXPECT_FALSE(clip->gotoAndStop("nowhere"));
+    EXPECT_EQ(clip->currentFrame(), 2);
+    clip->nextFrame();
+    clip->nextFrame();
+    EXPECT_EQ(clip->currentFrame(), 3) << "nextFrame stops on the last frame";
+    ASSERT_TRUE(clip->getChildByName("other")) << "a missing instanced symbol is an empty clip";
+    clip->gotoAndStop(0);
+    EXPECT_EQ(clip->currentFrame(), 1);
+}
+
+TEST_F(ArtTest, RemovedEveryFrameChildStaysRemoved) {
+    auto clip = library->create("Fixture");
+    clip->removeChild(clip->getChildByName("badge"));
+    clip->gotoAndStop(2);
+    clip->gotoAndStop(1);
+    EXPECT_EQ(clip->getChildByName("badge"), nullptr);
+    EXPECT_TRUE(clip->clip("lamp"));
+}
+
+TEST_F(ArtTest, RendersPixelsWhereTheArtIs) {
+    auto clip = library->create("Fixture");
+    clip->x = 100;
+    clip->y = 100;
+    platform->stage->addChild(clip);
+    EXPECT_EQ(screenPixel(90, 90), 0xffff0000u) << "red square of every frame";
+    EXPECT_EQ(screenPixel(105, 105), 0xff0000ffu) << "frame 1's gradient square";
+    EXPECT_EQ(screenPixel(130, 100), 0xff00ff00u) << "lamp clip, frame 1";
+    EXPECT_EQ(screenPixel(60, 60), 0xff000000u) << "nothing drawn there";
+    clip->clip("lamp")->gotoAndStop(2);
+    EXPECT_EQ(screenPixel(130, 100), 0xffffff00u) << "lamp clip, frame 2";
+    clip->alpha = 0.5;
+    uint32_t half = screenPixel(90, 90);
+    EXPECT_NEAR(double((half >> 16) & 0xff), 128, 2) << "alpha halves the colour over black";
+}
+
+TEST_F(ArtTest, SnapshotPutsTheOriginAtTheCentre) {
+    // 60.6 x 40.2 around the origin: a 60 x 40 bitmap with the origin at (30.3, 20.1).
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:k="urn:kolvaro:art">
+             <rect x="-30.3" y="-20.1" width="60.6" height="40.2" fill="#00ff00"/>
+             <rect x="-1" y="-1" width="2" height="2" fill="#ff0000"/></svg>)";
+    std::string error;
+    auto def = ArtLibrary::parse(svg, "Box", "box.svg", 1.0, &error);
+    ASSERT_TRUE(def) << error;
+    auto clip = std::make_shared<Clip>(def, library.get());
+    clip->x = 500;          // the node's own placement is not drawn
+    clip->rotation = 30;
+    Rect natural = clip->localBounds();
+    EXPECT_NEAR(natural.width, 62, 1e-9) << "raster bounds round outward to whole pixels";
+    EXPECT_NEAR(natural.height, 42, 1e-9);
+    clip->rotation = 0;
+    auto bmp = platform->renderer->snapshot(*clip);
+    EXPECT_EQ(bmp->width(), 62);
+    EXPECT_EQ(bmp->height(), 42);
+    // The origin lies at the centre (31, 21): the 2 x 2 red dot covers the pixels around it.
+    for (auto [px, py] : {std::pair{30, 20}, {31, 20}, {30, 21}, {31, 21}}) EXPECT_EQ(bmp->pixel(px, py), 0xffff0000u);
+    EXPECT_EQ(bmp->pixel(2, 2), 0xff00ff00u);
+    EXPECT_LT(bmp->pixel(61, 21) >> 24, 255u) << "the art covers only part of its last pixel";
+    EXPECT_GT(bmp->pixel(61, 21) >> 24, 0u);
+}
+
+TEST_F(ArtTest, SnapshotSizeFollowsTheUnroundedBounds) {
+    // A node whose bounds are exactly 60.6 x 40.2 (the box's scale makes them fractional).
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg"><rect x="-50" y="-50" width="100" height="100" fill="#fff"/></svg>)";
+    std::string error;
+    auto def = ArtLibrary::parse(svg, "Sq", "sq.svg", 1.0, &error);
+    ASSERT_TRUE(def) << error;
+    auto clip = std::make_shared<Clip>(def, library.get());
+    clip->scaleX = 0.606;
+    clip->scaleY = 0.402;
+    auto bmp = platform->renderer->snapshot(*clip);
+    EXPECT_EQ(bmp->width(), 60);
+    EXPECT_EQ(bmp->height(), 40);
+    // Drawn at natural size around (30.3, 20.1): the 100 x 100 square covers the whole bitmap.
+    EXPECT_EQ(bmp->pixel(0, 0), 0xffffffffu);
+    EXPECT_EQ(bmp->pixel(59, 39), 0xffffffffu);
+}
+
+TEST_F(ArtTest, BitmapOverBitmapAndTranslatedSubtree) {
+    auto ground = platform->renderer->createBitmap(100, 50);
+    auto layer = std::make_shared<DisplayObject>();
+    auto piece = library->create("Fixture");  // red square at -20..0
+    piece->x = 10;                            // a child's own placement is drawn
+    piece->y = 10;
+    layer->addChild(piece);
+    platform->renderer->drawNode(*ground, *layer, Matrix::translation(50, 25));
+    EXPECT_EQ(ground->pixel(45, 20), 0xffff0000u);
+    auto top = platform->renderer->createBitmap(100, 50);
+    platform->renderer->drawBitmapOnto(*top, *ground, Matrix{});
+    EXPECT_EQ(top->pixel(45, 20), 0xffff0000u);
+    EXPECT_EQ(top->pixel(5, 5) >> 24, 0u);
+}
+
+TEST_F(ArtTest, BadArtIsAClearErrorAndAnEmptyClip) {
+    struct Case {
+        const char* what;
+        const char* svg;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"malformed XML", "<svg xmlns='http://www.w3.org/2000/svg'><rect></svg>", "bad.svg:1: XML error"},
+        {"not an svg", "<html/>", "not <svg>"},
+        {"frame out of order",
+         "<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'>\n<g k:frame='2'/></svg>",
+         "bad.svg:2: element <g k:frame=\"2\">"},
+        {"bad number",
+         "<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'><text k:name='t' k:width='wide'/></svg>",
+         "k:width=\"wide\" is not a number"},
+        {"skewed transform",
+         "<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'><g k:name='c' transform='skewX(3)'/></svg>",
+         "unsupported transform"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(ArtLibrary::parse(c.svg, "Bad", "bad.svg", 1.0, &error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+
+    Log::startCapture();
+    auto missing = library->create("NoSuchSymbol");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->totalFrames(), 1);
+    EXPECT_EQ(missing->numChildren(), 0u);
+    EXPECT_TRUE(Log::capturedContains("ART ERROR")) ;
+    EXPECT_TRUE(Log::capturedContains("NoSuchSymbol"));
+    EXPECT_FALSE(library->symbol("../secret"));
+    Log::stopCapture();
+}
+
+TEST(GameArt, EveryShippedSymbolLoads) {
+    auto platform = Platform::forTests();
+    for (const auto& name : platform->art->symbolNames()) {
+        std::string error;
+        EXPECT_TRUE(platform->art->symbol(name, &error)) << error;
+    }
+}
