@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
+#include "platform/Clip.h"
+#include "platform/DisplayObject.h"
+
+namespace kolvaro {
+
+class Main;
+class SoundManager;
+class Spawn;
+class ManSpawn;
+class RotationBlock;
+class ArrowBlock;
+class LightSignal;
+class Sewer;
+class Helicopter;
+
+// A place recorded by the map builder (badge places, pedestrian exits).
+struct MapPlace {
+    int xx = 0;
+    int yy = 0;
+};
+
+// A badge pickup on the map.
+struct ColorStar {
+    ClipPtr star;
+    int time = 300;  // steps left
+};
+
+// The running level: map layers, fixed actors, entry points and their cars
+// and pedestrians, the clock, the score, the run counters and the booster
+// factors. Built once per visit; a restart reuses it.
+class Level {
+public:
+    Level(Main& parent, int levelNumber, const std::string& startEvent);
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    // --- links and identity
+    Main* parentMC;                       // dropped by levelRemover
+    ClipPtr graphics;                     // LevelMC; takes no pointer input
+    std::unique_ptr<SoundManager> soundManager;
+    double levelNumber = 0;
+    bool gameSound = true, gameMusic = true;
+
+    // --- play state
+    double time = 0;            // the score in points
+    double scoreTarget = 0;
+    double timeMax = 0;         // star base
+    double levelTimer = 0;      // the clock in frames
+    double stars = 0;
+    bool levelReady = false;
+    bool levelGameOver = false;
+    bool victory = false;
+    bool levelStop = false;
+    bool policeFlag = false;
+    bool repairFlag = false;
+    double oneStarIndex = 1, twoStarIndex = 1.5, threeStarIndex = 2.2;
+
+    // --- run counters
+    int sheriffStarsGot = 0;
+    int sheriffStarsSpent = 0;
+    int lifesGot = 0;
+    int accPoints = 50;
+    int comboCounter = 0;
+    bool comboCarStop = false;
+
+    // --- booster factors (neutral values)
+    double scoreFactor = 1;
+    double comboFactor = 1;
+    double policeFactor = 1;
+    double heliFactor = 1;
+    double fineFactor = 1;
+    double starFactor = 1;
+    bool repairFactor = false;
+    bool superRepairFactor = false;
+
+    // --- speed and geometry
+    double fpsFactor = 1;
+    double maxSpeed = 0;
+    double levelX = 0, levelY = 0;  // on-screen box: |x| < levelX / 2, |y| < levelY / 2
+    double carDelay = 0;
+    double quakeTimer = 0;
+
+    // --- step timers and counters
+    int64_t realTime = 0;
+    double checkCounter = 0;
+    double bonusTimer = 0;
+    double bonusX = 0, bonusY = 0;
+    int heliCounter = 0;
+    double colorBonusTimer = 300;
+    int victoryCounter = 0;
+    int timerBlockCounter = 0;
+    bool clockSoundStarted = false;
+
+    // --- actor lists, in grid scan order
+    std::vector<std::shared_ptr<Spawn>> spawnArray;
+    std::vector<std::shared_ptr<ManSpawn>> manSpawnArray;
+    std::vector<std::shared_ptr<RotationBlock>> rotationBlockArray;
+    std::vector<std::shared_ptr<ArrowBlock>> arrowBlockArray;
+    std::vector<std::shared_ptr<LightSignal>> lightArray;
+    std::vector<std::shared_ptr<Sewer>> sewerArray;
+    std::vector<std::shared_ptr<Helicopter>> heliArray;
+    std::vector<DisplayObject::Ptr> heliShadowArray;
+    std::vector<ColorStar> colorStarsArray;
+    std::vector<DisplayObject::Ptr> tutorialBubblesArray, tutorialBubblesBigArray;
+
+    // --- position lists, filled by the map builder
+    std::vector<MapPlace> colorPlaceArray;
+    std::vector<MapPlace> manPlaceArray;
+    std::vector<DisplayObject::Ptr> bonusBlockArray;
+    std::vector<DisplayObject::Ptr> crossArray;
+    std::vector<ClipPtr> puddleArray, iceBlockArray, tunnelArray, repairBlockArray;
+
+    // --- short-lived effects
+    std::vector<DisplayObject::Ptr> waterArray, carSmokeArray, smokeArray;
+
+    // --- layers and pictures (made by the map builder)
+    DisplayObject::Ptr backScreen, blockScreen, buildingScreen;
+    DisplayObject::Ptr shadowScreen, manScreen, carScreen;
+    DisplayObject::Ptr cloudBlock;          // traffic lights
+    std::shared_ptr<Bitmap> bmp, bmpBuilding;
+    BitmapDataPtr bmpBlock;
+    ClipPtr vignette;
+    int xx = 0, yy = 0;                     // centre of the cell being built
+
+    // --- shared bitmaps
+    BitmapDataPtr smokeFlakeBitmap;
+    std::vector<BitmapDataPtr> manSpriteArray_01, manSpriteArray_02, manSpriteArray_03, manSpriteArray_04,
+        manSpriteArray_05;
+
+    // --- fields of the top bar, touches and the end of the run
+    ClipPtr topBlock;
+    ClipPtr pauseButton;
+    std::vector<int> boosterArray;
+    double touchX = 0, touchY = 0;
+    bool showMenu = false;
+
+    // Heading from the first point to the second, in radians, in (-pi, pi].
+    static double getAngle(double x1, double y1, double x2, double y2);
+    // A width x height bitmap of the art with its origin at the bitmap's centre.
+    BitmapDataPtr getBitmapData(DisplayObject& art, double width, double height);
+
+    void update();
+
+private:
+    // Builds the map once, in the constructor (MapBuilder does the work).
+    void levelConstructor();
+};
+
+}  // namespace kolvaro
