@@ -1,0 +1,343 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "levels/LevelData.h"
+#include "platform/BitmapData.h"
+#include "platform/DisplayObject.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace kolvaro {
+
+struct Platform;
+class Clip;
+class TextField;
+class Level;
+class SoundManager;
+class DeviceData;
+class ServerConnect;
+class FacebookConnect;
+class RatePage;
+class MainMenu;
+class LevelMenu;
+class TutorialWindow;
+class ChooseBoosterWindow;
+class FriendsBox;
+class LevelWindow;
+class PauseWindow;
+class ShopMenu;
+class SmallWindow;
+class RateWindow;
+class ExitWindow;
+class RulesWindow;
+class BoostersWindow;
+class HeartsWindow;
+class HeartsWindowSmall;
+class FbPresentWindow;
+class FbInviteWindow;
+class FbGetPresentWindow;
+class TouchScreen;
+
+// Millisecond stamps of the requests waiting for an answer; 0 when none waits.
+struct RequestStamps {
+    int64_t saveStat = 0;
+    int64_t getFriendsStats = 0;
+    int64_t sync = 0;
+    int64_t getGlobalStats = 0;
+    int64_t payment = 0;
+    int64_t currentMoney = 0;
+    int64_t purchase = 0;
+
+    // The stamp of a request kind by its name ("saveStat", ...), or null for an unknown name.
+    int64_t* find(const std::string& key);
+    void clear() { *this = RequestStamps{}; }
+};
+
+// A calendar day as saved (months counted from 0).
+struct SavedDate {
+    int fullYear = 1986;
+    int month = 2;
+    int date = 6;
+    bool invite = true;
+};
+
+struct SpecialOffer {
+    uint32_t id = 0;
+    uint64_t activeTo = 0;  // seconds since the epoch
+};
+
+// A sparkle of the star bitmap that the root moves outward and shrinks every frame.
+struct StarFx {
+    DisplayObject::Ptr holder;  // holds one Bitmap of starBitmap at (-35, -35)
+    double direction = 0;       // direction of travel, radians
+};
+
+// The frame loop's view of the running level. addLevel wraps the Level in it;
+// tests put a double here.
+class LevelStep {
+public:
+    virtual ~LevelStep() = default;
+    virtual bool levelReady() const = 0;
+    virtual void update() = 0;
+};
+
+using LevelGrid = std::array<std::array<int, kGridColumns>, kGridRows>;
+
+// The application root: the top node of the game, the shared state and the one
+// per-frame step. Made once by the splash and kept for the whole run.
+class Main : public DisplayObject {
+public:
+    explicit Main(Platform& platform);
+    ~Main() override;
+
+    // Runs the start-up once; the splash calls it when the root has been attached.
+    void start();
+
+    // --- statics
+    static std::string platform;  // "ANDROID", "IPHONE" or "IPAD"
+    static bool login;            // logged in to the game server
+    static RequestStamps checkConnect;
+
+    // --- levels and progress (the per-level tables always have 96 slots)
+    std::array<int, 96> starsArray{};
+    std::array<double, 96> survivalArray{};
+    std::array<std::array<int, 3>, 96> boostersArray{};
+    std::array<double, 96> timeArray{};
+    std::array<int, 96> jamArray{};
+    std::array<std::array<int, 8>, 96> colorStarsArray{};
+    std::array<LevelGrid, kLevelCount> levelArray{};  // level n at index n - 1
+    std::array<LevelGrid, kLevelCount> layerArray{};
+    std::array<std::vector<DisplayObject::Ptr>, 96> friendWindowObjectArray;
+    double levelNumber = 0;
+    double mainLevelNumber = 1;
+    double mainLevelPackNumber = 1;
+    double levelPackButtonNumber = 16;
+    double oneStarIndex = 1, twoStarIndex = 1.5, threeStarIndex = 2.2;
+    std::array<bool, 3> packArray{true, false, false};
+    std::array<double, 3> levelNumberArray{1, 1, 1};
+
+    // --- lives
+    int heart = 5;
+    int heartMax = 5;
+    double heartTimer = 1200;  // seconds per life
+    double heartTime = 0;      // second of timeStamp() at which the next life comes back
+
+    // --- currency, store, offers and items
+    double moneyCounter = 250;
+    std::vector<double> priceArray{0};
+    std::vector<std::string> currencyArray{""};
+    bool adBlock = false;
+    int levelMenuInterstitialCounter = 0;
+    SpecialOffer specialOffer;
+    double evacuatorStuff = 5, timeBonusStuff = 5, scoreFactorStuff = 5;
+    double saleTime = 0;
+    bool saleSign = true;
+    bool specialOfferSign = true;
+    std::array<double, 3> specialOfferArray{0, 0, 0};
+
+    // --- rate prompt
+    bool rateApp = false;
+    bool alreadyRated = false;
+    double rateTime = 0;
+    bool showRateButton = false;
+    bool showRateWindow = false;
+    bool levelWin = false;
+    std::unique_ptr<RatePage> ratePage;
+
+    // --- identity and persistence
+    std::string socialID = "device";
+    std::string socialName;
+    std::string deviceID;
+    std::vector<std::string> usersArray;  // the save file's records, as JSON text
+    std::string collectBytesString;
+    double gamePlay = 0;
+    bool levelGamePlay = false;
+    double shopButtonCounter = 0, invitedFriendsNumber = 0;
+    SavedDate date;
+
+    // --- social caches (their element types come with the social screens)
+    std::vector<std::string> playFriendsArray, invitableFriendsArray, presentsArray, friendsStatsArray, friendsIds,
+        picturesArray, giftObjectsArray, invitedFriendsArray;
+    SavedDate presentDate;
+    bool friendsLoad = false, presentsLoad = false;
+    double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
+    bool levelMenuConnect = false;
+
+    // --- screen and design canvas
+    double realX = 0, realY = 0;  // long and short side of the screen in pixels
+    double gameX = 960, gameY = 640;
+    double levelX = 480, levelY = 320;
+    double levelDeltaX = 0, levelDeltaY = 0;
+    double levelScale = 1;
+
+    // --- frame loop
+    double fpsCounter = 60;
+    double fpsFactor = 1;
+    int64_t startTime = 0;     // ms clock at the start of the current frame
+    double currentTime = 0;    // duration of the last frame, ms
+    int framesNumber = 0;
+    double totalFps = 0;
+    bool pause = false;
+    bool levelOnStage = false;
+    double slowDownCounter = 0;
+    double reconnectTimer = 0;
+
+    // --- sound
+    bool gameSound = true;
+    bool gameMusic = true;
+    bool menuMusicPlay = false;
+    std::unique_ptr<SoundManager> soundManager;
+
+    // --- text table
+    std::unique_ptr<pugi::xml_document> textXML;
+    std::string lang = "en_US";
+
+    // --- bitmap caches
+    std::vector<BitmapDataPtr> manSpriteArray_01, manSpriteArray_02, manSpriteArray_03, manSpriteArray_04,
+        manSpriteArray_05;
+    std::vector<BitmapDataPtr> carSpriteArray_01, carSpriteArray_02, carSpriteArray_03, carSpriteArray_04,
+        carSpriteArray_05, carSpriteArray_06;
+    std::vector<BitmapDataPtr> trafficatorsArray;
+    std::vector<BitmapDataPtr> shadowSpriteArray;
+    BitmapDataPtr starBitmap;
+
+    // --- screens, level and effects
+    std::shared_ptr<Level> level;
+    std::unique_ptr<LevelStep> levelStep;  // set together with `level`
+    std::shared_ptr<LevelMenu> levelMenu;
+    bool menuOnStage = false;
+    std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
+    std::shared_ptr<LevelWindow> levelWindow;
+    DisplayObject::Ptr buttonScreen, buttonBackScreen;
+    std::vector<StarFx> starFxArray;
+
+    // --- services
+    Platform& platform_;
+    std::unique_ptr<ServerConnect> serverConnect;
+    std::unique_ptr<FacebookConnect> facebookConnect;
+    std::unique_ptr<DeviceData> deviceData;
+    std::string serverIP;
+    int serverPort = 65065;
+    std::string appID;
+    std::string extendedPermissions;
+    std::string googlePlayRSAKey;
+    std::string offerWallKey;
+
+    // --- time and frame rate
+    // Whole seconds since the Unix epoch (64-bit).
+    static int64_t timeStamp();
+    int64_t now() const;  // timeStamp() of this root's clock
+    void stageFrameRate(int fps);
+
+    // --- per-frame step, lives and notifications
+    void update();
+    void heartCatchUp();
+    void setNotifications();
+    void setNotification(const std::string& message, int code, int64_t seconds);
+
+    // --- text table and bitmaps
+    void processXML(bool ok, const std::string& text);
+    std::string text(const std::string& key) const;
+    BitmapDataPtr getBitmapData(DisplayObject& clip);
+    void manCash(std::vector<BitmapDataPtr>& list, int kind);
+    void carCash(std::vector<BitmapDataPtr>& list, int type);
+    void shadowCash(std::vector<BitmapDataPtr>& list);
+    static void verticalAlignTextField(TextField& field);
+
+    // --- screens and windows (the screens come with their own code)
+    void addMainMenu();
+    void removeMainMenu();
+    void addLevelMenu(double packNumber, double levelNumber);
+    void removeLevelMenu();
+    void updateLevelMenuButtons();
+    void addLevel(double levelNumber, const std::string& startEvent = "");
+    void removeLevel();
+    void addFbWindow(bool restartAction = false);
+    void removeFbWindow(bool restartAction = false);
+    void deleteFbWindow();
+    void addFriendsBoxWindow(const std::string& state = "");
+    void removeFriendsBoxWindow();
+    void addLevelWindow(double levelNumber, double stars, double totalScore, bool newRecord = false,
+                        bool victory = false, int sheriffStarsGot = 0, int lifesGot = 0);
+    void removeLevelWindow();
+    void addPauseWindow();
+    void removePauseWindow();
+    void addShopMenu(const std::string& stuffType = "freeGold");
+    void removeShopMenu();
+    void addSmallWindow(const std::string& type, std::function<void()> callback = nullptr,
+                        double offerWallFunds = 0);
+    void removeSmallWindow();
+    void addRateWindow();
+    void removeRateWindow();
+    void removeExitWindow();
+    void addRulesWindow();
+    void removeRulesWindow();
+    void addBoostersWindow();
+    void removeBoostersWindow();
+    void addHeartsWindow();
+    void removeHeartsWindow();
+    void addHeartsWindowSmall();
+    void removeHeartsWindowSmall();
+    void addFbPresentWindow();
+    void removeFbPresentWindow();
+    void addFbInviteWindow();
+    void removeFbInviteWindow();
+    void addFbGetPresentWindow();
+    void removeFbGetPresentWindow();
+    void swapWindow();
+    void removeFx();
+    void starFall(double xx, double yy, double angle, double delay);
+    void addFader();
+    // Makes one sparkle on the root's node and appends it to starFxArray.
+    void addStarFx(double x, double y, double direction, double rotation, double scale);
+
+    // --- game-server side (the connection's life cycle comes with its own code)
+    static void onDisconnect();
+    void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot);
+    void syncUser();
+    void fbServerConnect();
+
+    // --- inspection
+    bool mainMenuOnStage() const { return mainMenuOnStage_; }
+    bool faderOnStage() const { return faderOnStage_; }
+    int faderCounter() const { return faderCounter_; }
+    const DisplayObject::Ptr& fader() const { return fader_; }
+    size_t windowFaders() const { return faderArray_.size(); }
+    bool started() const { return started_; }
+
+private:
+    void addWindowFader();
+    void removeWindowFader();
+    void addExitWindow();
+    void heartUpdate();
+    void frameTime();
+    void faderStep();
+    void starFxStep();
+    void cancelNotifications();
+    void onBackground();
+    void onForeground();
+    void onExit();
+    void onBackKey();
+    void canvasFit();
+    void refit();
+
+    bool started_ = false;
+    std::vector<int> handlers_;
+    std::shared_ptr<MainMenu> mainMenu_;
+    bool mainMenuOnStage_ = false;
+    std::vector<DisplayObject::Ptr> faderArray_;
+    DisplayObject::Ptr fader_;
+    bool faderOnStage_ = false;
+    int faderCounter_ = 0;
+    std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
+};
+
+}  // namespace kolvaro
