@@ -1,0 +1,21 @@
+#include "level/Sewer.h"
+
+#include <cmath>
+
+#include "level/Level.h"
+#include "levels/MapBuilder.h"
+#include "platform/Platform.h"
+
+namespace kolvaro {
+
+Sewer::Sewer(Level& lvl, Main& parent)
+    : level(lvl), parentMC(parent), graphics(levelPlatform(lvl).art->create("SewerMC")) {
+    level.repairFlag = true;
+    graphics->gotoAndStop(1);
+    double u = levelPlatform(lvl).random->next();
+    timer = level.levelNumber <= 10 ? 120 + std::floor(240 * u) : 1000 + std::floor(1000 * u);
+}
+
+void Sewer::update() {}
+
+}  // namespace kolvaro

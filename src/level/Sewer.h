@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Clip.h"
+
+namespace kolvaro {
+
+class Level;
+class Main;
+
+// A manhole: opens on its timer, holds traffic while open, closed by repair taps.
+class Sewer {
+public:
+    Sewer(Level& level, Main& parent);
+
+    Level& level;
+    Main& parentMC;
+    double timer;        // frames until it next opens
+    bool open = false;
+    ClipPtr graphics;    // SewerMC, frame 1 while closed
+
+    void update();
+};
+
+}  // namespace kolvaro
