@@ -50,6 +50,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
         if (pref) SDL_free(pref);
     }
     p->storage = std::make_unique<FileStorage>(dataDir);
+    p->deviceId = std::make_unique<StoredDeviceId>(*p->storage, p->events);
+    p->notifications = std::make_unique<FileNotifications>(*p->storage);
     p->sound = std::make_unique<MixerSound>(p->assetDir + "/sounds");
 
     // Art is rasterised at the scale the canvas is shown at (1 or 2).

@@ -47,6 +47,8 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->device.screenWidth = width;
     p->device.screenHeight = height;
     p->settings = Settings::fromJson(nlohmann::json::object());
+    p->deviceId = std::make_unique<ScriptedDeviceId>(p->events, "0123456789abcdef0123456789abcdef");
+    p->notifications = std::make_unique<RecordingNotifications>();
     return p;
 }
 

@@ -6,8 +6,10 @@
 #include "platform/AppEvents.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Clock.h"
+#include "platform/DeviceId.h"
 #include "platform/Device.h"
 #include "platform/EventQueue.h"
+#include "platform/Notifications.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
@@ -34,6 +36,8 @@ struct Platform {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<ArtLibrary> art;
     std::shared_ptr<Stage> stage;
+    std::unique_ptr<DeviceIdService> deviceId;
+    std::unique_ptr<NotificationService> notifications;  // null: the device has none
     // Socket, pictures, store, adverts, offer wall, notifications, device id
     // and the social bridge join here with the features that use them.
 

@@ -45,6 +45,7 @@ class FbPresentWindow;
 class FbInviteWindow;
 class FbGetPresentWindow;
 class TouchScreen;
+class NotificationService;
 
 // Millisecond stamps of the requests waiting for an answer; 0 when none waits.
 struct RequestStamps {
@@ -188,7 +189,7 @@ public:
     bool pause = false;
     bool levelOnStage = false;
     double slowDownCounter = 0;
-    double reconnectTimer = 0;
+    double serverUpdateTimer = 0;  // reconnect timer, frames weighted by fpsFactor
 
     // --- sound
     bool gameSound = true;
@@ -304,6 +305,8 @@ public:
     void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot);
     void syncUser();
     void fbServerConnect();
+    // Gives the connection up: the "internet" dialog when logged in, stamps cleared, a new attempt next frame.
+    void socketClose();
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
@@ -319,6 +322,7 @@ private:
     void addExitWindow();
     void heartUpdate();
     void frameTime();
+    void requestTimeouts();
     void faderStep();
     void starFxStep();
     void cancelNotifications();
@@ -330,6 +334,9 @@ private:
     void refit();
 
     bool started_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // asynchronous answers check it
+    NotificationService* notifications_ = nullptr;           // null: none on this device
+    int fittedWidth_ = -1, fittedHeight_ = -1;
     std::vector<int> handlers_;
     std::shared_ptr<MainMenu> mainMenu_;
     bool mainMenuOnStage_ = false;

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
+#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -56,6 +57,11 @@ void Preloader::finish() {
         picture_.reset();
     }
     Log::write("SPLASH DONE");
+    // The one application root, in the design canvas's space.
+    main_ = std::make_shared<Main>(platform_);
+    addChild(main_);
+    platform_.stage->fitToCanvas(*main_);
+    main_->start();
 }
 
 void Preloader::showMessage(const std::string& text) {

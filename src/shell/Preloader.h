@@ -8,6 +8,7 @@
 namespace kolvaro {
 
 struct Platform;
+class Main;
 
 // The splash: the app's first object. Shows the splash picture until at least
 // 181 frames have passed and loading is complete, then hands over to the game.
@@ -21,6 +22,8 @@ public:
     bool checkLoad = false;
     // Shows a message on the splash (a start-up error the player must see).
     void showMessage(const std::string& text);
+    // The application root, once the splash has handed over.
+    const std::shared_ptr<Main>& main() const { return main_; }
 
 private:
     void frame();
@@ -30,6 +33,7 @@ private:
     std::shared_ptr<Bitmap> picture_;
     int frameHandler_ = 0;
     int backgroundHandler_ = 0;
+    std::shared_ptr<Main> main_;
 };
 
 }  // namespace kolvaro

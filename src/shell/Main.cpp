@@ -1,0 +1,742 @@
+#include "shell/Main.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "net/ServerConnect.h"
+#include "platform/Bitmap.h"
+#include "platform/Notifications.h"
+#include "platform/Clip.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+#include "shell/Base64.h"
+#include "shell/DeviceData.h"
+#include "shell/Preloader.h"
+#include "shell/RatePage.h"
+#include "shell/SoundManager.h"
+#include "social/FacebookConnect.h"
+#include "ui/MainMenu.h"
+
+namespace kolvaro {
+
+std::string Main::platform = "ANDROID";
+bool Main::login = false;
+RequestStamps Main::checkConnect;
+
+namespace {
+
+// The clock timeStamp() reads: the newest root's, else the system's.
+Clock* gClock = nullptr;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// "ru", "ru-RU" and "ru_RU" read the Russian section; every other language the English one.
+std::string languageSection(const std::string& deviceLanguage) {
+    std::string primary = deviceLanguage.substr(0, deviceLanguage.find_first_of("-_"));
+    std::transform(primary.begin(), primary.end(), primary.begin(), [](unsigned char c) { return std::tolower(c); });
+    return primary == "ru" ? "ru" : "en_US";
+}
+
+const char* const kManSymbols[5] = {"ManMC_01", "ManMC_02", "ManMC_03", "ManMC_04", "ManMC_05"};
+// Car type n (1 small, 2 medium, 3 big, 4 police, 5 ambulance, 6 fire) -> symbol.
+const char* carSymbol(int type) {
+    static const char* const symbols[6] = {"CarMC", "CarMediumMC", "CarBigMC", "CarPoliceMC", "CarAmbulanceMC",
+                                           "CarFireMC"};
+    return symbols[std::clamp(type, 1, 6) - 1];
+}
+
+void removeChildClip(Clip& clip, const std::string& name) {
+    while (auto child = clip.clip(name)) child->removeFromParent();
+}
+
+}  // namespace
+
+int64_t* RequestStamps::find(const std::string& key) {
+    if (key == "saveStat") return &saveStat;
+    if (key == "getFriendsStats") return &getFriendsStats;
+    if (key == "sync") return &sync;
+    if (key == "getGlobalStats") return &getGlobalStats;
+    if (key == "payment") return &payment;
+    if (key == "currentMoney") return &currentMoney;
+    if (key == "purchase") return &purchase;
+    return nullptr;
+}
+
+Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>()), platform_(platform) {
+    name = "main";
+    gClock = platform_.clock.get();
+}
+
+Main::~Main() {
+    for (int id : handlers_) platform_.app.remove(id);
+    if (gClock == platform_.clock.get()) gClock = nullptr;
+}
+
+// ---------------------------------------------------------------- time
+
+int64_t Main::timeStamp() {
+    int64_t ms = gClock ? gClock->wallMs() : SystemClock().wallMs();
+    return floorDiv(ms, 1000);
+}
+
+int64_t Main::now() const { return floorDiv(platform_.clock->wallMs(), 1000); }
+
+void Main::stageFrameRate(int fps) {
+    platform_.device.setFrameRate(fps);
+    Log::write("FRAME RATE: " + std::to_string(platform_.device.frameRate()));
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Main::start() {
+    // 1. Start-up runs once.
+    if (started_) return;
+    started_ = true;
+    Device& device = platform_.device;
+    const Settings& settings = platform_.settings;
+    serverIP = settings.serverHost();
+    serverPort = settings.serverPort();
+    appID = settings.text("appID");
+    googlePlayRSAKey = settings.text("googlePlayRSAKey");
+
+    // 2. Full screen (a desktop window stays a window; F11 toggles it).
+    if (device.os != "desktop") device.setFullScreen(true);
+
+    // 3. The text file; the title screen opens when it has arrived.
+    std::weak_ptr<int> alive = alive_;
+    platform_.loadAsset("xml/textEng.xml", [this, alive](bool ok, std::string text) {
+        if (alive.lock()) processXML(ok, text);
+    });
+
+    // 4. Screen size, long side first.
+    realX = std::max(device.screenWidth, device.screenHeight);
+    realY = std::min(device.screenWidth, device.screenHeight);
+
+    // 5. Request stamps.
+    checkConnect.clear();
+    login = false;
+
+    // 6. Platform.
+    if (device.os == "ios")
+        platform = (realX == 1024 || realX == 2048 || realX == 2732) ? "IPAD" : "IPHONE";
+    else
+        platform = "ANDROID";
+
+    // 7. Immersive mode changes nothing on the screens we run on; its size is the screen's.
+    if (platform == "ANDROID" && device.supportsImmersive) {
+        realX = std::max(device.screenWidth, device.screenHeight);
+        realY = std::min(device.screenWidth, device.screenHeight);
+    }
+
+    // 8, 9. The social bridge and the in-app purchase service join with their features.
+
+    // 10. Review page opener.
+    ratePage = std::make_unique<RatePage>(settings);
+
+    // 11. Save keeper.
+    deviceData = std::make_unique<DeviceData>(*this);
+
+    // 12. Calendar days.
+    date = SavedDate{};
+    presentDate = SavedDate{};
+
+    // 13. Lifecycle and Back key.
+    handlers_.push_back(platform_.app.on(AppEvent::Exit, [this] { onExit(); }));
+    handlers_.push_back(platform_.app.on(AppEvent::Background, [this] { onBackground(); }));
+    handlers_.push_back(platform_.app.on(AppEvent::Foreground, [this] { onForeground(); }));
+    handlers_.push_back(platform_.app.on(AppEvent::BackKey, [this] { onBackKey(); }));
+
+    // 14. Touches arrive as single pointer events already.
+
+    // 15. Per-frame step.
+    handlers_.push_back(platform_.app.onFrame([this] { update(); }));
+
+    // 16, 17. Audio.
+    platform_.sound->setAmbient(true);
+    soundManager = std::make_unique<SoundManager>(platform_);
+
+    // 18. Device id and offer-wall key.
+    if (platform == "ANDROID") {
+        if (platform_.deviceId)
+            platform_.deviceId->requestId([this, alive](std::string id) {
+                if (!alive.lock()) return;
+                deviceID = std::move(id);
+                Log::write("DEVICE ID RECEIVED: " + Log::redact(deviceID));
+            });
+        offerWallKey = settings.text("offerWallKeyAndroid");
+    } else {
+        deviceID = platform_.deviceId ? platform_.deviceId->keptId() : "";
+        offerWallKey = settings.text("offerWallKeyIos");
+    }
+    Log::write("DEVICE ID: " + Log::redact(deviceID));
+
+    // 19. Per-level tables.
+    for (size_t i = 0; i < 96; ++i) {
+        starsArray[i] = i == 1 ? 2 : 1;
+        survivalArray[i] = 0;
+        boostersArray[i] = {0, 0, 0};
+        friendWindowObjectArray[i].clear();
+    }
+
+    // 20. Level data.
+    timeArray.fill(0);
+    jamArray.fill(0);
+    for (auto& goals : colorStarsArray) goals.fill(0);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const LevelDefinition& def = levelDefinition(n);
+        levelArray[static_cast<size_t>(n - 1)] = def.level;
+        layerArray[static_cast<size_t>(n - 1)] = def.layer;
+        timeArray[static_cast<size_t>(n)] = def.time;
+        jamArray[static_cast<size_t>(n)] = def.jam;
+        colorStarsArray[static_cast<size_t>(n)] = def.goals;
+    }
+    Log::write("LEVEL ARRAY: " + nlohmann::json(levelArray).dump());
+
+    // 21. First-start defaults.
+    heartTime = static_cast<double>(now()) + heartTimer;
+    heart = 5;
+    heartMax = 5;
+    packArray = {true, false, false};
+    levelNumberArray = {1, 1, 1};
+    moneyCounter = 250;
+    saleTime = static_cast<double>(now());
+
+    // 22. Facebook wrapper.
+    facebookConnect = std::make_unique<FacebookConnect>(appID, extendedPermissions);
+
+    // 23. Save file.
+    deviceData->load(true);
+
+    // 24. Game-server connection.
+    serverConnect = std::make_unique<ServerConnect>();
+    for (const char* type : {"connected", "loggedIn", "getUser", "pong"})
+        serverConnect->addEventListener(type, [](const ServerEvent& e) { Log::write("SERVER EVENT: " + e.type); });
+
+    // 25. Saved offline queue.
+    if (!collectBytesString.empty()) {
+        if (auto bytes = base64Decode(collectBytesString))
+            serverConnect->updateCollectBytes(*bytes);
+        else
+            Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
+    }
+
+    // 26. First-day sale.
+    if (static_cast<double>(now()) - saleTime > 86400) saleSign = false;
+
+    // 27. App starts.
+    gamePlay += 1;
+
+    // 28. First connection.
+    fbServerConnect();
+
+    // 29. Lives that came back while the app was closed.
+    heartCatchUp();
+
+    // 30. Frame clock.
+    startTime = platform_.clock->monotonicMs();
+
+    // 31. Canvas centre.
+    levelX = 480;
+    levelY = 320;
+
+    // 32. Rate prompt.
+    rateApp = !alreadyRated && static_cast<double>(now()) - rateTime > 86400;
+
+    // 33. Canvas fit.
+    canvasFit();
+
+    // 34. The advertising service joins with its feature.
+
+    // 35-37. Bitmap caches.
+    manCash(manSpriteArray_01, 1);
+    manCash(manSpriteArray_02, 2);
+    manCash(manSpriteArray_03, 3);
+    manCash(manSpriteArray_04, 4);
+    manCash(manSpriteArray_05, 5);
+    carCash(carSpriteArray_01, 1);
+    carCash(carSpriteArray_02, 2);
+    carCash(carSpriteArray_03, 3);
+    carCash(carSpriteArray_04, 4);
+    carCash(carSpriteArray_05, 5);
+    carCash(carSpriteArray_06, 6);
+    shadowCash(shadowSpriteArray);
+    if (auto fx = platform_.art->create("StarFxMC")) starBitmap = getBitmapData(*fx);
+
+    // 38, 39. Local notifications: pending ones are cancelled.
+    if (platform == "ANDROID" ? device.supportsLocalNotifications : true) notifications_ = platform_.notifications.get();
+    cancelNotifications();
+    Log::write("START-UP DONE");
+}
+
+void Main::canvasFit() {
+    gameX = 960;
+    gameY = 640;
+    levelDeltaX = levelDeltaY = 0;
+    if (realX <= 0 || realY <= 0) {
+        levelScale = 1;
+        return;
+    }
+    if (realX / 960 < realY / 640) {
+        levelDeltaY = realY * 960 / realX - 640;
+        levelScale = realY / 640;
+    } else {
+        levelDeltaX = realX * 640 / realY - 960;
+        levelScale = realX / 960;
+    }
+}
+
+void Main::refit() {
+    if (!platform_.stage) return;
+    int w = platform_.stage->screenWidth(), h = platform_.stage->screenHeight();
+    if (w == fittedWidth_ && h == fittedHeight_) return;
+    fittedWidth_ = w;
+    fittedHeight_ = h;
+    platform_.stage->fitToCanvas(*this);
+}
+
+// ---------------------------------------------------------------- per-frame step
+
+void Main::update() {
+    refit();
+
+    // 1. Reconnect timer.
+    serverUpdateTimer += fpsFactor;
+    if (serverUpdateTimer > 300) {
+        serverUpdateTimer = 0;
+        if (!login) fbServerConnect();
+    }
+
+    // 2. Request stamps.
+    requestTimeouts();
+
+    // 3. Lives.
+    heartUpdate();
+
+    // 4, 5. Frame time, factor and the running average.
+    frameTime();
+
+    // 6. Level step.
+    if (levelOnStage && !pause && levelStep && levelStep->levelReady()) levelStep->update();
+
+    // 7. Open screens.
+    if (mainMenuOnStage_ && mainMenu_) mainMenu_->update();
+
+    // 8, 9. Screen fade and sparkles.
+    faderStep();
+    starFxStep();
+}
+
+void Main::requestTimeouts() {
+    const char* const names[7] = {"saveStat", "getFriendsStats", "sync", "getGlobalStats",
+                                  "payment", "currentMoney", "purchase"};
+    int64_t nowMs = platform_.clock->wallMs();
+    for (const char* key : names)
+        if (int64_t stamp = *checkConnect.find(key))
+            Log::write("TIMESTAMP: " + std::to_string(nowMs) + " " + key + " " + std::to_string(stamp));
+    for (const char* key : names) {
+        int64_t stamp = *checkConnect.find(key);
+        if (stamp != 0 && nowMs - stamp > 2000) {
+            socketClose();
+            return;
+        }
+    }
+}
+
+void Main::socketClose() {
+    if (login) addSmallWindow("internet");
+    Log::write("SOCKET CLOSE");
+    if (serverConnect && serverConnect->socketConnect()) serverConnect->socketClose();
+    serverUpdateTimer = 300;
+    login = false;
+    checkConnect.clear();
+}
+
+void Main::heartUpdate() {
+    double t = static_cast<double>(now());
+    if (t > heartTime && heart < heartMax) {
+        ++heart;
+        heartTime = t + heartTimer;
+        // The level map refreshes its lives display here once it exists.
+    }
+    if (heart >= heartMax) heartTime = t + heartTimer;
+}
+
+void Main::frameTime() {
+    int64_t clock = platform_.clock->monotonicMs();
+    // A frame shorter than a millisecond counts as one, so the figures stay finite.
+    currentTime = std::max<double>(1, static_cast<double>(clock - startTime));
+    fpsCounter = 1000 / currentTime;
+    startTime = clock;
+    fpsFactor = std::clamp(60 / fpsCounter, 1.0, 3.0);
+
+    ++framesNumber;
+    totalFps += fpsCounter;
+    if (framesNumber >= 59) {
+        double average = std::floor(totalFps / framesNumber);
+        framesNumber = 0;
+        totalFps = 0;
+        if ((level || levelStep) && average < 40) stageFrameRate(40);
+    }
+}
+
+// ---------------------------------------------------------------- lives
+
+void Main::heartCatchUp() {
+    // Saved values are checked first, so nothing below can loop long or overflow.
+    heart = std::clamp(heart, 0, 999);
+    heartMax = std::clamp(heartMax, 1, 99);
+    if (!std::isfinite(heartTimer) || heartTimer < 1) heartTimer = 1200;
+    double nowS = static_cast<double>(now());
+    if (!std::isfinite(heartTime)) heartTime = nowS + heartTimer;
+    // A next life due further ahead than one period (the clock was turned back).
+    if (heartTime > nowS + heartTimer) heartTime = nowS + heartTimer;
+
+    // Each whole period beyond the first that has passed since heartTime gives a life,
+    // up to the ceiling; one more period past the ceiling stops the count and sets heartTime.
+    double t = nowS - heartTime;
+    if (!(t > heartTimer)) return;
+    double periods = std::ceil(t / heartTimer - 1);  // times "t > heartTimer" holds in turn
+    double missing = std::max(0, heartMax - heart);
+    if (periods <= missing) {
+        heart += static_cast<int>(periods);
+    } else {
+        heart += static_cast<int>(missing);
+        heartTime = nowS + (t - (missing + 1) * heartTimer);
+    }
+}
+
+// ---------------------------------------------------------------- notifications
+
+void Main::setNotifications() {
+    double wait = heartTime - static_cast<double>(now());
+    if (!std::isfinite(wait)) wait = heartTimer;
+    int64_t s = static_cast<int64_t>(std::clamp(wait, -1e12, 1e12));
+    if (heart >= heartMax) return;
+    if (heart < heartMax - 1) setNotification("Life is restored!", 1001, s);
+    s += static_cast<int64_t>(heartTimer) * (heartMax - heart - 1);
+    setNotification("Your lives have restored! Keep playing Kolvaro!", 1002, s);
+}
+
+void Main::setNotification(const std::string& message, int code, int64_t seconds) {
+    seconds = std::max<int64_t>(1, seconds);
+    if (!notifications_) return;
+    LocalNotification n;
+    n.id = std::to_string(code);
+    n.title = "Kolvaro";
+    n.body = message;
+    int64_t wallMs = platform_.clock->wallMs();
+    if (platform == "ANDROID")
+        n.fireTimeMs = wallMs + 1000 * seconds;
+    else
+        n.fireTimeMs = (floorDiv(wallMs, 1000) + seconds) * 1000;
+    notifications_->schedule(n);
+    Log::write("NOTIFICATION: " + n.id + " IN " + std::to_string(seconds) + " S");
+}
+
+void Main::cancelNotifications() {
+    if (notifications_) notifications_->cancelAll();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Main::onBackground() {
+    setNotifications();
+    platform_.sound->stopAll();
+    menuMusicPlay = false;
+    if (deviceData) deviceData->save();
+}
+
+void Main::onForeground() {
+    cancelNotifications();
+    if (!menuMusicPlay && !levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
+        menuMusicPlay = true;
+        soundManager->menuMusic(gameMusic);
+    }
+}
+
+void Main::onExit() {
+    setNotifications();
+    platform_.sound->stopAll();
+    menuMusicPlay = false;
+    if (deviceData) deviceData->save();
+}
+
+void Main::onBackKey() {
+    // The Back key is consumed; its screens come with them.
+}
+
+// ---------------------------------------------------------------- text table
+
+void Main::processXML(bool ok, const std::string& text) {
+    const char* file = "xml/textEng.xml";
+    std::string problem;
+    if (!ok) {
+        problem = "cannot be read";
+    } else {
+        pugi::xml_parse_result parsed = textXML->load_buffer(text.data(), text.size());
+        if (!parsed)
+            problem = std::string("is not valid XML (") + parsed.description() + " at byte " +
+                      std::to_string(parsed.offset) + ")";
+        else if (!textXML->child("xml"))
+            problem = "has no <xml> root element";
+    }
+    if (!problem.empty()) {
+        textXML->reset();
+        Log::write(std::string("TEXT FILE ERROR: ") + file + " " + problem);
+        if (auto* splash = dynamic_cast<Preloader*>(parent()))
+            splash->showMessage("The game cannot start: its text file " + std::string(file) + " " + problem +
+                                ". Please reinstall the game.");
+        return;
+    }
+    Log::write("LANG: " + platform_.device.language);
+    lang = languageSection(platform_.device.language);
+    addMainMenu();
+}
+
+std::string Main::text(const std::string& key) const {
+    if (!textXML || key.empty()) return "";
+    return textXML->child("xml").child(lang.c_str()).child(key.c_str()).text().get();
+}
+
+void Main::verticalAlignTextField(TextField& field) {
+    field.y += std::floor((field.fieldHeight - field.textHeight()) / 2 + 0.5);
+}
+
+// ---------------------------------------------------------------- bitmap caches
+
+BitmapDataPtr Main::getBitmapData(DisplayObject& clip) {
+    if (!platform_.renderer) return nullptr;
+    return platform_.renderer->snapshot(clip);
+}
+
+void Main::manCash(std::vector<BitmapDataPtr>& list, int kind) {
+    auto man = platform_.art->create(kManSymbols[std::clamp(kind, 1, 5) - 1]);
+    man->scaleX = man->scaleY = 0.8;
+    man->gotoAndStop(1);
+    if (auto body = man->clip("body")) {
+        body->gotoAndStop(1);
+        for (int frame = 1; frame <= body->totalFrames(); ++frame) {
+            list.push_back(getBitmapData(*body));
+            body->nextFrame();
+        }
+    }
+    man->gotoAndStop(3);
+    list.push_back(getBitmapData(*man));
+}
+
+void Main::carCash(std::vector<BitmapDataPtr>& list, int type) {
+    auto car = platform_.art->create(carSymbol(type));
+    removeChildClip(*car, "stopLights");
+    if (type <= 3) {
+        if (auto left = car->clip("leftTrafficators")) {
+            left->gotoAndStop(1);
+            trafficatorsArray.push_back(getBitmapData(*left));
+        }
+    }
+    for (int frame = 1; frame <= car->totalFrames(); ++frame) {
+        car->gotoAndStop(frame);
+        // A frame change may bring the lamps back with the frame's own children.
+        removeChildClip(*car, "stopLights");
+        removeChildClip(*car, "rightTrafficators");
+        removeChildClip(*car, "leftTrafficators");
+        list.push_back(getBitmapData(*car));
+    }
+}
+
+void Main::shadowCash(std::vector<BitmapDataPtr>& list) {
+    for (const char* symbol : {"ShadowSmallMC", "ShadowMediumMC", "ShadowBigMC"})
+        list.push_back(getBitmapData(*platform_.art->create(symbol)));
+}
+
+// ---------------------------------------------------------------- screen fade and sparkles
+
+void Main::addFader() {
+    if (fader_) fader_->removeFromParent();
+    fader_ = platform_.art->create("FaderMC");
+    fader_->x = levelX;
+    fader_->y = levelY;
+    fader_->alpha = 1;
+    addChild(fader_);
+    faderOnStage_ = true;
+    faderCounter_ = 10;
+}
+
+void Main::faderStep() {
+    if (faderCounter_ > 0) --faderCounter_;
+    if (faderOnStage_ && faderCounter_ <= 0 && fader_) fader_->alpha -= 0.1 * fpsFactor;
+    if (faderOnStage_ && (!fader_ || fader_->alpha <= 0)) {
+        if (fader_) fader_->removeFromParent();
+        fader_.reset();
+        faderOnStage_ = false;
+    }
+}
+
+void Main::addWindowFader() {
+    auto backdrop = platform_.art->create("FaderMC");
+    backdrop->x = levelX;
+    backdrop->y = levelY;
+    backdrop->alpha = 0;
+    addChild(backdrop);
+    faderArray_.push_back(backdrop);
+    platform_.tweens.to(backdrop, 0.75, {{TweenProp::Alpha, 0.5}});
+}
+
+void Main::removeWindowFader() {
+    if (faderArray_.empty()) return;
+    faderArray_.back()->removeFromParent();
+    faderArray_.pop_back();
+}
+
+void Main::addStarFx(double x, double y, double direction, double rotation, double scale) {
+    auto holder = make<DisplayObject>();
+    auto picture = make<Bitmap>(starBitmap);
+    picture->x = picture->y = -35;
+    holder->addChild(picture);
+    holder->x = x;
+    holder->y = y;
+    holder->rotation = rotation;
+    holder->scaleX = holder->scaleY = scale;
+    holder->mouseEnabled = holder->mouseChildren = false;
+    addChild(holder);
+    starFxArray.push_back({holder, direction});
+}
+
+void Main::starFxStep() {
+    for (size_t i = 0; i < starFxArray.size();) {
+        StarFx& fx = starFxArray[i];
+        double d = 6 * platform_.random->next();
+        fx.holder->x += d * std::cos(fx.direction);
+        fx.holder->y += d * std::sin(fx.direction);
+        fx.holder->scaleX -= 0.05;
+        fx.holder->scaleY -= 0.05;
+        if (fx.holder->scaleX <= 0.1) {
+            fx.holder->removeFromParent();
+            starFxArray.erase(starFxArray.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Main::removeFx() {
+    for (auto* list : {&starBigArray_, &starShineArray_}) {
+        for (auto& node : *list) node->removeFromParent();
+        list->clear();
+    }
+    for (auto& fx : starFxArray) fx.holder->removeFromParent();
+    starFxArray.clear();
+}
+
+void Main::starFall(double, double, double, double) {
+    // Result stars belong to the result window, which comes with its screen.
+    if (!levelWindow) return;
+}
+
+// ---------------------------------------------------------------- screens
+
+void Main::addMainMenu() {
+    mainMenuOnStage_ = true;
+    if (!menuMusicPlay) {
+        menuMusicPlay = true;
+        soundManager->menuMusic(gameMusic);
+    }
+    mainMenu_ = std::make_shared<MainMenu>(*this);
+    mainMenu_->graphics->x = levelX;
+    mainMenu_->graphics->y = levelY;
+    addChild(mainMenu_->graphics);
+    addFader();
+}
+
+void Main::removeMainMenu() {
+    if (!mainMenu_) return;
+    mainMenu_->graphics->removeFromParent();
+    mainMenu_->mainMenuRemover();
+    mainMenuOnStage_ = false;
+    mainMenu_.reset();
+}
+
+// The other screens and windows come with their own code; until then their
+// operations change nothing.
+void Main::addLevelMenu(double, double) {}
+void Main::removeLevelMenu() {}
+void Main::updateLevelMenuButtons() {}
+void Main::addLevel(double, const std::string&) {}
+void Main::removeLevel() {}
+void Main::addFbWindow(bool) {}
+void Main::removeFbWindow(bool) {}
+void Main::deleteFbWindow() {}
+void Main::addFriendsBoxWindow(const std::string&) {}
+void Main::removeFriendsBoxWindow() {}
+void Main::addLevelWindow(double, double, double, bool, bool, int, int) {}
+void Main::removeLevelWindow() {}
+void Main::addPauseWindow() {}
+void Main::removePauseWindow() {}
+void Main::addShopMenu(const std::string&) {}
+void Main::removeShopMenu() {}
+void Main::addSmallWindow(const std::string&, std::function<void()>, double) {}
+void Main::removeSmallWindow() {}
+void Main::addRateWindow() {}
+void Main::removeRateWindow() {}
+void Main::addExitWindow() {}
+void Main::removeExitWindow() {}
+void Main::addRulesWindow() {}
+void Main::removeRulesWindow() {}
+void Main::addBoostersWindow() {}
+void Main::removeBoostersWindow() {}
+void Main::addHeartsWindow() {}
+void Main::removeHeartsWindow() {}
+void Main::addHeartsWindowSmall() {}
+void Main::removeHeartsWindowSmall() {}
+void Main::addFbPresentWindow() {}
+void Main::removeFbPresentWindow() {}
+void Main::addFbInviteWindow() {}
+void Main::removeFbInviteWindow() {}
+void Main::addFbGetPresentWindow() {}
+void Main::removeFbGetPresentWindow() {}
+void Main::swapWindow() {}
+
+// ---------------------------------------------------------------- game server
+
+void Main::onDisconnect() { login = false; }
+
+void Main::fbServerConnect() {
+    if (facebookConnect && facebookConnect->authenticated()) {
+        facebookConnect->showInfo([](const nlohmann::json&) {});
+    } else if (serverConnect) {
+        serverConnect->connect(serverIP, serverPort);
+    }
+}
+
+void Main::sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot) {
+    if (!serverConnect) return;
+    std::string stamp = std::to_string(platform_.clock->wallMs());
+    serverConnect->saveStat(static_cast<int>(levelNumber), static_cast<int>(score), static_cast<int>(stars),
+                            sheriffStarsGot, lifesGot, stamp);
+}
+
+void Main::syncUser() {
+    if (!serverConnect) return;
+    std::vector<LevelStat> stats;
+    auto json = nlohmann::json::array();
+    for (size_t i = 0; i < starsArray.size(); ++i) {
+        if (!(survivalArray[i] > 0)) continue;
+        LevelStat s;
+        s.level = static_cast<uint32_t>(i);
+        s.stars = static_cast<uint32_t>(std::max(0, starsArray[i] - 2));
+        s.score = static_cast<uint32_t>(std::min(survivalArray[i], 4294967295.0));
+        stats.push_back(s);
+        json.push_back({{"level", s.level}, {"score", s.score}, {"stars", s.stars}});
+    }
+    Log::write("SYNC : " + json.dump());
+    serverConnect->syncUser(stats);
+}
+
+}  // namespace kolvaro
