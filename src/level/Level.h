@@ -21,6 +21,9 @@ class ArrowBlock;
 class LightSignal;
 class Sewer;
 class Helicopter;
+class Car;
+class Man;
+struct Platform;
 
 // A place recorded by the map builder (badge places, pedestrian exits).
 struct MapPlace {
@@ -40,6 +43,8 @@ struct ColorStar {
 class Level {
 public:
     Level(Main& parent, int levelNumber, const std::string& startEvent);
+    // Without the map builder: empty layers and lists, for maps laid out by hand.
+    Level(Main& parent, int levelNumber, const std::string& startEvent, bool buildMap);
     ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
@@ -149,11 +154,62 @@ public:
     // A width x height bitmap of the art with its origin at the bitmap's centre.
     BitmapDataPtr getBitmapData(DisplayObject& art, double width, double height);
 
+    // The platform services of the root (art, renderer, clocks, random, tweens).
+    Platform& platform() const;
+
+    // --- per-frame step
     void update();
 
+    // --- touches
+    void levelTouch(double pressX, double pressY, double releaseX, double releaseY);
+
+    // --- scoring and the top bar
+    // The one scoring operation: points (negative for a fine) at a level point.
+    void showBonus(double x, double y, double points, bool wow = false);
+    void updateButtons();
+    void comboClear();
+    void comboShow();
+    void quake();
+    void pauseButtonPressed();
+    static bool hitTestCircle(double x1, double y1, double x2, double y2, double radius);
+
+    // --- end of level, clearing phase and restart
+    void gameOver();
+    void removeCars();
+    void levelComplete();
+    void playAgain();
+    void restartLevel();
+    void showButtons();
+    void levelRemover();
+
+    // --- boosters and hints
+    void boostersActivate();
+    void addTutorialBubble(double xx, double yy, const std::string& frameNumber, bool removeable = true);
+    void removeTutorialBubble(double carX, double carY);
+    void setTutorialScene();
+
+    // Takes a car out of its entry point's list and off the map.
+    static void removeCar(Spawn& spawn, size_t index);
+
+    // --- star base and score target
+    static double starBaseOf(int levelNumber);
+    // The target of a visit for a progress code (clamped to 2..5), a star base and the best score.
+    double scoreTargetFor(int progressCode, double starBase, double bestScore) const;
+
 private:
+    void construct(bool buildMap);
     // Builds the map once, in the constructor (MapBuilder does the work).
     void levelConstructor();
+    void makeDefaultLayers();
+    void helicopterStep();
+    void effectsStep();
+    void badgeLife();
+    void badgeAppearance();
+    void clockDisplay();
+    void carCarTest();
+    void pedestriansStep();
+    void carsStep();
+    int progressCode() const;
 };
 
 }  // namespace kolvaro

@@ -1,0 +1,822 @@
+#include "level/Car.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/Level.h"
+#include "level/Sewer.h"
+#include "level/Spawn.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
+#include "shell/SoundManager.h"
+
+namespace kolvaro {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+double rad(double degrees) { return degrees * kPi / 180.0; }
+
+// A heading in radians brought into [0, 2 pi).
+double positiveRadians(double degrees) {
+    double r = rad(degrees);
+    return r < 0 ? r + 2 * kPi : r;
+}
+
+struct TypeSpec {
+    const char* name;
+    double delta, deltaLocator, testBox, shadowDelta;
+    int sizeClass;     // lamp and shadow picture
+    int bodyChoices;   // 0: entry 0 without a draw
+    bool special;
+    double bonusBase;  // bonus-block points before the police factor
+};
+
+constexpr TypeSpec kTypes[] = {
+    {"small", 5, 50, 2, 4, 0, 14, false, 100},   {"medium", 20, 60, 2, 5, 1, 14, false, 100},
+    {"big", 40, 85, 3, 6, 2, 6, false, 100},     {"police", 5, 45, 2, 4, 0, 0, true, 150},
+    {"ambulance", 20, 60, 2, 5, 1, 0, true, 200}, {"fire", 40, 80, 3, 6, 2, 0, true, 250},
+};
+
+int typeIndex(const std::string& type) {
+    for (int i = 0; i < 6; ++i)
+        if (type == kTypes[i].name) return i;
+    return 0;
+}
+
+const std::vector<BitmapDataPtr>& bodyCache(Main& root, int type) {
+    switch (type) {
+        case 0: return root.carSpriteArray_01;
+        case 1: return root.carSpriteArray_02;
+        case 2: return root.carSpriteArray_03;
+        case 3: return root.carSpriteArray_04;
+        case 4: return root.carSpriteArray_05;
+        default: return root.carSpriteArray_06;
+    }
+}
+
+BitmapDataPtr entry(const std::vector<BitmapDataPtr>& list, size_t i) {
+    return i < list.size() ? list[i] : nullptr;
+}
+
+double bitmapWidth(const std::shared_ptr<Bitmap>& b) { return b && b->bitmapData ? b->bitmapData->width() : 0; }
+double bitmapHeight(const std::shared_ptr<Bitmap>& b) { return b && b->bitmapData ? b->bitmapData->height() : 0; }
+
+}  // namespace
+
+Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*index*/) {
+    Platform& p = root.platform_;
+    // 1
+    parentMC = &level;
+    mainParentMC = &root;
+    spawnParentMC = &spawn;
+    graphicsType = type;
+    // 2: the flame is centred on its own origin
+    carAccFx = p.art->create("CarAccFxMC");
+    // 3, 4, 5
+    carBreakTime = 300;
+    for (size_t i = 0; i < level.spawnArray.size(); ++i)
+        if (level.spawnArray[i].get() == &spawn) spawnArrayIndex = static_cast<double>(i);
+    soundManager = std::make_unique<SoundManager>(p);
+    // 6
+    const int t = typeIndex(type);
+    const TypeSpec& spec = kTypes[t];
+    delta = spec.delta;
+    deltaLocator = spec.deltaLocator;
+    testBox = spec.testBox;
+    shadowDelta = spec.shadowDelta;
+    specialCar = spec.special;
+    size_t bodyIndex = 0;
+    if (spec.bodyChoices > 0)
+        bodyIndex = static_cast<size_t>(std::floor(p.random->next() * spec.bodyChoices));
+    body = make<Bitmap>(entry(bodyCache(root, t), bodyIndex));
+    auto lamp = entry(root.trafficatorsArray, static_cast<size_t>(spec.sizeClass));
+    leftTrafficators = make<Bitmap>(lamp);
+    rightTrafficators = make<Bitmap>(lamp);
+    // 7
+    const double bw = bitmapWidth(body), bh = bitmapHeight(body);
+    body->x = -bw / 2;
+    body->y = -bh / 2;
+    leftTrafficators->x = -bitmapWidth(leftTrafficators) / 2;
+    leftTrafficators->y = 2 - bh;
+    rightTrafficators->x = -bitmapWidth(rightTrafficators) / 2;
+    rightTrafficators->y = -2;
+    // 8: at-risk draw
+    if (p.random->next() > 0.8 && t == 2 && level.levelNumber >= 15 && !level.superRepairFactor) {
+        slowCar = true;
+        carBreak = true;
+    }
+    // 9
+    maxSpeed = level.maxSpeed;
+    speed = maxSpeed;
+    acceleration = maxSpeed / 30;
+    forward = true;
+    // 10
+    shadow = make<DisplayObject>();
+    shadow->mouseEnabled = false;
+    shadow->mouseChildren = false;
+    auto shadowPicture = make<Bitmap>(entry(root.shadowSpriteArray, static_cast<size_t>(spec.sizeClass)));
+    shadowPicture->x = -bitmapWidth(shadowPicture) / 2;
+    shadowPicture->y = -bitmapHeight(shadowPicture) / 2;
+    shadow->addChild(shadowPicture);
+    if (level.shadowScreen) level.shadowScreen->addChild(shadow);
+    // 11
+    levelX = level.levelX;
+    levelY = level.levelY;
+    // 12: the flame's right edge at the rear end of the body
+    graphics = make<DisplayObject>();
+    graphics->addChild(body);
+    graphics->addChild(leftTrafficators);
+    graphics->addChild(rightTrafficators);
+    graphics->addChild(carAccFx);
+    Rect flame = carAccFx->localBounds();
+    carAccFx->x = -bw / 2 - (flame.x + flame.width);
+    carAccFx->visible = false;
+    leftTrafficators->visible = false;
+    rightTrafficators->visible = false;
+    graphics->mouseEnabled = false;
+    graphics->mouseChildren = false;
+    // 13
+    rightTrafficatorsVisible = leftTrafficatorsVisible = slowCar;
+}
+
+Car::~Car() = default;
+
+void Car::setHeading(double h) {
+    while (h > 180) h -= 360;
+    while (h < -180) h += 360;
+    graphics->rotation = h;
+}
+
+int Car::bodyPoints(Point out[3]) const {
+    const double h = rad(graphics->rotation);
+    const double cx = graphics->x, cy = graphics->y, dc = delta * std::cos(h), ds = delta * std::sin(h);
+    out[0] = {cx + dc, cy + ds};
+    out[1] = {cx - dc, cy - ds};
+    if (testBox == 3) {
+        out[2] = {cx, cy};
+        return 3;
+    }
+    return 2;
+}
+
+bool Car::hitTestLocator(double x1, double y1, double x2, double y2, double radius) {
+    double dx = x2 - x1, dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy) < radius;
+}
+
+bool Car::onCellOf(const std::vector<ClipPtr>& cells) const {
+    for (const auto& c : cells)
+        if (std::abs(graphics->x - c->x) < 24 && std::abs(graphics->y - c->y) < 24) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the step
+
+void Car::update() {
+    if (removed()) return;
+    Level& level = *parentMC;
+    // 1, 2
+    selfStopped = false;
+    maxSpeed = level.maxSpeed + speedPlus;
+    acceleration = maxSpeed / 30;
+    // 3
+    if (!go) {
+        startCounter += 1;
+        if (startCounter == 900 && level.levelNumber <= 5) level.addTutorialBubble(x(), y(), "startCar");
+    }
+    // 4
+    if (carCrash && speed != 0) {
+        for (auto* sign : {&redSign, &sectorRing})
+            if (*sign) {
+                (*sign)->x = x();
+                (*sign)->y = y();
+            }
+    }
+    // 5, 6, 7, 8
+    fineStep();
+    const double x0 = x(), y0 = y(), h0 = heading();
+    if (iceCounter > 0) iceCounter -= 1;
+    puddleGo = false;
+    // 9, 10
+    trafficatorBlink();
+    for (const auto& puddle : level.puddleArray)
+        if (std::abs(x0 - puddle->x) < 24 && std::abs(y0 - puddle->y) < 24) puddleGo = true;
+    // 11
+    bonusStep(x0, y0, h0);
+    // 12
+    const double ch0 = std::cos(rad(h0)), sh0 = std::sin(rad(h0));
+    for (const auto& sewer : level.sewerArray) {
+        const double mx = sewer->graphics->x, my = sewer->graphics->y;
+        const int frame = sewer->graphics->currentFrame();
+        if (frame > 1 && x0 > mx - 72 * ch0 - 24 && x0 < mx - 72 * ch0 + 24 && y0 > my - 48 * sh0 - 24 &&
+            y0 < my - 48 * sh0 + 24)
+            fastSpeedReducing();
+        sewer->occupied = frame == 1 && std::abs(mx - x0) < 100 && std::abs(my - y0) < 100;
+    }
+    // 13, 14
+    if (!puddleGo) puddleStop = false;
+    if (puddleGo || iceCounter > 0) {
+        waterCounter += 1;
+        if (waterCounter >= 8 && speed >= 0.7 * maxSpeed) waterSplash();
+    }
+    // 15
+    if (-levelX / 2 < x() && x() < levelX / 2 && -levelY / 2 < y() && y() < levelY / 2) {
+        carShow = true;
+        carOnScreen = true;
+    } else {
+        carOnScreen = false;
+    }
+    // 16
+    if (!carCrash) {
+        if (carBreak && speed > 0 && go) carBreakTimer += 1;
+        if (carBreak && carOnScreen && speed > 0 && carBreakTimer >= carBreakTime) breakCrash();
+        if (stopSignOnScreen && stopSign) {
+            stopSign->x = x();
+            stopSign->y = y();
+        }
+        speedStep();
+        const double h = rad(heading());
+        const double lx = x() + deltaLocator * std::cos(h), ly = y() + deltaLocator * std::sin(h);
+        following(lx, ly);
+        if (removed()) return;
+        yielding(lx, ly);
+        if (removed()) return;
+        roadworks();
+        if (speed <= 0)
+            speed = 0;
+        else
+            signalCounter = 0;
+        if (speed == 0) {
+            signalCounter += 1;
+            if (signalCounter > 180 && mainParentMC->platform_.random->next() > 0.95) {
+                signalCounter = 0;
+                if (!level.levelGameOver) soundManager->signalSound(level.gameSound);
+            }
+        }
+        smokeCounter += 1;
+        if (speedPlus > 0 && smokeCounter > 3 && smokeTime > 0) {
+            boostSmoke();
+            smokeCounter = 0;
+            smokeTime -= 1;
+        }
+        if (stopSignOnScreen && go) takeStopSignOff();
+        if (slowCar) {
+            smokeCounter += 1;
+            if (smokeCounter > 5) {
+                smokeFlakeCar();
+                smokeCounter = 0;
+            }
+        }
+    } else {
+        if (!carBreak) {
+            if (speed < 0) speed += 1.2 * acceleration;
+            if (speed > 0) speed = 0;
+            setHeading(heading() + rotationDirection * speed / 2);
+        } else {
+            if (speed > 0) speed -= 2 * acceleration;
+            if (speed < 0) speed = 0;
+        }
+        smokeCounter += 1;
+        if (smokeCounter > 5) {
+            smokeFlakeCar();
+            smokeCounter = 0;
+        }
+    }
+    // 17
+    const double h = rad(heading());
+    graphics->x += speed * std::cos(h);
+    graphics->y += speed * std::sin(h);
+    // 18, 19, 20
+    gridEasing();
+    turns();
+    swerve();
+    // 21, 22
+    shadow->x = x() + shadowDelta;
+    shadow->y = y() + shadowDelta;
+    shadow->rotation = heading();
+    if (speed > maxSpeed / 2 || !go) lightStop = false;
+}
+
+void Car::speedStep() {
+    const double f = parentMC->fpsFactor;
+    if (go && speed < maxSpeed) speed += acceleration * f;
+    if (go && speed > maxSpeed) speed -= 2 * acceleration * f;
+    if (speed > maxSpeed) speed = maxSpeed;
+    if (!go && speed > 0) speed -= puddleStop ? acceleration / 4 * f : 2 * acceleration * f;
+}
+
+void Car::following(double lx, double ly) {
+    Point pts[3];
+    for (const auto& k : spawnParentMC->carArray) {
+        const double kh = rad(k->heading());
+        const double rx = k->x() - k->deltaLocator * std::cos(kh), ry = k->y() - k->deltaLocator * std::sin(kh);
+        bool react = false, endScan = false;
+        if (hitTestLocator(lx, ly, rx, ry, 35)) {
+            react = endScan = true;
+        } else {
+            int n = k->bodyPoints(pts);
+            for (int i = 0; i < n && !react; ++i) react = hitTestLocator(lx, ly, pts[i].x, pts[i].y, 35);
+        }
+        if (react) {
+            if (k->carCrash && carOnScreen)
+                stopCrash();
+            else
+                fastSpeedReducing();
+            lightStop = k->lightStop && go;
+            selfStopped = true;
+        }
+        if (endScan || removed()) return;
+    }
+}
+
+void Car::yielding(double lx, double ly) {
+    Level& level = *parentMC;
+    Point pts[3];
+    for (size_t s = 0; s < level.spawnArray.size(); ++s) {
+        if (static_cast<double>(s) == spawnArrayIndex) continue;
+        for (const auto& j : level.spawnArray[s]->carArray) {
+            if (!j->carShow) continue;
+            int n = j->bodyPoints(pts);
+            for (int i = 0; i < n; ++i) {
+                if (!hitTestLocator(lx, ly, pts[i].x, pts[i].y, 40)) continue;
+                double a = std::abs(positiveRadians(heading()) - positiveRadians(j->heading()));
+                if (a > kPi) a = 2 * kPi - a;
+                if (a * 180 / kPi < 50) fastSpeedReducing();
+                if (specialCar && j->specialCar) fastSpeedReducing();
+                if (j->carCrash) {
+                    if (carOnScreen)
+                        stopCrash();
+                    else
+                        fastSpeedReducing();
+                }
+                selfStopped = true;
+                break;
+            }
+            if (removed()) return;
+        }
+    }
+}
+
+// A swerve starts only on a straight run: a car in a turn never swerves.
+void Car::roadworks() {
+    if (repairTour || !forward || right90 || left90 || leftShort90) return;
+    for (const auto& cell : parentMC->repairBlockArray) {
+        if (cell->currentFrame() != 1) continue;
+        const double r = rad(cell->rotation);
+        const double tx = cell->x - 96 * std::cos(r), ty = cell->y - 96 * std::sin(r);
+        if (std::abs(x() - tx) <= 24 && std::abs(y() - ty) <= 24) {
+            repairTour = true;
+            repairTourStep_01 = true;
+            repairTourStepStart();
+            return;
+        }
+    }
+}
+
+void Car::gridEasing() {
+    if (!(correctX || correctY) || right90 || left90 || leftShort90 || repairTour || !go || speed <= 0) return;
+    const double gx = std::floor(x() / 24 + 0.5) * 24, gy = std::floor(y() / 24 + 0.5) * 24;
+    if (std::abs(x() - gx) > 2)
+        graphics->x += x() < gx ? 0.125 : -0.125;
+    else
+        correctX = false;
+    if (std::abs(y() - gy) > 2)
+        graphics->y += y() < gy ? 0.125 : -0.125;
+    else
+        correctY = false;
+}
+
+void Car::axisFlag() {
+    double r = rad(heading());
+    while (r < 0) r += 2 * kPi;
+    const double eps = 1e-9;
+    if (std::abs(r) < eps || std::abs(r - kPi) < eps || std::abs(r - 2 * kPi) < eps)
+        correctY = true;
+    else
+        correctX = true;
+}
+
+void Car::turns() {
+    struct Turn {
+        bool* flag;
+        double radius, sign;
+    };
+    const Turn list[] = {{&right90, 72, 1}, {&left90, 120, -1}, {&leftShort90, 72, -1}};
+    for (const Turn& t : list) {
+        if (!*t.flag) continue;
+        if (rotationCounter < 90) {
+            const double d = speed / t.radius * 180 / kPi;
+            setHeading(heading() + t.sign * d);
+            rotationCounter += d;
+        } else {
+            setHeading(rotationStart + t.sign * 90);
+            *t.flag = false;
+            forward = true;
+            trafficatorOff();
+            axisFlag();
+        }
+    }
+}
+
+void Car::swerve() {
+    if (!repairTour) return;
+    if (repairTourStep_01) {
+        leftTrafficatorsVisible = true;
+        if (rotationCounter < 35) {
+            const double d = speed / 120 * 180 / kPi;
+            setHeading(heading() - d);
+            rotationCounter += d;
+        } else {
+            setHeading(rotationStart - 35);
+            repairTourStep_01 = false;
+            repairTourStep_02 = true;
+            repairTourStepStart();
+            if (!slowCar) leftTrafficatorsVisible = false;
+        }
+    }
+    if (repairTourStep_02) {
+        if (rotationCounter > 35) rightTrafficatorsVisible = true;
+        if (rotationCounter < 70) {
+            const double d = speed / 120 * 180 / kPi;
+            setHeading(heading() + d);
+            rotationCounter += d;
+        } else {
+            setHeading(rotationStart + 70);
+            repairTourStep_02 = false;
+            repairTourStep_03 = true;
+            repairTourStepStart();
+        }
+    }
+    if (repairTourStep_03) {
+        rightTrafficatorsVisible = true;
+        if (rotationCounter < 35) {
+            const double d = speed / 130 * 180 / kPi;
+            setHeading(heading() - d);
+            rotationCounter += d;
+        } else {
+            setHeading(rotationStart - 35);
+            repairTourStep_03 = false;
+            repairTour = false;
+            if (!slowCar) rightTrafficatorsVisible = false;
+            axisFlag();
+        }
+    }
+}
+
+void Car::trafficatorBlink() {
+    trafficatorCounter += 1;
+    if (trafficatorCounter == 20) {
+        if (rightTrafficatorsVisible) rightTrafficators->visible = true;
+        if (leftTrafficatorsVisible) leftTrafficators->visible = true;
+    }
+    if (trafficatorCounter == 40) {
+        rightTrafficators->visible = false;
+        leftTrafficators->visible = false;
+        trafficatorCounter = 0;
+    }
+}
+
+// ---------------------------------------------------------------- motion operations
+
+// A turn cell never acts on a swerving car, so the car stays on the lane grid.
+void Car::turnRight90() {
+    if (removed() || repairTour) return;
+    right90 = true;
+    forward = false;
+    rotationStart = heading();
+    rotationCounter = 0;
+}
+
+void Car::turnLeft90() {
+    if (removed() || repairTour) return;
+    left90 = true;
+    forward = false;
+    rotationStart = heading();
+    rotationCounter = 0;
+}
+
+void Car::turnLeftShort90() {
+    if (removed() || repairTour) return;
+    leftShort90 = true;
+    forward = false;
+    rotationStart = heading();
+    rotationCounter = 0;
+}
+
+void Car::endBoost() {
+    speedPlus = 0;
+    if (carAccFx) carAccFx->visible = false;
+}
+
+void Car::speedReducing() {
+    if (!carCrash) speed -= 2.5 * acceleration * (parentMC ? parentMC->fpsFactor : 1);
+    endBoost();
+}
+
+void Car::fastSpeedReducing() {
+    if (!carCrash) speed -= 10 * acceleration * (parentMC ? parentMC->fpsFactor : 1);
+    endBoost();
+}
+
+void Car::trafficatorOn(int side) {
+    if (side == 1)
+        rightTrafficatorsVisible = true;
+    else
+        leftTrafficatorsVisible = true;
+}
+
+void Car::trafficatorOff() {
+    if (slowCar) return;
+    rightTrafficatorsVisible = false;
+    leftTrafficatorsVisible = false;
+}
+
+void Car::repairTourStepStart() {
+    rotationStart = heading();
+    rotationCounter = 0;
+}
+
+// ---------------------------------------------------------------- events
+
+void Car::bounce() {
+    graphics->scaleX = graphics->scaleY = 0.75;
+    mainParentMC->platform_.tweens.to(graphics, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}},
+                                      {.ease = Ease::ElasticOut});
+}
+
+void Car::takeStopSignOff() {
+    stopSignOnScreen = false;
+    if (stopSign) stopSign->removeFromParent();
+    stopSign.reset();
+}
+
+ClipPtr Car::placeSign(const char* symbol, const DisplayObject::Ptr& layer) {
+    ClipPtr sign = mainParentMC->platform_.art->create(symbol);
+    sign->mouseEnabled = false;
+    sign->mouseChildren = false;
+    sign->x = x();
+    sign->y = y();
+    if (layer) layer->addChild(sign);
+    return sign;
+}
+
+void Car::moveStop() {
+    if (removed() || carCrash) return;
+    Level& level = *parentMC;
+    puddleStop = puddleGo;
+    for (const auto& ice : level.iceBlockArray) {
+        if (ice->currentFrame() == 1 && std::abs(x() - ice->x) < 24 && std::abs(y() - ice->y) < 24) {
+            stopAnable = false;
+            iceCounter = 35;
+        }
+    }
+    if (onCellOf(level.tunnelArray)) stopAnable = false;
+    if (go) {
+        if (specialCar && !level.levelGameOver) soundManager->sirenSound(level.gameSound);
+        if (stopAnable) stopCrash();
+        bounce();
+        level.comboClear();
+        endBoost();
+    } else {
+        // Hint bubbles of the start-car picture go as the car starts.
+        for (size_t i = 0; i < level.tutorialBubblesArray.size();) {
+            auto bubble = level.tutorialBubblesArray[i];
+            if (bubble->name == "startCar") {
+                size_t before = level.tutorialBubblesArray.size();
+                level.removeTutorialBubble(bubble->x, bubble->y);
+                if (level.tutorialBubblesArray.size() < before) continue;
+            }
+            ++i;
+        }
+        soundManager->carStart(level.gameSound);
+        go = true;
+        // The sign goes at once, so a quick second tap stops the car again with its sign and fine.
+        if (stopSignOnScreen) takeStopSignOff();
+        bounce();
+    }
+    stopAnable = true;
+}
+
+void Car::stopCrash() {
+    if (removed()) return;
+    Level& level = *parentMC;
+    if (onCellOf(level.tunnelArray)) stopAnable = false;
+    if (stopAnable) {
+        if (go) {
+            // The hint only for a car that really stops.
+            if (level.levelNumber <= 10) level.addTutorialBubble(x(), y(), "startCar");
+            if (!stopSignOnScreen) {
+                stopSignOnScreen = true;
+                soundManager->carStop(level.gameSound);
+                stopSign = placeSign("StopSignMC", level.carScreen);
+                level.showBonus(x(), y(), specialCar ? -150 : -10 * stopCounter);
+            }
+        }
+        go = false;
+    } else {
+        stopAnable = true;
+        speedReducing();
+    }
+    endBoost();
+}
+
+void Car::speedAccelerate(double speedDelta) {
+    if (removed()) return;
+    if (speedPlus != 0 || carBreak || selfStopped || lightStop) return;
+    Level& level = *parentMC;
+    speedPlus = speedDelta;
+    speed += speedDelta;
+    carAccFx->visible = true;
+    smokeTime = 8;
+    soundManager->carStart(level.gameSound);
+    if (!level.levelGameOver && !accelerate) {
+        accelerate = true;
+        level.showBonus(x(), y(), level.accPoints);
+        level.accPoints += 5;
+    }
+}
+
+void Car::crash() {
+    if (removed()) return;
+    Level& level = *parentMC;
+    carCrash = true;
+    carBreak = false;
+    speed = maxSpeed < 2 ? -maxSpeed : -2;
+    if (graphicsType == "big")
+        rotationDirection = 0;
+    else
+        rotationDirection = mainParentMC->platform_.random->next() > 0.5 ? 1 : -1;
+    go = false;
+    rightTrafficatorsVisible = leftTrafficatorsVisible = true;
+    if (stopSignOnScreen) takeStopSignOff();
+    if (redSign) redSign->removeFromParent();
+    redSign = placeSign("RedSignMC", level.graphics);
+    endBoost();
+}
+
+void Car::manCrash() {
+    if (removed()) return;
+    Level& level = *parentMC;
+    if (level.levelNumber <= 10) level.addTutorialBubble(x(), y(), "removeCar");
+    carCrash = true;
+    carBreak = false;
+    rotationDirection = 0;
+    speed = -1;
+    go = false;
+    rightTrafficatorsVisible = leftTrafficatorsVisible = true;
+    if (stopSignOnScreen) takeStopSignOff();
+    if (redSign) redSign->removeFromParent();
+    redSign = placeSign("RedSignMC", level.graphics);
+    endBoost();
+}
+
+void Car::breakCrash() {
+    Level& level = *parentMC;
+    soundManager->carStop(level.gameSound);
+    carCrash = true;
+    go = false;
+    rightTrafficatorsVisible = leftTrafficatorsVisible = true;
+    rotationDirection = 0;
+    if (stopSignOnScreen) takeStopSignOff();
+    if (sectorRing) sectorRing->removeFromParent();
+    sectorRing = placeSign("SectorRingMC", level.graphics);
+    sectorRing->gotoAndStop(level.repairFactor ? 8 : 1);
+    if (level.levelNumber <= 17) level.addTutorialBubble(x(), y(), "broken");
+}
+
+void Car::carRepair() {
+    if (removed()) return;
+    rightTrafficatorsVisible = leftTrafficatorsVisible = false;
+    carCrash = false;
+    carBreak = false;
+    slowCar = false;
+    go = true;
+}
+
+void Car::bonusStep(double x0, double y0, double h0) {
+    Level& level = *parentMC;
+    const double ch = std::cos(rad(h0)), sh = std::sin(rad(h0));
+    const TypeSpec& spec = kTypes[typeIndex(graphicsType)];
+    for (const auto& block : level.bonusBlockArray) {
+        const double bx = block->x, by = block->y;
+        if (!bonusSign && std::abs(x0 - bx) < 24 && std::abs(y0 - by) < 24) {
+            bonusSign = true;
+            if (!level.levelGameOver && !level.comboCarStop) level.comboCounter += 1;
+            double c = 0;
+            if (level.comboCounter > 1) {
+                level.comboShow();
+                c = (level.comboCounter - 1) * level.comboFactor;
+            }
+            const double base = spec.special ? spec.bonusBase * level.policeFactor : spec.bonusBase;
+            level.showBonus(x(), y(), base + 10 * c);
+            if (removed()) return;
+        }
+        if (bonusSign && std::abs(x0 - (bx + 48 * ch)) < 24 && std::abs(y0 - (by + 48 * sh)) < 24)
+            bonusSign = false;
+    }
+}
+
+void Car::fineStep() {
+    if (speed < maxSpeed / 4 && !lightStop) {
+        stopFineCounter += 1;
+        if (stopFineCounter >= 180) {
+            if (stopCounter < 20) stopCounter += 1;
+            parentMC->showBonus(x(), y(), -10 * stopCounter);
+            stopFineCounter = 0;
+        }
+    } else {
+        stopFineCounter = 0;
+    }
+}
+
+// ---------------------------------------------------------------- effects
+
+void Car::boostSmoke() {
+    Level& level = *parentMC;
+    const double k = graphicsType == "small" ? 0.65 : 0.8;
+    const double h = rad(heading() + 10);
+    ClipPtr puff = mainParentMC->platform_.art->create("SmokeFlakeMC");
+    puff->mouseEnabled = false;
+    puff->x = x() - k * deltaLocator * std::cos(h);
+    puff->y = y() - k * deltaLocator * std::sin(h);
+    puff->scaleX = puff->scaleY = 0.75;
+    puff->alpha = 0.35;
+    level.carScreen->addChild(puff);
+    level.smokeArray.push_back(puff);
+}
+
+std::shared_ptr<Bitmap> Car::smokeBitmapAt(double cx, double cy) {
+    Level& level = *parentMC;
+    auto puff = make<Bitmap>(level.smokeFlakeBitmap);
+    puff->x = cx - 16;
+    puff->y = cy - 16;
+    level.carScreen->addChild(puff);
+    level.carSmokeArray.push_back(puff);
+    return puff;
+}
+
+void Car::smokeFlakeCar() {
+    const double h = rad(heading());
+    smokeBitmapAt(x() + 0.5 * deltaLocator * std::cos(h), y() + 0.5 * deltaLocator * std::sin(h));
+}
+
+void Car::smokeShadow() {
+    if (removed()) return;
+    Random& rnd = *mainParentMC->platform_.random;
+    const double h = rad(heading());
+    for (int i = 0; i < 8; ++i) {
+        const double r1 = rnd.next(), r2 = rnd.next();
+        smokeBitmapAt(x() - deltaLocator * (2 * r1 - 1) * std::cos(h), y() - deltaLocator * (2 * r2 - 1) * std::sin(h));
+    }
+}
+
+void Car::waterSplash() {
+    Level& level = *parentMC;
+    const double k = graphicsType == "small" ? 0.5 : 0.7;
+    const double h = rad(heading());
+    ClipPtr splash = mainParentMC->platform_.art->create("WaterFlakeMC");
+    splash->mouseEnabled = false;
+    splash->x = x() - k * deltaLocator * std::cos(h);
+    splash->y = y() - k * deltaLocator * std::sin(h);
+    splash->alpha = 0.75;
+    splash->rotation = heading();
+    level.manScreen->addChild(splash);
+    level.waterArray.push_back(splash);
+    waterCounter = 0;
+}
+
+// Draws per sparkle: its turn, its scale, its direction of travel.
+void Car::starExp() {
+    if (removed()) return;
+    Main& root = *mainParentMC;
+    Random& rnd = *root.platform_.random;
+    const double baseX = x() + parentMC->graphics->x, baseY = y() + parentMC->graphics->y;
+    for (int i = 0; i < 6; ++i) {
+        const double turn = 360 * rnd.next();
+        const double scale = 0.75 + rnd.next() / 2;
+        const double dir = 2 * kPi * rnd.next();
+        root.addStarFx(baseX + 50 * std::cos(dir), baseY + 50 * std::sin(dir), dir, turn, scale);
+    }
+}
+
+void Car::parentRemover() {
+    if (removed()) return;
+    if (shadow) shadow->removeFromParent();
+    if (redSign) redSign->removeFromParent();
+    if (sectorRing) sectorRing->removeFromParent();
+    if (stopSignOnScreen) takeStopSignOff();
+    mainParentMC->platform_.tweens.killTweensOf(graphics.get());
+    shadow.reset();
+    stopSign.reset();
+    redSign.reset();
+    sectorRing.reset();
+    leftTrafficators.reset();
+    rightTrafficators.reset();
+    carAccFx.reset();
+    parentMC = nullptr;
+    spawnParentMC = nullptr;
+}
+
+}  // namespace kolvaro
