@@ -256,6 +256,11 @@ int drawFrame(Frame law, int fixed, Random& random) {
 MapBuilder::MapBuilder(Level& level) : level_(level) {}
 
 void MapBuilder::build() {
+    layOut();
+    compose();
+}
+
+void MapBuilder::layOut() {
     Level& level = level_;
     Main& root = *level.parentMC;
     Platform& platform = root.platform_;
@@ -372,6 +377,14 @@ void MapBuilder::build() {
             carryOut(layerCodes(), layerGrid[row][column]);
         }
     }
+
+}
+
+void MapBuilder::compose() {
+    Level& level = level_;
+    Main& root = *level.parentMC;
+    Platform& platform = root.platform_;
+    const int number = static_cast<int>(level.levelNumber);
 
     // The pictures: the back layer with the block layer over it, and the building layer.
     Renderer& renderer = *platform.renderer;

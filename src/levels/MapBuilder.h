@@ -15,7 +15,15 @@ Platform& levelPlatform(const Level& level);
 class MapBuilder {
 public:
     explicit MapBuilder(Level& level);
+    // Both steps below, in order.
     void build();
+    // Makes the layers new, clears the level's flags and lays every cell in scan
+    // order: its ground tile, then the pieces and actors of its level code and of its
+    // layer code. The back, block and building layers then hold the pieces.
+    void layOut();
+    // Draws the layers into the ground and building pictures, stacks the map and the
+    // vignette on the level root and releases the back and building layers.
+    void compose();
 
 private:
     Level& level_;
