@@ -19,7 +19,7 @@ namespace kolvaro {
 namespace {
 
 constexpr const char* kArtNs = "urn:kolvaro:art";
-constexpr double kOffset = 4096;  // keeps negative art coordinates inside the raster viewport
+constexpr double kOffset = 1024;  // art may reach from -1024 to 1024 on both axes
 
 struct ArtError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -127,13 +127,17 @@ struct Raster {
     Rect area;
 };
 
-// Rasterises SVG elements (already wrapped with their placement) with librsvg.
-Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
+std::string rasterDocument(const Context& ctx, const std::string& body, double width, double height, double dx,
+                           double dy) {
     std::ostringstream doc;
+    doc.precision(10);
     doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:"
-        << ctx.prefix << "=\"" << kArtNs << "\" width=\"" << 2 * kOffset << "\" height=\"" << 2 * kOffset << "\">"
-        << ctx.defs << "<g transform=\"translate(" << kOffset << ' ' << kOffset << ")\">" << body << "</g></svg>";
-    std::string svg = doc.str();
+        << ctx.prefix << "=\"" << kArtNs << "\" width=\"" << width << "\" height=\"" << height << "\">" << ctx.defs
+        << "<g transform=\"translate(" << dx << ' ' << dy << ")\">" << body << "</g></svg>";
+    return doc.str();
+}
+
+RsvgHandle* openRaster(const std::string& svg, const std::string& where) {
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!handle) {
@@ -141,6 +145,14 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
         if (err) g_error_free(err);
         throw ArtError(where + ": librsvg cannot read it: " + msg);
     }
+    return handle;
+}
+
+// Rasterises SVG elements (already wrapped with their placement) with librsvg:
+// measured on a large canvas, then drawn on one just the size of the art.
+Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
+    GError* err = nullptr;
+    RsvgHandle* handle = openRaster(rasterDocument(ctx, body, 2 * kOffset, 2 * kOffset, kOffset, kOffset), where);
     RsvgRectangle viewport{0, 0, 2 * kOffset, 2 * kOffset};
     RsvgRectangle ink{}, logical{};
     if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &err)) {
@@ -149,24 +161,21 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
         g_object_unref(handle);
         throw ArtError(where + ": librsvg cannot measure it: " + msg);
     }
-    if (ink.width <= 0 || ink.height <= 0) {
-        g_object_unref(handle);
-        return {};
-    }
+    g_object_unref(handle);
+    if (ink.width <= 0 || ink.height <= 0) return {};
     double s = ctx.scale;
     double x0 = ink.x - kOffset, y0 = ink.y - kOffset;
     int px0 = static_cast<int>(std::floor(x0 * s)), py0 = static_cast<int>(std::floor(y0 * s));
     int px1 = static_cast<int>(std::ceil((x0 + ink.width) * s)), py1 = static_cast<int>(std::ceil((y0 + ink.height) * s));
     int w = std::max(1, px1 - px0), h = std::max(1, py1 - py0);
-    if (w > 16384 || h > 16384) {
-        g_object_unref(handle);
+    if (w > 16384 || h > 16384)
         throw ArtError(where + ": art is too large (" + std::to_string(w) + " x " + std::to_string(h) + " px)");
-    }
+    handle = openRaster(rasterDocument(ctx, body, w / s, h / s, -px0 / s, -py0 / s), where);
+    RsvgRectangle small{0, 0, w / s, h / s};
     cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(cs);
-    cairo_translate(cr, -(kOffset * s + px0), -(kOffset * s + py0));
     cairo_scale(cr, s, s);
-    gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    gboolean ok = rsvg_handle_render_document(handle, cr, &small, &err);
     cairo_destroy(cr);
     g_object_unref(handle);
     if (!ok) {

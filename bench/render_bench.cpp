@@ -1,0 +1,76 @@
+// Rendering and art-loading costs with the software renderer.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+
+#include "platform/ArtLibrary.h"
+#include "platform/Bitmap.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+
+using namespace kolvaro;
+
+// A 960 x 640 frame of 300 rotated, scaled, alpha-blended bitmaps and 20 text fields.
+static void BM_RenderBusyStage(benchmark::State& state) {
+    auto platform = Platform::forTests(960, 640);
+    auto car = platform->art->create("CarMC");
+    auto bmp = platform->renderer->snapshot(*car);
+    for (int i = 0; i < 300; ++i) {
+        auto b = std::make_shared<Bitmap>(bmp);
+        b->x = (i * 37) % 960;
+        b->y = (i * 53) % 640;
+        b->rotation = (i * 17) % 360;
+        b->scaleX = b->scaleY = 0.8 + (i % 5) * 0.1;
+        b->alpha = 0.5 + (i % 2) * 0.5;
+        platform->stage->addChild(b);
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto t = std::make_shared<TextField>(200, 30);
+        t->fontSize = 18;
+        t->setText("Score " + std::to_string(i * 1234));
+        t->x = (i % 4) * 240;
+        t->y = (i / 4) * 120;
+        platform->stage->addChild(t);
+    }
+    platform->renderer->renderFrame(*platform->stage);  // text rasterised once
+    for (auto _ : state) {
+        platform->renderer->renderFrame(*platform->stage);
+    }
+    state.counters["ms_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RenderBusyStage)->Unit(benchmark::kMillisecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
+    auto c = v;
+    std::sort(c.begin(), c.end());
+    return c[c.size() / 2];
+})->Repetitions(5);
+
+// Loading and rasterising every symbol of assets/art at a device scale.
+static void BM_LoadAllArt(benchmark::State& state) {
+    double scale = static_cast<double>(state.range(0));
+    auto platform = Platform::forTests(64, 64, scale);
+    auto names = platform->art->symbolNames();
+    for (auto _ : state) {
+        ArtLibrary library(platform->art->artDir(), scale);
+        for (const auto& n : names) benchmark::DoNotOptimize(library.symbol(n));
+    }
+    state.counters["symbols"] = static_cast<double>(names.size());
+    state.counters["ms_per_symbol"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * names.size()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadAllArt)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_Init(SDL_INIT_VIDEO);
+    TTF_Init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}

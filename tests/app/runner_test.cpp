@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+
+using namespace kolvaro;
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+// Runs the real program headless with a script, capturing its output.
+RunResult runScript(const std::string& name, const std::string& script, const std::string& shots) {
+    auto dir = std::filesystem::temp_directory_path() / ("kolvaro-runner-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / name).string();
+    std::ofstream(path) << script;
+    std::string cmd = std::string(KOLVARO_BINARY) + " --headless --seed 3 --script " + path + " --shots " + shots +
+                      " --data-dir " + (dir / "data").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int rc = pclose(p);
+    return RunResult{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+}
+
+}  // namespace
+
+TEST(HeadlessRunner, RunsAScriptAndWritesAScreenshot) {
+    auto shots = std::filesystem::temp_directory_path() / ("kolvaro-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(shots);
+    RunResult r = runScript("ok.script", "# comment\nwait 2\nshot first\nexpect-log \"PRELOADER\"\n", shots.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(shots / "first.png")) << r.output;
+    EXPECT_GT(std::filesystem::file_size(shots / "first.png"), 1000u);
+}
+
+TEST(HeadlessRunner, ScriptErrorsNameTheLineAndExitWithTwo) {
+    RunResult r = runScript("bad.script", "wait 1\n\nwiat 3\n", "/tmp");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("bad.script:3: unknown command \"wiat\""), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
+    RunResult r = runScript("expect.script", "wait 1\nexpect-log \"NO SUCH LINE\"\n", "/tmp");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("expect.script:2"), std::string::npos) << r.output;
+}
+
+TEST(ScriptParser, RejectsMalformedLines) {
+    struct Case {
+        const char* line;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"tap 10", "tap needs 2 numbers"},
+        {"tap 10 x", "is not a list of numbers"},
+        {"drag 0 0 10 10 0", "positive count"},
+        {"key home", "unknown key"},
+        {"shot ../escape", "cannot hold a path"},
+        {"expect-log unquoted", "double quotes"},
+        {"wait-log \"X\"", "number of frames"},
+        {"wait -1", "positive count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            parseScript(std::string("wait 1\n") + c.line + "\n", "s");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find("s:2:"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.mentions), std::string::npos) << msg;
+        }
+    }
+    auto ok = parseScript("drag 1 2 3 4 5\nexpect-log \"A B\"\nwait-log \"C\" 30\nkey back\n", "s");
+    ASSERT_EQ(ok.size(), 4u);
+    EXPECT_EQ(ok[0].numbers, (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(ok[1].text, "A B");
+    EXPECT_EQ(ok[2].numbers, (std::vector<double>{30}));
+}
+
+TEST(CommandLine, Options) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"kolvaro", "--headless", "--script", "f", "--size", "1280x720", "--seed", "9"}, true, ""},
+        {{"kolvaro", "--headless"}, false, "needs --script"},
+        {{"kolvaro", "--size", "12x"}, false, "--size needs WxH"},
+        {{"kolvaro", "--seed", "abc"}, false, "whole number"},
+        {{"kolvaro", "--bogus"}, false, "unknown option"},
+        {{"kolvaro", "--script"}, false, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto args = c.args;
+        auto o = parseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), &error);
+        EXPECT_EQ(o.has_value(), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        }
+        if (c.ok) {
+            EXPECT_EQ(o->width, 1280);
+            EXPECT_EQ(o->seed, 9u);
+        }
+    }
+}
