@@ -695,14 +695,17 @@ void Car::carRepair() {
     go = true;
 }
 
+// A car is paid once for each block its centre enters; the sign is released in the
+// cell beyond the block that paid, so a row of adjacent blocks pays once per block.
 void Car::bonusStep(double x0, double y0, double h0) {
     Level& level = *parentMC;
     const double ch = std::cos(rad(h0)), sh = std::sin(rad(h0));
     const TypeSpec& spec = kTypes[typeIndex(graphicsType)];
     for (const auto& block : level.bonusBlockArray) {
         const double bx = block->x, by = block->y;
-        if (!bonusSign && std::abs(x0 - bx) < 24 && std::abs(y0 - by) < 24) {
+        if (!(bonusSign && block.get() == bonusBlock) && std::abs(x0 - bx) < 24 && std::abs(y0 - by) < 24) {
             bonusSign = true;
+            bonusBlock = block.get();
             if (!level.levelGameOver && !level.comboCarStop) level.comboCounter += 1;
             double c = 0;
             if (level.comboCounter > 1) {
@@ -713,7 +716,8 @@ void Car::bonusStep(double x0, double y0, double h0) {
             level.showBonus(x(), y(), base + 10 * c);
             if (removed()) return;
         }
-        if (bonusSign && std::abs(x0 - (bx + 48 * ch)) < 24 && std::abs(y0 - (by + 48 * sh)) < 24)
+        if (bonusSign && block.get() == bonusBlock && std::abs(x0 - (bx + 48 * ch)) < 24 &&
+            std::abs(y0 - (by + 48 * sh)) < 24)
             bonusSign = false;
     }
 }

@@ -107,6 +107,7 @@ public:
     std::shared_ptr<Bitmap> leftTrafficators, rightTrafficators;
     bool rightTrafficatorsVisible = false, leftTrafficatorsVisible = false;
     bool bonusSign = false;
+    const DisplayObject* bonusBlock = nullptr;  // the block that set bonusSign
     double stopFineCounter = 0;
     double stopCounter = 1;
     bool slowCar = false;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "level/Car.h"
+#include "level/Level.h"
+#include "level/Spawn.h"
+#include "levels/LevelData.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
+
+namespace kolvaro::testing {
+
+// A root and a level on a map laid out by hand (no map builder), with a manual
+// clock and a random source the test may replace.
+class LevelFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<Platform> platform = Platform::forTests();
+    std::shared_ptr<Main> root = make<Main>(*platform);
+    std::shared_ptr<Level> level;
+
+    ManualClock& clock() { return static_cast<ManualClock&>(*platform->clock); }
+    RecordingSound& sound() { return static_cast<RecordingSound&>(*platform->sound); }
+    void setRandom(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
+
+    // A level on an empty map; the clock has a long time limit.
+    void makeLevel(int number = 20, double fps = 1, bool buildMap = false) {
+        root->timeArray[static_cast<size_t>(number)] = 60 * 600;
+        root->fpsFactor = fps;
+        level = std::make_shared<Level>(*root, number, "start", buildMap);
+        level->fpsFactor = fps;
+        level->maxSpeed = 1.6 * fps;
+        level->levelReady = true;
+    }
+
+    // An entry point that never sends a car by itself.
+    Spawn& addSpawn(double x = -2000, double y = -2000, double heading = 0, int type = 0) {
+        auto spawn = std::make_shared<Spawn>(*root, *level, x, y, heading, type);
+        spawn->delay = 1e12;
+        level->spawnArray.push_back(spawn);
+        return *spawn;
+    }
+
+    // A car of the entry point at (x, y) with the heading, at full speed.
+    Car& addCar(Spawn& spawn, const std::string& type, double x, double y, double heading) {
+        auto car = std::make_shared<Car>(*root, *level, spawn, type, static_cast<int>(spawn.carArray.size()));
+        car->graphics->x = x;
+        car->graphics->y = y;
+        car->setHeading(heading);
+        level->carScreen->addChild(car->graphics);
+        spawn.carArray.push_back(car);
+        return *car;
+    }
+
+    // One level step after one frame of the given length.
+    void step(int n = 1, double frameMs = 1000.0 / 60) {
+        for (int i = 0; i < n; ++i) {
+            clock().advance(frameMs);
+            level->update();
+        }
+    }
+
+    size_t bubbles(const std::string& label) const {
+        size_t n = 0;
+        for (auto& b : level->tutorialBubblesArray) n += b->name == label;
+        return n;
+    }
+
+    size_t sounds(const std::string& stem) {
+        size_t n = 0;
+        for (auto& c : sound().calls) n += c.asset.rfind(stem, 0) == 0;
+        return n;
+    }
+};
+
+}  // namespace kolvaro::testing
