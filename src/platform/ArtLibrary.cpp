@@ -1,6 +1,5 @@
 #include "platform/ArtLibrary.h"
 
-#include <SDL.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 #include <pugixml.hpp>
@@ -186,26 +185,11 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
     }
     cairo_surface_flush(cs);
 
-    // Cairo gives premultiplied pixels; SDL blends straight alpha.
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    const unsigned char* src = cairo_image_surface_get_data(cs);
-    int stride = cairo_image_surface_get_stride(cs);
-    for (int yy = 0; yy < h; ++yy) {
-        const auto* in = reinterpret_cast<const uint32_t*>(src + yy * stride);
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + yy * out->pitch);
-        for (int xx = 0; xx < w; ++xx) {
-            uint32_t p = in[xx];
-            uint32_t a = p >> 24;
-            if (a == 0) {
-                dst[xx] = 0;
-                continue;
-            }
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            dst[xx] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
-        }
-    }
+    // Cairo's ARGB32 is premultiplied, as the renderer works.
+    PixelBuffer pixels(w, h);
+    pixels.loadPremultiplied(cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs));
     cairo_surface_destroy(cs);
-    return {std::make_shared<Image>(out, s), {px0 / s, py0 / s, w / s, h / s}};
+    return {std::make_shared<Image>(std::move(pixels), s), {px0 / s, py0 / s, w / s, h / s}};
 }
 
 // --- structure -----------------------------------------------------------------

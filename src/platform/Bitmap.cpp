@@ -12,7 +12,7 @@ Rect Bitmap::contentBounds() const {
 }
 
 void Bitmap::renderContent(Renderer& renderer, const Matrix& world, double alpha) {
-    if (bitmapData && bitmapData->texture()) renderer.drawBitmap(*bitmapData, world, alpha);
+    if (bitmapData && !bitmapData->disposed()) renderer.drawBitmap(*bitmapData, world, alpha);
 }
 
 }  // namespace kolvaro

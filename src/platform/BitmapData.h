@@ -3,40 +3,34 @@
 #include <cstdint>
 #include <memory>
 
-struct SDL_Texture;
+#include "platform/PixelBuffer.h"
 
 namespace kolvaro {
 
-class Renderer;
-
-// A drawable picture of width x height whole design pixels, held by the renderer
-// as a render target of (width * scale) x (height * scale) device pixels.
+// A drawable picture of width x height whole design pixels, held as
+// (width * scale) x (height * scale) device pixels.
 class BitmapData {
 public:
-    BitmapData(Renderer& renderer, int width, int height, double scale);
-    ~BitmapData();
-    BitmapData(const BitmapData&) = delete;
-    BitmapData& operator=(const BitmapData&) = delete;
+    BitmapData(int width, int height, double scale);
 
     int width() const { return width_; }
     int height() const { return height_; }
     double scale() const { return scale_; }
-    int pixelWidth() const { return pixelWidth_; }
-    int pixelHeight() const { return pixelHeight_; }
-    SDL_Texture* texture() const { return texture_; }
-    Renderer& renderer() const { return renderer_; }
+    int pixelWidth() const { return pixels_.width(); }
+    int pixelHeight() const { return pixels_.height(); }
+    PixelBuffer& pixels() { return pixels_; }
+    const PixelBuffer& pixels() const { return pixels_; }
+    bool disposed() const { return pixels_.empty(); }
 
-    // Colour at a design-pixel point, as 0xAARRGGBB (straight alpha). Slow: for tools and tests.
+    // Colour at a design-pixel point, as 0xAARRGGBB with straight alpha.
     uint32_t pixel(int x, int y) const;
     // Frees the pixels; the bitmap then draws nothing.
-    void dispose();
+    void dispose() { pixels_ = PixelBuffer(); }
 
 private:
-    Renderer& renderer_;
     int width_, height_;
     double scale_;
-    int pixelWidth_, pixelHeight_;
-    SDL_Texture* texture_ = nullptr;
+    PixelBuffer pixels_;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -2,32 +2,23 @@
 
 #include <memory>
 
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Renderer;
+#include "platform/PixelBuffer.h"
 
 namespace kolvaro {
 
-// Pixels of rasterised art (straight alpha, ARGB8888), uploaded to the
-// renderer on first use. `scale` is pixels per design-canvas unit.
+// Pixels of rasterised art or text. `scale` is pixels per design-canvas unit.
 class Image {
 public:
-    Image(SDL_Surface* surface, double scale);  // takes ownership
-    ~Image();
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
+    Image(PixelBuffer pixels, double scale) : pixels_(std::move(pixels)), scale_(scale) {}
 
-    int pixelWidth() const;
-    int pixelHeight() const;
+    int pixelWidth() const { return pixels_.width(); }
+    int pixelHeight() const { return pixels_.height(); }
     double scale() const { return scale_; }
-    SDL_Surface* surface() const { return surface_; }
-    SDL_Texture* texture(SDL_Renderer* renderer);
+    const PixelBuffer& pixels() const { return pixels_; }
 
 private:
-    SDL_Surface* surface_;
+    PixelBuffer pixels_;
     double scale_;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Renderer* textureOwner_ = nullptr;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

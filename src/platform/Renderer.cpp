@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,87 +11,148 @@
 
 namespace kolvaro {
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, double artScale, bool software)
-    : renderer_(renderer), surface_(surface), artScale_(artScale), software_(software) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+namespace {
+// Bands are at least this many rows, so small targets are drawn on one thread.
+constexpr int kMinBandRows = 48;
+}  // namespace
+
+Renderer::Renderer(int width, int height, double artScale) : screen_(width, height), artScale_(artScale) {
+    startWorkers();
 }
 
 Renderer::~Renderer() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
 }
 
 std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height, double artScale) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) throw std::runtime_error(std::string("cannot create the headless surface: ") + SDL_GetError());
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    if (!r) {
-        SDL_FreeSurface(surface);
-        throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
-    }
-    return std::unique_ptr<Renderer>(new Renderer(r, surface, artScale, true));
+    return std::unique_ptr<Renderer>(new Renderer(width, height, artScale));
 }
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, double artScale) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    bool software = false;
-    if (!r) {
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        software = true;
-    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
-    return std::unique_ptr<Renderer>(new Renderer(r, nullptr, artScale, software));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    auto renderer = std::unique_ptr<Renderer>(new Renderer(w, h, artScale));
+    renderer->sdl_ = r;
+    renderer->resize(w, h);
+    return renderer;
 }
 
-int Renderer::outputWidth() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
+void Renderer::resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width != screen_.width() || height != screen_.height()) screen_ = PixelBuffer(width, height);
+    if (!sdl_) return;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
-int Renderer::outputHeight() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
+void Renderer::startWorkers() {
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 1; i < n; ++i) {
+        workers_.emplace_back([this, i, n] {
+            uint64_t seen = 0;
+            while (true) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+                if (stopping_) return;
+                seen = generation_;
+                lock.unlock();
+                int rows = screen_.height();
+                int band = std::max(kMinBandRows, (rows + int(n) - 1) / int(n));
+                int y0 = int(i) * band, y1 = std::min(rows, y0 + band);
+                for (const auto& c : commands_) composite(screen_, *c.pixels, c.matrix, c.alpha, y0, y1);
+                lock.lock();
+                if (--pending_ == 0) done_.notify_one();
+            }
+        });
+    }
+}
+
+// Draws the recorded commands: band 0 on this thread, the others on the workers.
+void Renderer::drawBands() {
+    int n = static_cast<int>(workers_.size()) + 1;
+    int rows = screen_.height();
+    int band = std::max(kMinBandRows, (rows + n - 1) / n);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = static_cast<int>(workers_.size());
+        ++generation_;
+    }
+    wake_.notify_all();
+    for (const auto& c : commands_) composite(screen_, *c.pixels, c.matrix, c.alpha, 0, std::min(rows, band));
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+    commands_.clear();
 }
 
 void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, (clearRgb >> 16) & 0xff, (clearRgb >> 8) & 0xff, clearRgb & 0xff, 255);
-    SDL_RenderClear(renderer_);
+    screen_.fill(0xff000000u | (clearRgb & 0xffffffu));
+    target_ = &screen_;
     base_ = Matrix{};
+    recording_ = true;
     root.render(*this, Matrix{}, 1.0);
-    SDL_RenderPresent(renderer_);
+    recording_ = false;
+    drawBands();
+    target_ = nullptr;
+    if (sdl_ && frame_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < screen_.height(); ++y)
+                std::copy_n(screen_.row(y), screen_.width(),
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
+            SDL_UnlockTexture(frame_);
+        }
+        SDL_RenderClear(sdl_);
+        SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(sdl_);
+    }
 }
 
 BitmapDataPtr Renderer::createBitmap(double width, double height) {
     int w = std::max(1, static_cast<int>(std::floor(std::max(0.0, width))));
     int h = std::max(1, static_cast<int>(std::floor(std::max(0.0, height))));
-    return std::make_shared<BitmapData>(*this, w, h, artScale_);
-}
-
-void Renderer::withTarget(BitmapData& target, const std::function<void()>& draw) {
-    if (!target.texture()) return;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    Matrix previousBase = base_;
-    SDL_SetRenderTarget(renderer_, target.texture());
-    base_ = Matrix::scaling(target.scale(), target.scale());
-    draw();
-    SDL_SetRenderTarget(renderer_, previous);
-    base_ = previousBase;
+    return std::make_shared<BitmapData>(w, h, artScale_);
 }
 
 void Renderer::drawNode(BitmapData& target, DisplayObject& node, const Matrix& contentToBitmap) {
-    withTarget(target, [&] {
-        if (!node.visible) return;
-        node.renderContent(*this, contentToBitmap, node.alpha);
-        for (const auto& child : node.children()) child->render(*this, contentToBitmap, node.alpha);
-    });
+    if (target.disposed() || !node.visible) return;
+    PixelBuffer* previousTarget = target_;
+    Matrix previousBase = base_;
+    bool previousRecording = recording_;
+    target_ = &target.pixels();
+    base_ = Matrix::scaling(target.scale(), target.scale());
+    recording_ = false;
+    node.renderContent(*this, contentToBitmap, node.alpha);
+    for (const auto& child : node.children()) child->render(*this, contentToBitmap, node.alpha);
+    target_ = previousTarget;
+    base_ = previousBase;
+    recording_ = previousRecording;
 }
 
-void Renderer::drawBitmapOnto(BitmapData& target, BitmapData& source, const Matrix& sourceToTarget) {
-    withTarget(target, [&] { drawBitmap(source, sourceToTarget, 1.0); });
+void Renderer::drawBitmapOnto(BitmapData& target, const BitmapData& source, const Matrix& sourceToTarget) {
+    if (target.disposed()) return;
+    PixelBuffer* previousTarget = target_;
+    Matrix previousBase = base_;
+    bool previousRecording = recording_;
+    target_ = &target.pixels();
+    base_ = Matrix::scaling(target.scale(), target.scale());
+    recording_ = false;
+    drawBitmap(source, sourceToTarget, 1.0);
+    target_ = previousTarget;
+    base_ = previousBase;
+    recording_ = previousRecording;
 }
 
 BitmapDataPtr Renderer::snapshot(DisplayObject& node) {
@@ -100,35 +162,14 @@ BitmapDataPtr Renderer::snapshot(DisplayObject& node) {
     return bmp;
 }
 
-SDL_Surface* Renderer::readScreen() {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    int w = outputWidth(), h = outputHeight();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    if (surface_) {
-        SDL_BlitSurface(surface_, nullptr, s, nullptr);
-    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
+SDL_Surface* Renderer::toSurface(const PixelBuffer& pixels) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, pixels.width()), std::max(1, pixels.height()), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (s && !pixels.empty()) pixels.storeStraight(s->pixels, s->pitch);
     return s;
 }
 
-SDL_Surface* Renderer::readBitmap(const BitmapData& bitmap) {
-    if (!bitmap.texture()) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, bitmap.pixelWidth(), bitmap.pixelHeight(), 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, bitmap.texture());
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-    SDL_SetRenderTarget(renderer_, previous);
-    if (rc != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
-    return s;
-}
+SDL_Surface* Renderer::readScreen() const { return toSurface(screen_); }
 
 bool Renderer::saveSurfacePng(SDL_Surface* surface, const std::string& path, std::string* error) {
     if (!surface) {
@@ -142,50 +183,30 @@ bool Renderer::saveSurfacePng(SDL_Surface* surface, const std::string& path, std
     return true;
 }
 
-bool Renderer::saveScreenPng(const std::string& path, std::string* error) {
+bool Renderer::saveScreenPng(const std::string& path, std::string* error) const {
     SDL_Surface* s = readScreen();
     bool ok = saveSurfacePng(s, path, error);
     if (s) SDL_FreeSurface(s);
     return ok;
 }
 
-void Renderer::drawImage(Image& image, const Rect& area, const Matrix& world, double alpha) {
-    drawTexture(image.texture(renderer_), area, world, alpha);
+void Renderer::drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha) {
+    drawPixels(image.pixels(), area, world, alpha);
 }
 
-void Renderer::drawBitmap(BitmapData& bitmap, const Matrix& world, double alpha) {
-    drawTexture(bitmap.texture(), {0, 0, double(bitmap.width()), double(bitmap.height())}, world, alpha);
+void Renderer::drawBitmap(const BitmapData& bitmap, const Matrix& world, double alpha) {
+    drawPixels(bitmap.pixels(), {0, 0, double(bitmap.width()), double(bitmap.height())}, world, alpha);
 }
 
-void Renderer::drawTexture(SDL_Texture* texture, const Rect& area, const Matrix& world, double alpha) {
-    if (!texture || area.empty() || alpha <= 0) return;
-    Matrix m = base_ * world;
-    Uint8 a = static_cast<Uint8>(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
+void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha) {
+    if (!target_ || pixels.empty() || area.empty() || alpha <= 0) return;
+    // Source pixels -> the area in design units -> target pixels.
+    Matrix toArea = Matrix::translation(area.x, area.y) *
+                    Matrix::scaling(area.width / pixels.width(), area.height / pixels.height());
+    Matrix m = base_ * world * toArea;
     ++drawCalls_;
-    constexpr double eps = 1e-9;
-    if (std::fabs(m.b) < eps && std::fabs(m.c) < eps) {
-        // Axis-aligned (possibly mirrored): a plain copy, much faster in software.
-        Point p0 = m.apply({area.x, area.y}), p1 = m.apply({area.right(), area.bottom()});
-        SDL_FRect dst{float(std::min(p0.x, p1.x)), float(std::min(p0.y, p1.y)),
-                      float(std::fabs(p1.x - p0.x)), float(std::fabs(p1.y - p0.y))};
-        int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
-        SDL_SetTextureAlphaMod(texture, a);
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        return;
-    }
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_Color col{255, 255, 255, a};
-    Point q[4] = {m.apply({area.x, area.y}), m.apply({area.right(), area.y}),
-                  m.apply({area.right(), area.bottom()}), m.apply({area.x, area.bottom()})};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = {float(q[i].x), float(q[i].y)};
-        v[i].color = col;
-        v[i].tex_coord = {uv[i][0], uv[i][1]};
-    }
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+    if (recording_) commands_.push_back({&pixels, m, alpha});
+    else composite(*target_, pixels, m, alpha, 0, target_->height());
 }
 
 }  // namespace kolvaro

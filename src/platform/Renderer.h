@@ -1,13 +1,18 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/BitmapData.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
+#include "platform/PixelBuffer.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -18,9 +23,11 @@ namespace kolvaro {
 
 class DisplayObject;
 
-// Draws display trees with SDL_Renderer: every leaf is a texture drawn with
-// its full affine transform and alpha. The same code draws the screen and
-// draws into bitmaps. Headless it is SDL's software renderer on a surface.
+// Draws display trees in software: every leaf is a picture composited with its
+// full affine transform and alpha (bilinear filtering, premultiplied blending).
+// The same code draws the screen and draws into bitmaps. A frame of the screen
+// is split into horizontal bands drawn in parallel; in a window the finished
+// frame is shown through SDL_Renderer.
 class Renderer {
 public:
     // artScale: device pixels per design-canvas unit used to rasterise art and bitmaps.
@@ -30,50 +37,70 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    SDL_Renderer* sdl() const { return renderer_; }
     double artScale() const { return artScale_; }
-    int outputWidth() const;
-    int outputHeight() const;
-    bool isSoftware() const { return software_; }
+    int outputWidth() const { return screen_.width(); }
+    int outputHeight() const { return screen_.height(); }
+    // The window's drawable size changed.
+    void resize(int width, int height);
 
     // One frame of the screen: clear, draw the tree (in output pixels), present.
     void renderFrame(DisplayObject& root, uint32_t clearRgb = 0x000000);
+    const PixelBuffer& screen() const { return screen_; }
 
-    // A transparent bitmap of whole design pixels (fractions cut, at least 1 x 1 pixels).
+    // A transparent bitmap of whole design pixels (fractions cut, at least 1 x 1).
     BitmapDataPtr createBitmap(double width, double height);
     // Draws a node's content and children into a bitmap, the node's own position,
     // rotation and scale replaced by `contentToBitmap` (design units).
     void drawNode(BitmapData& target, DisplayObject& node, const Matrix& contentToBitmap);
     // Draws one bitmap over another.
-    void drawBitmapOnto(BitmapData& target, BitmapData& source, const Matrix& sourceToTarget);
+    void drawBitmapOnto(BitmapData& target, const BitmapData& source, const Matrix& sourceToTarget);
     // A bitmap of the node's width x height (fractions cut) with the node drawn at its
     // natural size, its origin shifted to (width / 2, height / 2) with the unrounded sizes.
     BitmapDataPtr snapshot(DisplayObject& node);
 
-    // Reads pixels back (caller frees the surface). Slow: for screenshots, tools and tests.
-    SDL_Surface* readScreen();
-    SDL_Surface* readBitmap(const BitmapData& bitmap);
-    bool saveScreenPng(const std::string& path, std::string* error = nullptr);
+    // Straight-alpha copies (caller frees the surface), for screenshots, tools and tests.
+    SDL_Surface* readScreen() const;
+    SDL_Surface* readBitmap(const BitmapData& bitmap) const { return toSurface(bitmap.pixels()); }
+    static SDL_Surface* toSurface(const PixelBuffer& pixels);
+    bool saveScreenPng(const std::string& path, std::string* error = nullptr) const;
     static bool saveSurfacePng(SDL_Surface* surface, const std::string& path, std::string* error = nullptr);
 
-    // Leaf drawing, in the current target's space.
-    void drawImage(Image& image, const Rect& area, const Matrix& world, double alpha);
-    void drawBitmap(BitmapData& bitmap, const Matrix& world, double alpha);
-    void drawTexture(SDL_Texture* texture, const Rect& area, const Matrix& world, double alpha);
+    // Leaf drawing, in the current target's design space.
+    void drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha);
+    void drawBitmap(const BitmapData& bitmap, const Matrix& world, double alpha);
+    void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
 
-    // Draw calls made since creation (benchmarks and tests).
     uint64_t drawCalls() const { return drawCalls_; }
 
 private:
-    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, double artScale, bool software);
-    void withTarget(BitmapData& target, const std::function<void()>& draw);
+    Renderer(int width, int height, double artScale);
+    void startWorkers();
+    void drawBands();
 
-    SDL_Renderer* renderer_;
-    SDL_Surface* surface_;  // headless output, owned
+    PixelBuffer screen_;
     double artScale_;
-    bool software_;
-    Matrix base_;           // design units of the current target -> its pixels
+    PixelBuffer* target_ = nullptr;  // where drawing goes now
+    Matrix base_;                    // design units of the current target -> its pixels
+    bool recording_ = false;         // screen frames are recorded, then drawn in bands
+    struct Command {
+        const PixelBuffer* pixels;
+        Matrix matrix;
+        double alpha;
+    };
+    std::vector<Command> commands_;
     uint64_t drawCalls_ = 0;
+
+    // Band workers.
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    uint64_t generation_ = 0;
+    int pending_ = 0;
+    bool stopping_ = false;
+
+    // Window output.
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Texture* frame_ = nullptr;
 };
 
 }  // namespace kolvaro

@@ -105,7 +105,10 @@ ImagePtr TextField::rasterise(double scale) const {
         }
         y += skip;
     }
-    return std::make_shared<Image>(out, scale);
+    PixelBuffer pixels(pw, ph);
+    pixels.loadStraight(out->pixels, out->pitch);
+    SDL_FreeSurface(out);
+    return std::make_shared<Image>(std::move(pixels), scale);
 }
 
 void TextField::renderContent(Renderer& renderer, const Matrix& world, double alpha) {

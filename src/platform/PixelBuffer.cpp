@@ -1,0 +1,156 @@
+#include "platform/PixelBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kolvaro {
+
+PixelBuffer::PixelBuffer(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)), stride_(width_ + 2),
+      data_(static_cast<size_t>(width_ + 2) * static_cast<size_t>(height_ + 2), 0u) {}
+
+void PixelBuffer::fill(uint32_t premultiplied) {
+    for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, premultiplied);
+}
+
+uint32_t PixelBuffer::straight(int x, int y) const {
+    uint32_t p = at(x, y), a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+}
+
+void PixelBuffer::loadStraight(const void* pixels, int pitch) {
+    for (int y = 0; y < height_; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + y * pitch);
+        uint32_t* out = row(y);
+        for (int x = 0; x < width_; ++x) {
+            uint32_t p = in[x], a = p >> 24;
+            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+            out[x] = a == 255 ? p : (a << 24) | (pm((p >> 16) & 0xff) << 16) | (pm((p >> 8) & 0xff) << 8) | pm(p & 0xff);
+        }
+    }
+}
+
+void PixelBuffer::loadPremultiplied(const void* pixels, int pitch) {
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(row(y), static_cast<const uint8_t*>(pixels) + y * pitch, static_cast<size_t>(width_) * 4);
+}
+
+void PixelBuffer::storeStraight(void* pixels, int pitch) const {
+    for (int y = 0; y < height_; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < width_; ++x) out[x] = straight(x, y);
+    }
+}
+
+namespace {
+
+// Scales the four channels of a premultiplied pixel by k / 256.
+inline uint32_t scale(uint32_t p, uint32_t k) {
+    uint32_t rb = ((p & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu;
+    uint32_t ag = (((p >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// Premultiplied "over": src + dst * (1 - srcA).
+inline uint32_t over(uint32_t dst, uint32_t src) {
+    uint32_t a = src >> 24;
+    if (a == 255) return src;
+    if (a == 0) return dst;
+    return src + scale(dst, 256 - a - (a >> 7));
+}
+
+// Bilinear sample at 16.16 fixed-point source coordinates (pixel centres at +0.5).
+inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy) {
+    int ix = fx >> 16, iy = fy >> 16;
+    uint32_t wx = (static_cast<uint32_t>(fx) >> 8) & 0xff, wy = (static_cast<uint32_t>(fy) >> 8) & 0xff;
+    const uint32_t* p = base + iy * stride + ix;
+    uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
+    if ((p00 | p10 | p01 | p11) == 0) return 0;
+    // Weights out of 256.
+    uint32_t w00 = (256 - wx) * (256 - wy) >> 8, w10 = wx * (256 - wy) >> 8, w01 = (256 - wx) * wy >> 8;
+    uint32_t w11 = 256 - w00 - w10 - w01;  // the weights sum to exactly 256: opaque stays opaque
+    uint32_t rb = (p00 & 0x00ff00ffu) * w00 + (p10 & 0x00ff00ffu) * w10 + (p01 & 0x00ff00ffu) * w01 +
+                  (p11 & 0x00ff00ffu) * w11;
+    uint32_t ag = ((p00 >> 8) & 0x00ff00ffu) * w00 + ((p10 >> 8) & 0x00ff00ffu) * w10 +
+                  ((p01 >> 8) & 0x00ff00ffu) * w01 + ((p11 >> 8) & 0x00ff00ffu) * w11;
+    return ((rb >> 8) & 0x00ff00ffu) | (ag & 0xff00ff00u);
+}
+
+}  // namespace
+
+void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, double alpha, int rowBegin,
+               int rowEnd) {
+    if (source.empty() || target.empty() || alpha <= 0) return;
+    uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+    int sw = source.width(), sh = source.height();
+    Rect box = m.applyToRect({0, 0, double(sw), double(sh)});
+    int y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(box.y))});
+    int y1 = std::min({rowEnd, target.height(), static_cast<int>(std::ceil(box.bottom()))});
+    int bx0 = std::max(0, static_cast<int>(std::floor(box.x)));
+    int bx1 = std::min(target.width(), static_cast<int>(std::ceil(box.right())));
+    if (y0 >= y1 || bx0 >= bx1) return;
+
+    // An exact integer translation: a straight copy with blending.
+    if (std::fabs(m.a - 1) < 1e-9 && std::fabs(m.d - 1) < 1e-9 && std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 &&
+        std::fabs(m.tx - std::round(m.tx)) < 1e-6 && std::fabs(m.ty - std::round(m.ty)) < 1e-6) {
+        int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* src = source.row(y - oy);
+            uint32_t* dst = target.row(y);
+            for (int x = bx0; x < bx1; ++x) {
+                uint32_t s = src[x - ox];
+                if (k != 256) s = scale(s, k);
+                dst[x] = over(dst[x], s);
+            }
+        }
+        return;
+    }
+
+    Matrix inv = m.inverted();
+    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;  // degenerate: nothing to draw
+    const uint32_t* base = source.row(0);
+    int stride = source.stride();
+    // Samples whose 2 x 2 footprint touches the picture: from -1 to the size (the border is transparent).
+    const double lo = -1.0, hiX = sw, hiY = sh;
+    const double step = 65536.0;
+    for (int y = y0; y < y1; ++y) {
+        // Source position of the centre of target pixel (x, y), minus half a pixel for bilinear taps.
+        double cy = y + 0.5;
+        double sx0 = inv.a * (bx0 + 0.5) + inv.c * cy + inv.tx - 0.5;
+        double sy0 = inv.b * (bx0 + 0.5) + inv.d * cy + inv.ty - 0.5;
+        // Narrow the span to the x where the sample lies inside [lo, hi) on both axes.
+        double t0 = 0, t1 = bx1 - bx0;
+        auto clip = [&](double s0, double ds, double hi) {
+            if (std::fabs(ds) < 1e-12) {
+                if (s0 < lo || s0 >= hi) t1 = -1;
+                return;
+            }
+            double ta = (lo - s0) / ds, tb = (hi - s0) / ds;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, std::ceil(ta));
+            t1 = std::min(t1, std::ceil(tb));
+        };
+        clip(sx0, inv.a, hiX);
+        clip(sy0, inv.b, hiY);
+        if (t0 >= t1) continue;
+        int xs = bx0 + static_cast<int>(t0), xe = bx0 + static_cast<int>(t1);
+        auto fx = static_cast<int64_t>((sx0 + inv.a * t0) * step), fy = static_cast<int64_t>((sy0 + inv.b * t0) * step);
+        auto dfx = static_cast<int64_t>(inv.a * step), dfy = static_cast<int64_t>(inv.b * step);
+        uint32_t* dst = target.row(y);
+        for (int x = xs; x < xe; ++x, fx += dfx, fy += dfy) {
+            // Guard the rounding at the span's ends.
+            int32_t sxp = static_cast<int32_t>(std::clamp<int64_t>(fx, -65536, (int64_t(sw) << 16) - 1));
+            int32_t syp = static_cast<int32_t>(std::clamp<int64_t>(fy, -65536, (int64_t(sh) << 16) - 1));
+            uint32_t s = sample(base, stride, sxp, syp);
+            if (!s) continue;
+            if (k != 256) s = scale(s, k);
+            dst[x] = over(dst[x], s);
+        }
+    }
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+namespace kolvaro {
+
+// A picture in memory: premultiplied ARGB (0xAARRGGBB), with a one-pixel
+// transparent border around it so that filtered sampling needs no edge checks.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    PixelBuffer(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+
+    uint32_t* row(int y) { return data_.data() + (y + 1) * stride_ + 1; }
+    const uint32_t* row(int y) const { return data_.data() + (y + 1) * stride_ + 1; }
+    int stride() const { return stride_; }
+    uint32_t at(int x, int y) const { return row(y)[x]; }
+    void fill(uint32_t premultiplied);
+    // Straight-alpha ARGB of one pixel.
+    uint32_t straight(int x, int y) const;
+
+    // Fills from straight-alpha or premultiplied ARGB rows.
+    void loadStraight(const void* pixels, int pitch);
+    void loadPremultiplied(const void* pixels, int pitch);
+    // Writes straight-alpha ARGB rows (for PNG files and readback).
+    void storeStraight(void* pixels, int pitch) const;
+
+private:
+    int width_ = 0, height_ = 0, stride_ = 0;
+    std::vector<uint32_t> data_;
+};
+
+// Draws `source` into `target` through `sourceToTarget` (source pixel space to
+// target pixel space) with a global alpha, premultiplied "over" blending and
+// bilinear filtering; an integer translation copies pixels exactly.
+// Only target rows in [rowBegin, rowEnd) are touched.
+void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& sourceToTarget, double alpha,
+               int rowBegin, int rowEnd);
+
+}  // namespace kolvaro
