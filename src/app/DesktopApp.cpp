@@ -82,6 +82,7 @@ int runDesktop(const Options& options) {
                                 platform->stage->pointerLeft();
                                 break;
                             case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                                platform->renderer->resize(0, 0);
                                 int w = platform->renderer->outputWidth(), h = platform->renderer->outputHeight();
                                 platform->stage->resize(w, h);
                                 platform->device.screenWidth = w;

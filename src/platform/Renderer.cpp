@@ -49,6 +49,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, double a
 }
 
 void Renderer::resize(int width, int height) {
+    if (sdl_ && (width <= 0 || height <= 0)) SDL_GetRendererOutputSize(sdl_, &width, &height);
     width = std::max(1, width);
     height = std::max(1, height);
     if (width != screen_.width() || height != screen_.height()) screen_ = PixelBuffer(width, height);

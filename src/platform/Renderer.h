@@ -40,7 +40,7 @@ public:
     double artScale() const { return artScale_; }
     int outputWidth() const { return screen_.width(); }
     int outputHeight() const { return screen_.height(); }
-    // The window's drawable size changed.
+    // The output size changed: a new headless size, or (width, height <= 0) the window's drawable size.
     void resize(int width, int height);
 
     // One frame of the screen: clear, draw the tree (in output pixels), present.
