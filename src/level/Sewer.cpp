@@ -3,16 +3,15 @@
 #include <cmath>
 
 #include "level/Level.h"
-#include "levels/MapBuilder.h"
 #include "platform/Platform.h"
 
 namespace kolvaro {
 
 Sewer::Sewer(Level& lvl, Main& parent)
-    : level(lvl), parentMC(parent), graphics(levelPlatform(lvl).art->create("SewerMC")) {
+    : level(lvl), parentMC(parent), graphics(lvl.platform().art->create("SewerMC")) {
     level.repairFlag = true;
     graphics->gotoAndStop(1);
-    double u = levelPlatform(lvl).random->next();
+    double u = lvl.platform().random->next();
     timer = level.levelNumber <= 10 ? 120 + std::floor(240 * u) : 1000 + std::floor(1000 * u);
 }
 

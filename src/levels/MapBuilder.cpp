@@ -12,16 +12,11 @@
 #include "level/ManSpawn.h"
 #include "level/RotationBlock.h"
 #include "level/Sewer.h"
+#include "level/Spawn.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
-#if __has_include("level/Spawn.h")
-#include "level/Spawn.h"
-#define KOLVARO_HAS_SPAWN 1
-#endif
 
 namespace kolvaro {
-
-Platform& levelPlatform(const Level& level) { return level.parentMC->platform_; }
 
 namespace {
 
@@ -263,7 +258,7 @@ void MapBuilder::build() {
 void MapBuilder::layOut() {
     Level& level = level_;
     Main& root = *level.parentMC;
-    Platform& platform = root.platform_;
+    Platform& platform = level.platform();
     const int number = static_cast<int>(level.levelNumber);
     const int pack = std::clamp((number - 1) / 16, 0, 2);
 
@@ -324,9 +319,7 @@ void MapBuilder::layOut() {
         switch (e.actor) {
             case Actor::None: break;
             case Actor::CarSpawn:
-#ifdef KOLVARO_HAS_SPAWN
                 level.spawnArray.push_back(std::make_shared<Spawn>(root, level, level.xx, level.yy, e.heading, e.kind));
-#endif
                 break;
             case Actor::ManSpawn:
                 level.manSpawnArray.push_back(std::make_shared<ManSpawn>(level, level.xx, level.yy, e.heading));
@@ -383,7 +376,7 @@ void MapBuilder::layOut() {
 void MapBuilder::compose() {
     Level& level = level_;
     Main& root = *level.parentMC;
-    Platform& platform = root.platform_;
+    Platform& platform = level.platform();
     const int number = static_cast<int>(level.levelNumber);
 
     // The pictures: the back layer with the block layer over it, and the building layer.

@@ -3,10 +3,6 @@
 namespace kolvaro {
 
 class Level;
-struct Platform;
-
-// The platform services of a level's root (art, renderer, random).
-Platform& levelPlatform(const Level& level);
 
 // Builds a level's map from its two grids of cell codes, once, inside the Level
 // constructor: the ground tiles and the art of every code, drawn into the ground and
