@@ -1,0 +1,54 @@
+#include <set>
+
+#include "LevelFixture.h"
+
+namespace kolvaro::testing {
+namespace {
+
+// Every built-in level, built by the map builder, runs its whole time limit and
+// its clearing phase headless with no taps. Cars enter, and they leave the map
+// unless an untowed wreck jams the roads first.
+class LevelsRun : public LevelFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
+    const int n = GetParam();
+    const LevelDefinition& def = levelDefinition(n);
+    root->timeArray[static_cast<size_t>(n)] = def.time;
+    root->levelArray[static_cast<size_t>(n - 1)] = def.level;
+    root->layerArray[static_cast<size_t>(n - 1)] = def.layer;
+    root->starsArray[static_cast<size_t>(n)] = 2;
+    level = std::make_shared<Level>(*root, n, "start");
+    level->showButtons();
+
+    // Cars held from one step to the next, so a new car is never mistaken for a gone one.
+    std::set<CarPtr> before;
+    size_t entered = 0, leftDuringPlay = 0;
+    bool jammed = false;  // a wreck nobody tows blocked the roads before any car left
+    const int limit = static_cast<int>(def.time) + 60 * 60;
+    for (int steps = 0; steps < limit && !level->levelStop; ++steps) {
+        step(1);
+        platform->tweens.update(1000.0 / 60);
+        std::set<CarPtr> now;
+        for (auto& spawn : level->spawnArray) now.insert(spawn->carArray.begin(), spawn->carArray.end());
+        for (auto& car : now) {
+            entered += !before.count(car);
+            jammed |= car->carCrash && leftDuringPlay == 0;
+        }
+        if (!level->levelGameOver)
+            for (auto& car : before) leftDuringPlay += !now.count(car);
+        before = std::move(now);
+
+    }
+    EXPECT_TRUE(level->levelGameOver) << "level " << n;
+    EXPECT_DOUBLE_EQ(level->levelTimer, 0);
+    if (!level->spawnArray.empty()) {
+        EXPECT_GT(entered, 0u) << "level " << n;
+        if (!jammed) EXPECT_GT(leftDuringPlay, 0u) << "level " << n;
+    }
+    level->levelRemover();
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LevelsRun, ::testing::Range(1, kLevelCount + 1));
+
+}  // namespace
+}  // namespace kolvaro::testing
