@@ -213,6 +213,61 @@ TEST_F(MapFixture, EachCodeLaysItsPieces) {
     }
 }
 
+std::vector<int> codeRange(std::initializer_list<std::pair<int, int>> ranges) {
+    std::vector<int> out;
+    for (auto [first, last] : ranges)
+        for (int code = first; code <= last; ++code) out.push_back(code);
+    return out;
+}
+
+// Every code with an entry; level code 99 (a gift place) places nothing.
+const std::vector<int> kLevelCodes = codeRange({{1, 8}, {9, 18}, {21, 28}, {31, 38}, {41, 46}, {51, 58}, {60, 64},
+                                                {70, 74}, {81, 87}, {90, 95}, {101, 108}, {111, 118}, {120, 128},
+                                                {141, 144}, {160, 160}, {170, 170}, {181, 184}, {200, 203},
+                                                {205, 205}, {211, 215}, {241, 244}, {300, 308}});
+const std::vector<int> kLayerCodes =
+    codeRange({{10, 12}, {15, 18}, {21, 28}, {30, 38}, {40, 42}, {51, 52}, {61, 62}, {90, 90}, {99, 99}});
+
+// Each code places a piece, makes an actor or records a place; the built-in levels use no other code.
+TEST_F(MapFixture, EveryCodeHasAnEntry) {
+    auto madeSomething = [](const Level& level) {
+        size_t made = level.backScreen->numChildren() - 520 + level.blockScreen->numChildren() +
+                      level.buildingScreen->numChildren() + level.carScreen->numChildren() +
+                      level.cloudBlock->numChildren() + level.spawnArray.size() + level.manSpawnArray.size() +
+                      level.colorPlaceArray.size() + level.manPlaceArray.size();
+        return made > 0;
+    };
+    script({0.3});
+    for (bool layerGrid : {false, true}) {
+        for (int code : layerGrid ? kLayerCodes : kLevelCodes) {
+            SCOPED_TRACE((layerGrid ? "layer code " : "level code ") + std::to_string(code));
+            if (layerGrid) {
+                grids(11, {}, {{0, 0, code}});
+            } else {
+                grids(11, {{0, 0, code}});
+            }
+            EXPECT_TRUE(madeSomething(*laidOut(11)));
+        }
+    }
+    grids(11, {{0, 0, 99}});
+    EXPECT_FALSE(madeSomething(*laidOut(11)));
+
+    loadLevelData();
+    for (int n = 1; n <= kLevelCount; ++n) {
+        for (int r = 0; r < kGridRows; ++r) {
+            for (int c = 0; c < kGridColumns; ++c) {
+                int level = root->levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int layer = root->layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                bool known = level == 0 || level == 99 ||
+                             std::find(kLevelCodes.begin(), kLevelCodes.end(), level) != kLevelCodes.end();
+                EXPECT_TRUE(known) << "level " << n << " row " << r << " column " << c << ": level code " << level;
+                known = layer == 0 || std::find(kLayerCodes.begin(), kLayerCodes.end(), layer) != kLayerCodes.end();
+                EXPECT_TRUE(known) << "level " << n << " row " << r << " column " << c << ": layer code " << layer;
+            }
+        }
+    }
+}
+
 // Ground tiles of the three level packs, and the ground frame law k = floor(40u).
 TEST_F(MapFixture, GroundTileOfThePackAndItsFrame) {
     struct Case {
