@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "levels/Levels.h"
 #include "net/ServerConnect.h"
 #include "platform/Bitmap.h"
 #include "platform/Notifications.h"
@@ -187,16 +188,12 @@ void Main::start() {
     }
 
     // 20. Level data.
-    timeArray.fill(0);
-    jamArray.fill(0);
-    for (auto& goals : colorStarsArray) goals.fill(0);
-    for (int n = 1; n <= kLevelCount; ++n) {
-        const LevelDefinition& def = levelDefinition(n);
-        levelArray[static_cast<size_t>(n - 1)] = def.level;
-        layerArray[static_cast<size_t>(n - 1)] = def.layer;
-        timeArray[static_cast<size_t>(n)] = def.time;
-        jamArray[static_cast<size_t>(n)] = def.jam;
-        colorStarsArray[static_cast<size_t>(n)] = def.goals;
+    {
+        Levels levels(*this);
+        levels.levelConstructor();
+        timeArray = levels.timeArray;
+        jamArray = levels.jamArray;
+        colorStarsArray = levels.colorStarsArray;
     }
     Log::write("LEVEL ARRAY: " + nlohmann::json(levelArray).dump());
 
@@ -458,7 +455,7 @@ void Main::onForeground() {
     cancelNotifications();
     if (!menuMusicPlay && !levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
         menuMusicPlay = true;
-        soundManager->menuMusic(gameMusic);
+        if (soundManager) soundManager->menuMusic(gameMusic);
     }
 }
 
@@ -646,7 +643,7 @@ void Main::addMainMenu() {
     mainMenuOnStage_ = true;
     if (!menuMusicPlay) {
         menuMusicPlay = true;
-        soundManager->menuMusic(gameMusic);
+        if (soundManager) soundManager->menuMusic(gameMusic);
     }
     mainMenu_ = std::make_shared<MainMenu>(*this);
     mainMenu_->graphics->x = levelX;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
+
+namespace kolvaro::test {
+
+// A whole root on a headless test platform, driven frame by frame.
+struct Root {
+    std::unique_ptr<Platform> platform = Platform::forTests();
+    std::shared_ptr<Main> main;
+
+    Root() {
+        Log::setEcho(false);
+        Log::startCapture();
+    }
+    ~Root() {
+        main.reset();
+        Log::stopCapture();
+        Log::setEcho(true);
+    }
+    ManualClock& clock() { return static_cast<ManualClock&>(*platform->clock); }
+    RecordingSound& sound() { return static_cast<RecordingSound&>(*platform->sound); }
+    RecordingNotifications& notifications() { return static_cast<RecordingNotifications&>(*platform->notifications); }
+    Main& make() {
+        main = std::make_shared<Main>(*platform);
+        platform->stage->addChild(main);
+        return *main;
+    }
+    Main& start() {
+        make();
+        main->start();
+        return *main;
+    }
+    // One frame as the runtime runs it.
+    void frame(double ms = 1000.0 / 60.0) {
+        clock().advance(ms);
+        platform->events.runPending();
+        platform->app.frame();
+        platform->tweens.update(ms);
+    }
+    // Index of the first captured line holding the text, or -1.
+    static long logIndex(const std::string& text) {
+        const auto& lines = Log::captured();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return static_cast<long>(i);
+        return -1;
+    }
+};
+
+}  // namespace kolvaro::test

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "platform/ArtLibrary.h"
+#include "platform/Clip.h"
+
+using namespace kolvaro;
+using kolvaro::test::Root;
+
+TEST(BitmapCaches, EntryCountsFollowTheArt) {
+    Root r;
+    Main& m = r.start();
+    ArtLibrary& art = *r.platform->art;
+    const std::vector<BitmapDataPtr>* men[] = {&m.manSpriteArray_01, &m.manSpriteArray_02, &m.manSpriteArray_03,
+                                               &m.manSpriteArray_04, &m.manSpriteArray_05};
+    for (int k = 0; k < 5; ++k) {
+        auto man = art.create("ManMC_0" + std::to_string(k + 1));
+        auto body = man->clip("body");
+        ASSERT_TRUE(body) << k;
+        EXPECT_EQ(body->totalFrames(), 5);
+        EXPECT_EQ(men[k]->size(), 6u) << "five walking frames and the knocked-down figure";
+        for (const auto& b : *men[k]) EXPECT_TRUE(b);
+        // The last entry's box is the figure's at 0.8 scale, the figure itself drawn at natural size.
+        man->gotoAndStop(3);
+        EXPECT_EQ(men[k]->back()->width(), static_cast<int>(man->width() * 0.8));
+    }
+    struct Car {
+        const char* symbol;
+        const std::vector<BitmapDataPtr>* list;
+        int atLeast;
+    };
+    const Car cars[] = {{"CarMC", &m.carSpriteArray_01, 14},         {"CarMediumMC", &m.carSpriteArray_02, 14},
+                        {"CarBigMC", &m.carSpriteArray_03, 6},       {"CarPoliceMC", &m.carSpriteArray_04, 1},
+                        {"CarAmbulanceMC", &m.carSpriteArray_05, 1}, {"CarFireMC", &m.carSpriteArray_06, 1}};
+    for (const auto& c : cars) {
+        auto clip = art.create(c.symbol);
+        EXPECT_EQ(static_cast<int>(c.list->size()), clip->totalFrames()) << c.symbol;
+        EXPECT_GE(static_cast<int>(c.list->size()), c.atLeast) << c.symbol;
+    }
+    EXPECT_EQ(m.trafficatorsArray.size(), 3u);
+    EXPECT_EQ(m.shadowSpriteArray.size(), 3u);
+    EXPECT_TRUE(m.starBitmap);
+    // Shadows grow with the car size.
+    EXPECT_LT(m.shadowSpriteArray[0]->width() * m.shadowSpriteArray[0]->height(),
+              m.shadowSpriteArray[2]->width() * m.shadowSpriteArray[2]->height());
+}
+
+TEST(BitmapCaches, CarBodiesAreDrawnWithoutLamps) {
+    Root r;
+    Main& m = r.start();
+    auto car = r.platform->art->create("CarMC");
+    ASSERT_TRUE(car->clip("stopLights"));
+    // The cached body is no larger than the car without its lamps.
+    for (const char* lamp : {"stopLights", "leftTrafficators", "rightTrafficators"})
+        if (auto c = car->clip(lamp)) c->removeFromParent();
+    EXPECT_EQ(m.carSpriteArray_01[0]->width(), static_cast<int>(car->width()));
+    EXPECT_EQ(m.carSpriteArray_01[0]->height(), static_cast<int>(car->height()));
+}
+
+namespace {
+// A node whose content box is fixed, standing for a clip of that size.
+class Box : public DisplayObject {
+public:
+    explicit Box(Rect r) : r_(r) {}
+    Rect contentBounds() const override { return r_; }
+
+private:
+    Rect r_;
+};
+}  // namespace
+
+// A clip 60.6 x 40.2 gives a 60 x 40 bitmap with the clip's origin at (30.3, 20.1).
+TEST(BitmapCaches, ClipOriginLandsInTheBitmapCentre) {
+    Root r;
+    Main& m = r.make();
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:k="urn:kolvaro:art">)"
+        R"(<rect x="1" y="1" width="5" height="5" fill="#0000ff"/></svg>)";
+    std::string error;
+    auto symbol = ArtLibrary::parse(svg, "Probe", "probe.svg", 1.0, &error);
+    ASSERT_TRUE(symbol) << error;
+    auto node = std::make_shared<Box>(Rect{-30.3, -20.1, 60.6, 40.2});
+    node->addChild(std::make_shared<Clip>(symbol, r.platform->art.get()));
+    node->x = 300;  // the node's own place does not matter
+    auto bmp = m.getBitmapData(*node);
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width(), 60);
+    EXPECT_EQ(bmp->height(), 40);
+    EXPECT_EQ(bmp->pixel(33, 23), 0xff0000ffu);  // inside the square just right of and below the origin
+    EXPECT_EQ(bmp->pixel(29, 19) >> 24, 0u);     // left of and above the origin: nothing
+}

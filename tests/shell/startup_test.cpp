@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "platform/TextField.h"
+#include "shell/Preloader.h"
+
+using namespace kolvaro;
+using kolvaro::test::Root;
+
+TEST(StartUp, FirstStartWithoutSaveGivesTheFirstStartState) {
+    Root r;
+    Main& m = r.start();
+    int64_t now = r.clock().wallMs() / 1000;
+    EXPECT_EQ(m.moneyCounter, 250);
+    EXPECT_EQ(m.heart, 5);
+    EXPECT_EQ(m.heartMax, 5);
+    EXPECT_EQ(m.heartTime, now + 1200);
+    EXPECT_EQ(m.starsArray[1], 2);
+    for (size_t i = 0; i < 96; ++i) {
+        if (i != 1) EXPECT_EQ(m.starsArray[i], 1) << i;
+        EXPECT_EQ(m.boostersArray[i], (std::array<int, 3>{0, 0, 0})) << i;
+        EXPECT_EQ(m.survivalArray[i], 0) << i;
+        bool level = i >= 1 && i <= 48;
+        EXPECT_EQ(m.timeArray[i] > 0, level) << i;
+    }
+    EXPECT_TRUE(m.gameSound);
+    EXPECT_TRUE(m.gameMusic);
+    EXPECT_EQ(m.socialID, "device");
+    EXPECT_EQ(m.gamePlay, 1);
+    EXPECT_TRUE(m.rateApp);
+    EXPECT_TRUE(m.saleSign);
+    EXPECT_EQ(Main::platform, "ANDROID");
+    EXPECT_FALSE(Main::login);
+    EXPECT_TRUE(r.sound().ambient);
+}
+
+TEST(StartUp, LogsItsLinesInOrderAndCompletesNothingAsynchronouslyInside) {
+    Root r;
+    Main& m = r.start();
+    // Nothing that start-up asked for has arrived yet: no text, no device id, no title screen.
+    EXPECT_FALSE(m.mainMenuOnStage());
+    EXPECT_EQ(m.deviceID, "");
+    EXPECT_EQ(m.text("level"), "");
+    EXPECT_GE(r.platform->events.pending(), 2u);
+    long device = Root::logIndex("DEVICE ID: "), levels = Root::logIndex("LEVEL ARRAY: "),
+         done = Root::logIndex("START-UP DONE");
+    EXPECT_GE(device, 0);
+    EXPECT_LT(device, levels);
+    EXPECT_LT(levels, done);
+    EXPECT_EQ(Root::logIndex("LANG: "), -1);
+
+    r.frame();
+    EXPECT_TRUE(m.mainMenuOnStage());
+    EXPECT_GT(Root::logIndex("LANG: "), done);
+    EXPECT_EQ(m.text("level"), "Level");
+    EXPECT_EQ(m.deviceID, "0123456789abcdef0123456789abcdef");
+    // The menu music starts with the title screen, once.
+    ASSERT_EQ(r.sound().calls.size(), 1u);
+    EXPECT_EQ(r.sound().calls[0].asset, "MenuMusic");
+    EXPECT_TRUE(m.faderOnStage());
+}
+
+TEST(StartUp, NeverLogsTheDeviceIdWhole) {
+    Root r;
+    r.start();
+    r.frame();
+    for (const auto& line : Log::captured()) EXPECT_EQ(line.find("0123456789abcdef0123"), std::string::npos) << line;
+    EXPECT_GE(Root::logIndex("0123"), 0);
+}
+
+TEST(StartUp, RunsOnce) {
+    Root r;
+    Main& m = r.start();
+    size_t handlers = r.platform->app.frameHandlers();
+    m.gamePlay = 7;
+    m.start();
+    EXPECT_EQ(m.gamePlay, 7);
+    EXPECT_EQ(r.platform->app.frameHandlers(), handlers);
+}
+
+TEST(StartUp, PlatformAndCanvasFitFollowTheScreen) {
+    struct Case {
+        const char* os;
+        int w, h;
+        const char* platform;
+        double deltaX, deltaY, scale;
+    };
+    const Case cases[] = {
+        {"ios", 2048, 1536, "IPAD", 0, 80, 2.4},
+        {"ios", 1536, 2048, "IPAD", 0, 80, 2.4},  // sides in either order
+        {"ios", 2732, 2048, "IPAD", 0, 2048.0 * 960 / 2732 - 640, 2048.0 / 640},
+        {"ios", 1024, 768, "IPAD", 0, 80, 1.2},
+        {"ios", 1136, 640, "IPHONE", 1136.0 * 640 / 640 - 960, 0, 1136.0 / 960},
+        {"android", 2048, 1536, "ANDROID", 0, 80, 2.4},
+        {"desktop", 1920, 1080, "ANDROID", 640.0 * 16 / 9 - 960, 0, 2},
+        {"desktop", 960, 640, "ANDROID", 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        Root r;
+        r.platform->device.os = c.os;
+        r.platform->device.screenWidth = c.w;
+        r.platform->device.screenHeight = c.h;
+        Main& m = r.start();
+        SCOPED_TRACE(std::string(c.os) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(Main::platform, c.platform);
+        EXPECT_EQ(m.realX, std::max(c.w, c.h));
+        EXPECT_EQ(m.realY, std::min(c.w, c.h));
+        EXPECT_NEAR(m.levelDeltaX, c.deltaX, 1e-9);
+        EXPECT_NEAR(m.levelDeltaY, c.deltaY, 1e-9);
+        EXPECT_NEAR(m.levelScale, c.scale, 1e-9);
+        EXPECT_EQ(m.levelX, 480);
+        EXPECT_EQ(m.levelY, 320);
+    }
+}
+
+TEST(StartUp, LanguageSectionIsChosenByThePrimarySubtag) {
+    const std::string file =
+        "<xml><!-- texts --><en_US><level>Level</level><only>English only</only></en_US>"
+        "<ru><level>Uroven</level></ru></xml>";
+    struct Case {
+        const char* device;
+        const char* lang;
+        const char* level;
+        const char* only;
+    };
+    const Case cases[] = {
+        {"en_US", "en_US", "Level", "English only"}, {"en", "en_US", "Level", "English only"},
+        {"de", "en_US", "Level", "English only"},    {"de-DE", "en_US", "Level", "English only"},
+        {"", "en_US", "Level", "English only"},      {"rus", "en_US", "Level", "English only"},
+        {"ru", "ru", "Uroven", ""},                  {"ru-RU", "ru", "Uroven", ""},
+        {"ru_RU", "ru", "Uroven", ""},               {"RU_ru", "ru", "Uroven", ""},
+    };
+    for (const auto& c : cases) {
+        Root r;
+        r.platform->device.language = c.device;
+        Main& m = r.make();
+        m.processXML(true, file);
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(m.lang, c.lang);
+        EXPECT_EQ(m.text("level"), c.level);
+        EXPECT_EQ(m.text("only"), c.only);  // no fallback to English
+        EXPECT_EQ(m.text("missing"), "");
+    }
+}
+
+TEST(StartUp, RussianDeviceWithoutRussianSectionGetsEmptyTexts) {
+    Root r;
+    r.platform->device.language = "ru-RU";
+    Main& m = r.make();
+    m.processXML(true, "<xml><en_US><level>Level</level></en_US></xml>");
+    EXPECT_EQ(m.text("level"), "");
+    EXPECT_TRUE(m.mainMenuOnStage());
+}
+
+// The splash shows a clear message when the text file is unusable, and the title screen never opens.
+TEST(StartUp, UnusableTextFileIsShownOnTheSplash) {
+    struct Case {
+        bool ok;
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, "", "cannot be read"},
+        {true, "<xml><en_US><level>Level</en_US></xml>", "is not valid XML"},
+        {true, "", "is not valid XML"},
+        {true, "<texts><en_US/></texts>", "has no <xml> root"},
+    };
+    for (const auto& c : cases) {
+        Root r;
+        auto splash = std::make_shared<Preloader>(*r.platform);
+        r.platform->stage->addChild(splash);
+        splash->start();
+        for (int i = 0; i < 181; ++i) r.frame();
+        ASSERT_TRUE(splash->main());
+        Main& m = *splash->main();
+        m.processXML(c.ok, c.text);
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(m.mainMenuOnStage());
+        EXPECT_GE(Root::logIndex(std::string("TEXT FILE ERROR: xml/textEng.xml ") + c.why), 0);
+        bool shown = false;
+        for (const auto& child : splash->children())
+            if (auto field = std::dynamic_pointer_cast<TextField>(child))
+                shown |= field->text().find(c.why) != std::string::npos;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(m.text("level"), "");
+    }
+}
+
+TEST(Splash, HandsOverOnFrame181AndQuitsOnlyWhileShowing) {
+    Root r;
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    for (int i = 0; i < 180; ++i) r.frame();
+    EXPECT_FALSE(splash->main());
+    r.frame();
+    ASSERT_TRUE(splash->main());
+    EXPECT_EQ(splash->main()->parent(), splash.get());
+    EXPECT_TRUE(splash->main()->started());
+    // The root's own space is the design canvas.
+    Point centre = splash->main()->localToGlobal({480, 320});
+    EXPECT_NEAR(centre.x, 480, 1e-9);
+    EXPECT_NEAR(centre.y, 320, 1e-9);
+    r.platform->app.dispatch(AppEvent::Background);
+    EXPECT_FALSE(r.platform->device.quitRequested());
+}
+
+TEST(Splash, GoingToTheBackgroundDuringTheSplashQuits) {
+    Root r;
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    for (int i = 0; i < 100; ++i) r.frame();
+    r.platform->app.dispatch(AppEvent::Background);
+    EXPECT_TRUE(r.platform->device.quitRequested());
+    EXPECT_FALSE(splash->main());
+}
+
+TEST(Splash, RootFollowsAResizedWindow) {
+    Root r;
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    for (int i = 0; i < 181; ++i) r.frame();
+    r.platform->stage->resize(1920, 1080);
+    r.frame();
+    Point centre = splash->main()->localToGlobal({480, 320});
+    EXPECT_NEAR(centre.x, 960, 1e-9);
+    EXPECT_NEAR(centre.y, 540, 1e-9);
+}
+
+TEST(StartUp, VerticalAlignCentresTheTextLine) {
+    TextField empty(100, 40);
+    empty.y = 5;
+    Main::verticalAlignTextField(empty);
+    EXPECT_EQ(empty.y, 25);  // no text: half the field
+
+    TextField line(200, 40);
+    line.fontSize = 16;
+    line.setText("Level");
+    double h = line.textHeight();
+    Main::verticalAlignTextField(line);
+    EXPECT_EQ(line.y, std::round(line.y));
+    EXPECT_LE(std::abs(line.y + h / 2 - 20), 0.5 + 1e-9);
+}
