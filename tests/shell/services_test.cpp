@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "platform/DeviceId.h"
+#include "platform/EventQueue.h"
+#include "platform/Log.h"
+#include "platform/Notifications.h"
+#include "platform/Storage.h"
+#include "shell/Base64.h"
+
+using namespace kolvaro;
+
+TEST(DeviceIdLayer, MadeOnceKeptAndAnsweredOnlyBetweenFrames) {
+    MemoryStorage storage;
+    EventQueue events;
+    std::string first, second;
+    {
+        StoredDeviceId ids(storage, events);
+        ids.requestId([&](std::string id) { first = std::move(id); });
+        EXPECT_EQ(first, "") << "never inside the call";
+        events.runPending();
+    }
+    ASSERT_EQ(first.size(), 32u);
+    StoredDeviceId again(storage, events);
+    again.requestId([&](std::string id) { second = std::move(id); });
+    events.runPending();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(again.keptId(), first);
+}
+
+TEST(DeviceIdLayer, DamagedFileGivesANewWellFormedId) {
+    Log::setEcho(false);
+    for (const char* bad : {"", "short", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "../../etc/passwd"}) {
+        MemoryStorage storage;
+        EventQueue events;
+        storage.files[StoredDeviceId::kFileName] = bad;
+        StoredDeviceId ids(storage, events);
+        std::string id = ids.keptId();
+        EXPECT_EQ(id.size(), 32u) << bad;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << bad;
+        EXPECT_EQ(storage.files[StoredDeviceId::kFileName], id + "\n");
+    }
+    Log::setEcho(true);
+}
+
+TEST(NotificationLayer, KeepsPendingNotificationsInTheDataDirectory) {
+    Log::setEcho(false);
+    MemoryStorage storage;
+    {
+        FileNotifications notes(storage);
+        notes.schedule({"1001", "Kolvaro", "Life is restored!", 5000});
+        notes.schedule({"1002", "Kolvaro", "All back", 9000});
+        notes.schedule({"1001", "Kolvaro", "Life is restored!", 7000});  // same id replaces
+    }
+    FileNotifications reopened(storage);
+    auto pending = reopened.pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].id, "1002");
+    EXPECT_EQ(pending[1].id, "1001");
+    EXPECT_EQ(pending[1].fireTimeMs, 7000);
+    reopened.cancelAll();
+    EXPECT_TRUE(reopened.pending().empty());
+
+    storage.files[FileNotifications::kFileName] = "{not json";
+    EXPECT_TRUE(reopened.pending().empty());
+    reopened.schedule({"1002", "Kolvaro", "x", 1});
+    EXPECT_EQ(reopened.pending().size(), 1u);
+    Log::setEcho(true);
+}
+
+TEST(Base64, RoundTripsAndRejectsWhatIsNotBase64) {
+    for (std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        auto decoded = base64Decode(base64Encode(bytes));
+        ASSERT_TRUE(decoded) << text;
+        EXPECT_EQ(*decoded, bytes);
+    }
+    EXPECT_EQ(base64Encode({'f', 'o', 'o', 'b'}), "Zm9vYg==");
+    for (const char* bad : {"Zm9vYg=", "Zm9v!g==", "Z", "Zm9vY", "Zm 9v", "==Zm"}) EXPECT_FALSE(base64Decode(bad)) << bad;
+}
