@@ -55,6 +55,7 @@ static void BM_LoadAllArt(benchmark::State& state) {
     auto names = platform->art->symbolNames();
     for (auto _ : state) {
         ArtLibrary library(platform->art->artDir(), scale);
+        library.clearCache();
         for (const auto& n : names) benchmark::DoNotOptimize(library.symbol(n));
     }
     state.counters["symbols"] = static_cast<double>(names.size());

@@ -376,7 +376,18 @@ std::string readFile(const std::string& path, bool* found) {
 
 }  // namespace
 
-ArtLibrary::ArtLibrary(std::string artDir, double scale) : artDir_(std::move(artDir)), scale_(scale) {}
+ArtLibrary::ArtLibrary(std::string artDir, double scale)
+    : artDir_(std::move(artDir)), scale_(scale), cache_(sharedCache(artDir_, scale_)) {}
+
+ArtLibrary::Cache& ArtLibrary::sharedCache(const std::string& artDir, double scale) {
+    static std::map<std::pair<std::string, double>, Cache> caches;
+    return caches[{artDir, scale}];
+}
+
+void ArtLibrary::clearCache() {
+    cache_.symbols.clear();
+    cache_.failures.clear();
+}
 
 std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const std::string& symbolName,
                                              const std::string& fileLabel, double scale, std::string* error) {
@@ -416,8 +427,8 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
 }
 
 std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolName, std::string* error) {
-    if (auto it = cache_.find(symbolName); it != cache_.end()) return it->second;
-    if (auto it = failures_.find(symbolName); it != failures_.end()) {
+    if (auto it = cache_.symbols.find(symbolName); it != cache_.symbols.end()) return it->second;
+    if (auto it = cache_.failures.find(symbolName); it != cache_.failures.end()) {
         if (error) *error = it->second;
         return nullptr;
     }
@@ -434,11 +445,11 @@ std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolNam
         else def = parse(text, symbolName, path, scale_, &why);
     }
     if (!def) {
-        failures_[symbolName] = why;
+        cache_.failures[symbolName] = why;
         if (error) *error = why;
         return nullptr;
     }
-    cache_[symbolName] = def;
+    cache_.symbols[symbolName] = def;
     return def;
 }
 

@@ -27,17 +27,24 @@ public:
     bool exists(const std::string& symbolName) const;
     // Names of every symbol file in the folder, sorted.
     std::vector<std::string> symbolNames() const;
-    void clearCache() { cache_.clear(); }
+    // Forgets every loaded symbol (they are shared by all libraries of one folder and scale).
+    void clearCache();
 
     // Parses one SVG text as a symbol (exposed for tools and tests).
     static std::shared_ptr<SymbolDef> parse(const std::string& svgText, const std::string& symbolName,
                                             const std::string& fileLabel, double scale, std::string* error);
 
 private:
+    struct Cache {
+        std::map<std::string, std::shared_ptr<const SymbolDef>> symbols;
+        std::map<std::string, std::string> failures;
+    };
+    // Loaded symbols are immutable: every library of the same folder and scale shares them.
+    static Cache& sharedCache(const std::string& artDir, double scale);
+
     std::string artDir_;
     double scale_;
-    std::map<std::string, std::shared_ptr<const SymbolDef>> cache_;
-    std::map<std::string, std::string> failures_;
+    Cache& cache_;
 };
 
 }  // namespace kolvaro
