@@ -149,9 +149,21 @@ void Car::setHeading(double h) {
     graphics->rotation = h;
 }
 
+void Car::headingVector(double& c, double& s) const {
+    if (graphics->rotation != cachedHeading_) {
+        cachedHeading_ = graphics->rotation;
+        const double h = rad(cachedHeading_);
+        cachedCos_ = std::cos(h);
+        cachedSin_ = std::sin(h);
+    }
+    c = cachedCos_;
+    s = cachedSin_;
+}
+
 int Car::bodyPoints(Point out[3]) const {
-    const double h = rad(graphics->rotation);
-    const double cx = graphics->x, cy = graphics->y, dc = delta * std::cos(h), ds = delta * std::sin(h);
+    double c, s;
+    headingVector(c, s);
+    const double cx = graphics->x, cy = graphics->y, dc = delta * c, ds = delta * s;
     out[0] = {cx + dc, cy + ds};
     out[1] = {cx - dc, cy - ds};
     if (testBox == 3) {
@@ -162,8 +174,8 @@ int Car::bodyPoints(Point out[3]) const {
 }
 
 bool Car::hitTestLocator(double x1, double y1, double x2, double y2, double radius) {
-    double dx = x2 - x1, dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy) < radius;
+    const double dx = x2 - x1, dy = y2 - y1;
+    return dx * dx + dy * dy < radius * radius;
 }
 
 bool Car::onCellOf(const std::vector<ClipPtr>& cells) const {
@@ -310,8 +322,9 @@ void Car::speedStep() {
 void Car::following(double lx, double ly) {
     Point pts[3];
     for (const auto& k : spawnParentMC->carArray) {
-        const double kh = rad(k->heading());
-        const double rx = k->x() - k->deltaLocator * std::cos(kh), ry = k->y() - k->deltaLocator * std::sin(kh);
+        double kc, ks;
+        k->headingVector(kc, ks);
+        const double rx = k->x() - k->deltaLocator * kc, ry = k->y() - k->deltaLocator * ks;
         bool react = false, endScan = false;
         if (hitTestLocator(lx, ly, rx, ry, 35)) {
             react = endScan = true;

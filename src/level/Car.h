@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,8 @@ public:
     // Sets the heading, held within -180 to 180.
     void setHeading(double degrees);
     bool removed() const { return parentMC == nullptr; }
+    // cos and sin of the heading (kept until the heading changes).
+    void headingVector(double& c, double& s) const;
 
     // --- fields
     std::shared_ptr<DisplayObject> graphics;
@@ -151,6 +154,9 @@ private:
     // A new clip of the art symbol at the car's position on `layer`.
     ClipPtr placeSign(const char* symbol, const DisplayObject::Ptr& layer);
     std::shared_ptr<Bitmap> smokeBitmapAt(double cx, double cy);
+
+    mutable double cachedHeading_ = std::numeric_limits<double>::quiet_NaN();
+    mutable double cachedCos_ = 1, cachedSin_ = 0;
 };
 
 using CarPtr = std::shared_ptr<Car>;

@@ -182,8 +182,8 @@ BitmapDataPtr Level::getBitmapData(DisplayObject& art, double width, double heig
 }
 
 bool Level::hitTestCircle(double x1, double y1, double x2, double y2, double radius) {
-    double dx = x2 - x1, dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy) < radius;
+    const double dx = x2 - x1, dy = y2 - y1;
+    return dx * dx + dy * dy < radius * radius;
 }
 
 void Level::removeCar(Spawn& spawn, size_t index) {
@@ -433,40 +433,56 @@ void Level::clockDisplay() {
     }
 }
 
+namespace {
+
+// A car of the car-car test with its body points, taken once per test.
+struct TestedCar {
+    Car* car;
+    Point points[3];
+    int count;
+};
+
+}  // namespace
+
 void Level::carCarTest() {
-    Point pa[3], pb[3];
-    for (size_t i = 0; i < spawnArray.size(); ++i) {
-        for (size_t j = i + 1; j < spawnArray.size(); ++j) {
-            for (auto& a : spawnArray[i]->carArray) {
-                if (!a->carOnScreen) continue;
-                int na = a->bodyPoints(pa);
-                for (int ia = 0; ia < na; ++ia) {
-                    for (auto& b : spawnArray[j]->carArray) {
-                        if (!b->carOnScreen) continue;
-                        int nb = b->bodyPoints(pb);
-                        double d = angleBetween(a->heading(), b->heading());
-                        for (int ib = 0; ib < nb; ++ib) {
+    // The cars stand still during the test, and it ends at the first crash, so each
+    // on-screen car's points are taken once; the pair order stays that of the lists.
+    std::vector<std::vector<TestedCar>> cars(spawnArray.size());
+    for (size_t i = 0; i < spawnArray.size(); ++i)
+        for (auto& c : spawnArray[i]->carArray)
+            if (c->carOnScreen) {
+                TestedCar t{c.get(), {}, 0};
+                t.count = c->bodyPoints(t.points);
+                cars[i].push_back(t);
+            }
+    for (size_t i = 0; i < cars.size(); ++i) {
+        for (size_t j = i + 1; j < cars.size(); ++j) {
+            for (const TestedCar& ta : cars[i]) {
+                Car* a = ta.car;
+                for (int ia = 0; ia < ta.count; ++ia) {
+                    for (const TestedCar& tb : cars[j]) {
+                        Car* b = tb.car;
+                        const double d = angleBetween(a->heading(), b->heading());
+                        for (int ib = 0; ib < tb.count; ++ib) {
+                            const Point& pa = ta.points[ia];
+                            const Point& pb = tb.points[ib];
                             if (bonusTimer == 0 && !a->right90 && !a->left90 && !b->right90 && !b->left90 &&
-                                (static_cast<long>(std::lround(a->heading())) % 90 == 0 ||
-                                 static_cast<long>(std::lround(b->heading())) % 90 == 0) &&
+                                (std::lround(a->heading()) % 90 == 0 || std::lround(b->heading()) % 90 == 0) &&
                                 d > kPi / 6 && d < 0.9 * kPi && a->speed >= 0.75 * maxSpeed &&
-                                b->speed >= 0.75 * maxSpeed &&
-                                hitTestCircle(pa[ia].x, pa[ia].y, pb[ib].x, pb[ib].y, 50)) {
+                                b->speed >= 0.75 * maxSpeed && hitTestCircle(pa.x, pa.y, pb.x, pb.y, 50)) {
                                 bonusTimer = std::floor(30 / fpsFactor);
                                 bonusX = (a->x() + b->x()) / 2;
                                 bonusY = (a->y() + b->y()) / 2;
                             }
-                            if ((!a->carCrash || !b->carCrash) &&
-                                hitTestCircle(pa[ia].x, pa[ia].y, pb[ib].x, pb[ib].y, 35)) {
+                            if ((!a->carCrash || !b->carCrash) && hitTestCircle(pa.x, pa.y, pb.x, pb.y, 35)) {
                                 bonusTimer = 0;
                                 while (!tutorialBubblesArray.empty()) {
-                                    auto bubble = tutorialBubblesArray.front();
-                                    bubble->removeFromParent();
+                                    tutorialBubblesArray.front()->removeFromParent();
                                     tutorialBubblesArray.erase(tutorialBubblesArray.begin());
                                 }
                                 if (!levelGameOver) soundManager->bangSound(gameSound);
                                 Log::write("BANG");
-                                for (Car* c : {a.get(), b.get()}) {
+                                for (Car* c : {a, b}) {
                                     if (c->carCrash) continue;
                                     c->crash();
                                     quakeTimer = 10;
