@@ -16,6 +16,7 @@ public:
     Main& parentMC;
     double timer;        // frames until it next opens
     bool open = false;
+    bool occupied = false;  // the car that stepped last is near the closed manhole
     ClipPtr graphics;    // SewerMC, frame 1 while closed
 
     void update();
