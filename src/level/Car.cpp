@@ -81,17 +81,17 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*
     soundManager = std::make_unique<SoundManager>(p);
     // 6
     const int t = typeIndex(type);
-    const TypeSpec& spec = kTypes[t];
-    delta = spec.delta;
-    deltaLocator = spec.deltaLocator;
-    testBox = spec.testBox;
-    shadowDelta = spec.shadowDelta;
-    specialCar = spec.special;
+    const TypeSpec& kind = kTypes[t];
+    delta = kind.delta;
+    deltaLocator = kind.deltaLocator;
+    testBox = kind.testBox;
+    shadowDelta = kind.shadowDelta;
+    specialCar = kind.special;
     size_t bodyIndex = 0;
-    if (spec.bodyChoices > 0)
-        bodyIndex = static_cast<size_t>(std::floor(p.random->next() * spec.bodyChoices));
+    if (kind.bodyChoices > 0)
+        bodyIndex = static_cast<size_t>(std::floor(p.random->next() * kind.bodyChoices));
     body = make<Bitmap>(entry(bodyCache(root, t), bodyIndex));
-    auto lamp = entry(root.trafficatorsArray, static_cast<size_t>(spec.sizeClass));
+    auto lamp = entry(root.trafficatorsArray, static_cast<size_t>(kind.sizeClass));
     leftTrafficators = make<Bitmap>(lamp);
     rightTrafficators = make<Bitmap>(lamp);
     // 7
@@ -116,7 +116,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*
     shadow = make<DisplayObject>();
     shadow->mouseEnabled = false;
     shadow->mouseChildren = false;
-    auto shadowPicture = make<Bitmap>(entry(root.shadowSpriteArray, static_cast<size_t>(spec.sizeClass)));
+    auto shadowPicture = make<Bitmap>(entry(root.shadowSpriteArray, static_cast<size_t>(kind.sizeClass)));
     shadowPicture->x = -bitmapWidth(shadowPicture) / 2;
     shadowPicture->y = -bitmapHeight(shadowPicture) / 2;
     shadow->addChild(shadowPicture);
@@ -713,7 +713,7 @@ void Car::carRepair() {
 void Car::bonusStep(double x0, double y0, double h0) {
     Level& level = *parentMC;
     const double ch = std::cos(rad(h0)), sh = std::sin(rad(h0));
-    const TypeSpec& spec = kTypes[typeIndex(graphicsType)];
+    const TypeSpec& kind = kTypes[typeIndex(graphicsType)];
     for (const auto& block : level.bonusBlockArray) {
         const double bx = block->x, by = block->y;
         if (!(bonusSign && block.get() == bonusBlock) && std::abs(x0 - bx) < 24 && std::abs(y0 - by) < 24) {
@@ -725,7 +725,7 @@ void Car::bonusStep(double x0, double y0, double h0) {
                 level.comboShow();
                 c = (level.comboCounter - 1) * level.comboFactor;
             }
-            const double base = spec.special ? spec.bonusBase * level.policeFactor : spec.bonusBase;
+            const double base = kind.special ? kind.bonusBase * level.policeFactor : kind.bonusBase;
             level.showBonus(x(), y(), base + 10 * c);
             if (removed()) return;
         }

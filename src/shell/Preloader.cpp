@@ -25,9 +25,9 @@ void Preloader::start() {
     double dw = platform_.stage->screenWidth(), dh = platform_.stage->screenHeight();
     auto art = platform_.art->create("Splash");
     if (platform_.renderer) {
-        Rect b = art->bounds();
-        auto data = platform_.renderer->createBitmap(b.width, b.height);
-        platform_.renderer->drawNode(*data, *art, Matrix::translation(-b.x, -b.y));
+        // The splash art is a 960 x 640 picture with its origin at the top-left corner.
+        auto data = platform_.renderer->createBitmap(Stage::kCanvasWidth, Stage::kCanvasHeight);
+        platform_.renderer->drawNode(*data, *art, Matrix{});
         picture_ = std::make_shared<Bitmap>(data);
         double pw = data->width(), ph = data->height();
         double s = std::min(dw / pw, dh / ph);
