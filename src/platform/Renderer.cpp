@@ -127,33 +127,30 @@ BitmapDataPtr Renderer::createBitmap(double width, double height) {
     return std::make_shared<BitmapData>(w, h, artScale_);
 }
 
-void Renderer::drawNode(BitmapData& target, DisplayObject& node, const Matrix& contentToBitmap) {
-    if (target.disposed() || !node.visible) return;
-    PixelBuffer* previousTarget = target_;
-    Matrix previousBase = base_;
-    bool previousRecording = recording_;
-    target_ = &target.pixels();
-    base_ = Matrix::scaling(target.scale(), target.scale());
-    recording_ = false;
-    node.renderContent(*this, contentToBitmap, node.alpha);
-    for (const auto& child : node.children()) child->render(*this, contentToBitmap, node.alpha);
-    target_ = previousTarget;
-    base_ = previousBase;
-    recording_ = previousRecording;
-}
-
-void Renderer::drawBitmapOnto(BitmapData& target, const BitmapData& source, const Matrix& sourceToTarget) {
+void Renderer::withTarget(BitmapData& target, const std::function<void()>& draw) {
     if (target.disposed()) return;
     PixelBuffer* previousTarget = target_;
     Matrix previousBase = base_;
     bool previousRecording = recording_;
     target_ = &target.pixels();
     base_ = Matrix::scaling(target.scale(), target.scale());
-    recording_ = false;
-    drawBitmap(source, sourceToTarget, 1.0);
+    recording_ = false;  // bitmaps are drawn at once, on this thread
+    draw();
     target_ = previousTarget;
     base_ = previousBase;
     recording_ = previousRecording;
+}
+
+void Renderer::drawNode(BitmapData& target, DisplayObject& node, const Matrix& contentToBitmap) {
+    if (!node.visible) return;
+    withTarget(target, [&] {
+        node.renderContent(*this, contentToBitmap, node.alpha);
+        for (const auto& child : node.children()) child->render(*this, contentToBitmap, node.alpha);
+    });
+}
+
+void Renderer::drawBitmapOnto(BitmapData& target, const BitmapData& source, const Matrix& sourceToTarget) {
+    withTarget(target, [&] { drawBitmap(source, sourceToTarget, 1.0); });
 }
 
 BitmapDataPtr Renderer::snapshot(DisplayObject& node) {

@@ -75,6 +75,7 @@ public:
 private:
     Renderer(int width, int height, double artScale);
     void startWorkers();
+    void withTarget(BitmapData& target, const std::function<void()>& draw);
     void drawBands();
 
     PixelBuffer screen_;
