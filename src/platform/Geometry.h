@@ -39,6 +39,13 @@ struct Matrix {
     static Matrix scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Degrees, clockwise on screen (y grows downward).
     static Matrix rotation(double degrees) {
+        // Quarter turns are exact, so turned pieces land on whole pixels.
+        double quarters = degrees / 90.0;
+        if (quarters == std::floor(quarters)) {
+            static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+            int q = static_cast<int>(std::fmod(std::fmod(quarters, 4.0) + 4.0, 4.0));
+            return {kCos[q], kSin[q], -kSin[q], kCos[q], 0, 0};
+        }
         double r = degrees * M_PI / 180.0;
         double cs = std::cos(r), sn = std::sin(r);
         return {cs, sn, -sn, cs, 0, 0};
