@@ -350,9 +350,10 @@ TEST_F(LevelTest, HelicopterComesAfter1500StepsOnlyOnItsLevels) {
         EXPECT_NEAR(heli.graphics->y, 1050, 1e-9);
         EXPECT_NEAR(heli.graphics->rotation, std::atan2(-1050, 1300) * 180 / M_PI, 1e-9);
         EXPECT_EQ(level->heliShadowArray[0]->y, 1070);
+        auto heliNode = heli.graphics;  // the helicopter itself is gone once it has left
         for (int i = 0; i < 2000 && !level->heliArray.empty(); ++i) step(1);
         EXPECT_TRUE(level->heliArray.empty());
-        EXPECT_EQ(level->graphics->childIndex(heli.graphics.get()), -1);
+        EXPECT_EQ(level->graphics->childIndex(heliNode.get()), -1);
     }
 }
 
