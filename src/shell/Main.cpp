@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "level/Level.h"
+#include "level/TouchScreen.h"
 #include "levels/Levels.h"
 #include "net/ServerConnect.h"
 #include "platform/Bitmap.h"
@@ -665,8 +667,74 @@ void Main::removeMainMenu() {
 void Main::addLevelMenu(double, double) {}
 void Main::removeLevelMenu() {}
 void Main::updateLevelMenuButtons() {}
-void Main::addLevel(double, const std::string&) {}
-void Main::removeLevel() {}
+namespace {
+// The frame loop's view of a real level.
+class RunningLevel : public LevelStep {
+public:
+    explicit RunningLevel(std::shared_ptr<Level> level) : level_(std::move(level)) {}
+    bool levelReady() const override { return level_->levelReady; }
+    void update() override { level_->update(); }
+
+private:
+    std::shared_ptr<Level> level_;
+};
+}  // namespace
+
+void Main::addLevel(double number, const std::string& startEvent) {
+    platform_.sound->stopAll();
+    menuMusicPlay = false;
+    pause = false;
+
+    // The control layers and the invisible touch layer, each at the canvas centre.
+    auto centred = [this](const DisplayObject::Ptr& node) {
+        node->x = levelX;
+        node->y = levelY;
+        addChild(node);
+    };
+    buttonScreen = std::make_shared<DisplayObject>();
+    centred(buttonScreen);
+    buttonBackScreen = std::make_shared<DisplayObject>();
+    centred(buttonBackScreen);
+    touchScreen = std::make_shared<TouchScreen>(*this);
+    touchScreen->alpha = 0;
+    centred(touchScreen);
+
+    levelNumber = number;
+    level = std::make_shared<Level>(*this, static_cast<int>(number), startEvent);
+    levelStep = std::make_unique<RunningLevel>(level);
+    centred(level->graphics);
+    levelOnStage = true;
+
+    // From the bottom: the level, what it only shows, the touch layer, what the player presses.
+    addChild(buttonBackScreen);
+    addChild(touchScreen);
+    addChild(buttonScreen);
+
+    if (levelWindow) removeLevelWindow();
+    if (number <= 4) addTutorialWindow();
+    else addFbWindow(false);
+    addFader();
+}
+
+void Main::removeLevel() {
+    if (!level) return;
+    level->levelRemover();
+    platform_.sound->stopAll();
+    if (touchScreen) {
+        touchScreen->touchScreenRemover();
+        touchScreen->removeFromParent();
+        touchScreen.reset();
+    }
+    if (buttonScreen) buttonScreen->removeFromParent();
+    if (buttonBackScreen) buttonBackScreen->removeFromParent();
+    if (level->graphics) level->graphics->removeFromParent();
+    level.reset();
+    levelStep.reset();
+    levelOnStage = false;
+    removeFx();
+}
+
+void Main::addTutorialWindow() {}
 void Main::addFbWindow(bool) {}
 void Main::removeFbWindow(bool) {}
 void Main::deleteFbWindow() {}

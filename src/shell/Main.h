@@ -213,6 +213,7 @@ public:
     // --- screens, level and effects
     std::shared_ptr<Level> level;
     std::unique_ptr<LevelStep> levelStep;  // set together with `level`
+    std::shared_ptr<TouchScreen> touchScreen;  // the touch layer over the level
     std::shared_ptr<LevelMenu> levelMenu;
     bool menuOnStage = false;
     std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
@@ -317,6 +318,7 @@ public:
     bool started() const { return started_; }
 
 private:
+    void addTutorialWindow();
     void addWindowFader();
     void removeWindowFader();
     void addExitWindow();

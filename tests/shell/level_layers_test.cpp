@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "level/Level.h"
+#include "level/TouchScreen.h"
+
+using namespace kolvaro;
+using kolvaro::test::Root;
+
+// Opening a level stacks it under its control layers and the frame loop steps it;
+// closing it takes everything down again.
+TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
+    Root r;
+    Main& m = r.start();
+    r.frame();  // the text file arrives
+    m.pause = true;
+    int stopsBefore = r.sound().stops;
+    m.addLevel(5, "start");
+    ASSERT_TRUE(m.level);
+    EXPECT_TRUE(m.levelOnStage);
+    EXPECT_FALSE(m.pause);
+    EXPECT_GT(r.sound().stops, stopsBefore) << "adding a level stops all sounds";
+    EXPECT_EQ(m.levelNumber, 5);
+
+    long levelAt = m.childIndex(m.level->graphics.get());
+    long backAt = m.childIndex(m.buttonBackScreen.get());
+    long touchAt = m.childIndex(m.touchScreen.get());
+    long frontAt = m.childIndex(m.buttonScreen.get());
+    ASSERT_GE(levelAt, 0);
+    EXPECT_LT(levelAt, backAt);
+    EXPECT_LT(backAt, touchAt);
+    EXPECT_LT(touchAt, frontAt);
+    EXPECT_DOUBLE_EQ(m.touchScreen->alpha, 0);
+    EXPECT_DOUBLE_EQ(m.level->graphics->x, 480);
+    EXPECT_DOUBLE_EQ(m.level->graphics->y, 320);
+
+    // Not ready: the loop leaves it alone; once play starts it counts down.
+    double clockBefore = m.level->levelTimer;
+    for (int i = 0; i < 120; ++i) r.frame();
+    EXPECT_EQ(m.level->levelTimer, clockBefore);
+    m.level->showButtons();
+    for (int i = 0; i < 130; ++i) r.frame();
+    EXPECT_LT(m.level->levelTimer, clockBefore);
+
+    std::weak_ptr<Level> gone = m.level;
+    auto levelNode = m.level->graphics;
+    m.removeLevel();
+    EXPECT_FALSE(m.level);
+    EXPECT_FALSE(m.levelOnStage);
+    EXPECT_FALSE(m.touchScreen);
+    EXPECT_EQ(m.childIndex(levelNode.get()), -1);
+    EXPECT_EQ(m.childIndex(m.buttonScreen.get()), -1);
+    EXPECT_TRUE(gone.expired()) << "nothing keeps the level alive once it is removed";
+    r.frame();  // the loop copes with no level
+}
