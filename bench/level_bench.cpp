@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "platform/Log.h"
+
 #include <memory>
 
 #include "level/Car.h"
@@ -140,4 +142,10 @@ BENCHMARK(BM_LevelStepCrowd200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    kolvaro::Log::setEcho(false);  // crashes log a line each; keep the figures readable
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
