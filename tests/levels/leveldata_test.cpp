@@ -69,7 +69,7 @@ int countLayerCodes(const LevelDefinition& d, int code) {
     return n;
 }
 
-TEST(LevelOne, GridsAreThoseOfPart3101CellForCell) {
+TEST(LevelOne, GridsMatchTheWorkedExampleCellForCell) {
     const LevelDefinition& one = levelDefinition(1);
     for (int row = 0; row < kGridRows; ++row) {
         std::vector<int> expected = expandRow(kLevelOneRows[row]);

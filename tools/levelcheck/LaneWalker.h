@@ -26,7 +26,7 @@ struct LaneReport {
     int branches = 0;               // ways through the map that were followed
 };
 
-// A lane, as the cars of Parts 2.103 and 2.106 drive it, on the level grid alone.
+// A lane, as the cars drive it, on the level grid alone.
 //
 // A car starts at its entry cell's centre with the entry's heading and drives straight on,
 // its centre moving in half cells (24 px) along the centre line of its lane. It is steered only
