@@ -153,6 +153,20 @@ const CodeCase kCodeCases[] = {
     {false, 305, {}, 1, On::Building, 0, "LakeMC", 2, 180, 1, 1, 1, In::None},
     {false, 306, {}, 1, On::Building, 0, "LakeMC", 4, 0, 1, -1, -1, In::None},
     {false, 308, {}, 1, On::Building, 0, "LakeMC", 4, 0, 1, 1, -1, In::None},
+    {false, 45, {}, 1, On::Back, 0, "CrossWalkMC", 1, 0, 1, 1, 1, In::Cross},
+    {false, 111, {}, 1, On::Back, 0, "RoadBlockMC", 2, 0, 1, 1, 1, In::None},
+    {false, 54, {}, 1, On::Block, 0, "RoadRotateMC", 4, 270, 1, 1, 1, In::None},
+    {false, 55, {}, 1, On::Block, 0, "RoadRotateBigMC", 1, 0, 1, 1, 1, In::None},
+    {false, 63, {}, 1, On::Block, 0, "RepairBlockMC", 1, 180, 1, 1, 1, In::Repair},
+    {false, 85, {}, 1, On::Back, 0, "FootBlockMC", 1, 0, 1, 1, 1, In::None},
+    {false, 128, {}, 1, On::Back, 0, "TileMC", 8, 0, 1, 1, 1, In::None},
+    {false, 200, {}, 1, On::Building, 0, "BuildingSmallMC", 1, 0, 1, 1, 1, In::None},
+    {false, 201, {}, 1, On::Building, 0, "BuildingMiddleMC", 1, 0, 1, 1, 1, In::None},
+    {false, 203, {}, 1, On::Building, 0, "BuildingVerySmallMC", 1, 0, 1, 1, 1, In::None},
+    {false, 300, {}, 1, On::Building, 0, "LakeMC", 1, 0, 1, 1, 1, In::None},
+    {false, 301, {}, 1, On::Building, 0, "LakeMC", 2, 0, 1, 1, 1, In::None},
+    {false, 302, {}, 1, On::Building, 0, "LakeMC", 4, 0, 1, 1, 1, In::None},
+    {false, 307, {}, 1, On::Building, 0, "LakeMC", 3, 180, 1, 1, 1, In::None},
     // layer grid
     {true, 10, {}, 1, On::Back, 0, "PuddleMiddleMC", 1, 0, 0.8, 1, 1, In::Puddle},
     {true, 12, {}, 1, On::Back, 0, "PuddleLeftMC", 1, 90, 0.8, 1, 1, In::None},
@@ -168,6 +182,23 @@ const CodeCase kCodeCases[] = {
     {true, 38, {}, 1, On::Building, 0, "TunnelRightTopMC", 1, 270, 1, 1, 1, In::None},
     {true, 30, {0.1}, 20, On::Building, 0, "GroundBlockOrangeMC", 4, 0, 1, 1, 1, In::Tunnel},
     {true, 30, {0.9}, 40, On::Building, 0, "GroundBlockWhiteMC", 1, 0, 1, 1, 1, In::Tunnel},
+    {true, 11, {}, 1, On::Back, 0, "PuddleLeftMC", 1, 0, 0.8, 1, 1, In::None},
+    {true, 31, {}, 1, On::Back, 0, "PuddleRightMC", 1, 0, 0.8, 1, 1, In::None},
+    {true, 15, {}, 1, On::Back, 0, "PuddleCornerMC", 1, 0, 0.8, 1, 1, In::Puddle},
+    {true, 18, {}, 1, On::Back, 0, "PuddleCornerMC", 1, 270, 0.8, 1, 1, In::Puddle},
+    {true, 21, {}, 1, On::Back, 0, "PuddleCenterMC", 1, 0, 0.8, 1, 1, In::Puddle},
+    {true, 41, {}, 1, On::Back, 0, "IceLeftMC", 1, 0, 0.8, 1, 1, In::None},
+    {true, 62, {}, 1, On::Back, 0, "IceRightMC", 1, 90, 0.8, 1, 1, In::None},
+    {true, 51, {}, 1, On::Back, 0, "IceCenterMC", 1, 0, 0.8, 1, 1, In::Ice},
+    {true, 23, {}, 1, On::Building, 0, "TunnelLeftTopMC", 1, 0, 1, 1, 1, In::None},
+    {true, 24, {}, 1, On::Building, 0, "TunnelCenterTopMC", 1, 0, 1, 1, 1, In::None},
+    {true, 25, {}, 1, On::Building, 0, "TunnelRightTopMC", 1, 0, 1, 1, 1, In::None},
+    {true, 27, {}, 1, On::Building, 0, "TunnelCenterBottomMC", 1, 0, 1, 1, 1, In::None},
+    {true, 28, {}, 1, On::Building, 0, "TunnelLeftBottomMC", 1, 0, 1, 1, 1, In::None},
+    {true, 34, {}, 1, On::Building, 0, "TunnelCenterBottomMC", 1, 270, 1, 1, 1, In::None},
+    {true, 35, {}, 1, On::Building, 0, "TunnelLeftBottomMC", 1, 270, 1, 1, 1, In::None},
+    {true, 36, {}, 1, On::Building, 0, "TunnelLeftTopMC", 1, 270, 1, 1, 1, In::None},
+    {true, 37, {}, 1, On::Building, 0, "TunnelCenterTopMC", 1, 270, 1, 1, 1, In::None},
 };
 
 // Each code lays its pieces with their symbol, frame law, rotation, mirroring, alpha, layer
@@ -391,6 +422,33 @@ TEST_F(MapFixture, ActorsOfTheLevelGrid) {
         EXPECT_EQ(level->spawnArray[i]->spawnType, spawns[i].type);
     }
     EXPECT_TRUE(level->policeFlag);
+}
+
+// The booster flags: cleared when the build starts, then set only by the spawns and manholes it makes.
+TEST_F(MapFixture, FlagsFollowTheSpawnsAndManholes) {
+    struct Case {
+        int levelNumber, levelCode, layerCode;
+        int spawnType;
+        bool police, repair;
+    } cases[] = {
+        {10, 1, 0, 4, true, false},  {14, 15, 0, 1, false, false}, {15, 16, 0, 1, false, true},
+        {15, 35, 0, 3, true, true},  {9, 26, 0, 2, true, false},   {20, 71, 0, 0, false, false},
+        {5, 0, 99, -1, false, true}, {30, 0, 0, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.levelNumber) + " code " + std::to_string(c.levelCode));
+        grids(c.levelNumber, {{0, 0, c.levelCode}}, {{1, 1, c.layerCode}});
+        script({0.3});
+        auto level = std::make_unique<Level>(*root, c.levelNumber, "", false);
+        level->policeFlag = level->repairFlag = true;
+        MapBuilder(*level).layOut();
+        if (c.spawnType >= 0) {
+            ASSERT_EQ(level->spawnArray.size(), 1u);
+            EXPECT_EQ(level->spawnArray[0]->spawnType, c.spawnType);
+        }
+        EXPECT_EQ(level->policeFlag, c.police);
+        EXPECT_EQ(level->repairFlag, c.repair);
+    }
 }
 
 // The random draws of the actors: the side of decision cells 160 and 170 and a manhole's first delay.
