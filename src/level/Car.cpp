@@ -193,10 +193,11 @@ void Car::update() {
     selfStopped = false;
     maxSpeed = level.maxSpeed + speedPlus;
     acceleration = maxSpeed / 30;
-    // 3
+    // 3: wrecks count too, but the hint is only for a car a tap can start
     if (!go) {
         startCounter += 1;
-        if (startCounter == 900 && level.levelNumber <= 5) level.addTutorialBubble(x(), y(), "startCar");
+        if (startCounter == 900 && level.levelNumber <= 5 && !carCrash)
+            level.addTutorialBubble(x(), y(), "startCar");
     }
     // 4
     if (carCrash && speed != 0) {

@@ -25,7 +25,7 @@ class SoundManager;
 //   construction: the body picture (small, medium, big only), then the at-risk draw;
 //   update: the horn draw (standing for over 180 steps), then sound variants;
 //   crash: the spin side (not for big cars);
-//   effects: smokeShadow two per puff; starExp four per sparkle (turn, scale, direction, ...).
+//   effects: smokeShadow two per puff; starExp three per sparkle (turn, scale, direction).
 class Car {
 public:
     Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int index);

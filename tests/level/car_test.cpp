@@ -297,6 +297,36 @@ TEST_F(CarTest, UnderATunnelRoofATapOrAWreckAheadOnlyBrakesAndPlacesNoHint) {
     EXPECT_EQ(bubbles("startCar"), 1u);
 }
 
+// The start-car hint after 900 steps not going: once, on levels 1 to 5, and only for a
+// car a tap can start (a wreck or a broken-down car waits for a tow or a repair).
+TEST_F(CarTest, StartCarHintAfter900StepsOnlyForAStoppedCarOnTheFirstLevels) {
+    struct Case {
+        const char* name;
+        int levelNumber;
+        bool wreck, broken;
+        size_t hints;
+    };
+    for (Case c : {Case{"stopped", 5, false, false, 1}, Case{"stopped on level 6", 6, false, false, 0},
+                   Case{"wrecked", 5, true, false, 0}, Case{"broken down", 5, true, true, 0}}) {
+        makeLevel(c.levelNumber);
+        Spawn& spawn = addSpawn();
+        Car& car = addCar(spawn, "small", 0, 0, 0);
+        car.go = false;
+        car.speed = 0;
+        car.carCrash = c.wreck;
+        car.carBreak = c.broken;
+        for (int i = 0; i < 899; ++i) car.update();
+        EXPECT_EQ(bubbles("startCar"), 0u) << c.name;
+        car.update();
+        EXPECT_EQ(bubbles("startCar"), c.hints) << c.name;
+        car.go = true;  // started, and stopped again: never a second hint
+        car.update();
+        car.go = false;
+        for (int i = 0; i < 1000; ++i) car.update();
+        EXPECT_EQ(bubbles("startCar"), c.hints) << c.name;
+    }
+}
+
 struct RollCase {
     const char* type;
     bool byPedestrian;
