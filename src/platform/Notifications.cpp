@@ -1,12 +1,44 @@
 #include "platform/Notifications.h"
 
 #include <algorithm>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 #include "platform/Storage.h"
 
 namespace kolvaro {
+
+namespace {
+
+// One kept notification, or nothing when a field is missing or of the wrong type.
+std::optional<LocalNotification> fromJson(const nlohmann::json& item) {
+    if (!item.is_object()) return std::nullopt;
+    LocalNotification n;
+    auto text = [&](const char* key, std::string& out, bool required) {
+        auto it = item.find(key);
+        if (it == item.end()) return !required;
+        if (!it->is_string()) return false;
+        out = it->get<std::string>();
+        return true;
+    };
+    auto flag = [&](const char* key, bool& out) {
+        auto it = item.find(key);
+        if (it == item.end()) return true;
+        if (!it->is_boolean()) return false;
+        out = it->get<bool>();
+        return true;
+    };
+    auto fire = item.find("fireTimeMs");
+    if (fire == item.end() || !fire->is_number_integer()) return std::nullopt;
+    n.fireTimeMs = fire->get<int64_t>();
+    if (!text("id", n.id, true) || !text("title", n.title, false) || !text("body", n.body, false) ||
+        !text("iconType", n.iconType, false) || !flag("sound", n.sound) || !flag("vibrate", n.vibrate))
+        return std::nullopt;
+    return n;
+}
+
+}  // namespace
 
 FileNotifications::FileNotifications(Storage& storage) : storage_(storage) {}
 
@@ -20,16 +52,10 @@ std::vector<LocalNotification> FileNotifications::pending() {
         return list;
     }
     for (const auto& item : json) {
-        if (!item.is_object()) continue;
-        LocalNotification n;
-        n.id = item.value("id", "");
-        n.title = item.value("title", "");
-        n.body = item.value("body", "");
-        n.fireTimeMs = item.value("fireTimeMs", int64_t{0});
-        n.sound = item.value("sound", false);
-        n.vibrate = item.value("vibrate", false);
-        n.iconType = item.value("iconType", "message");
-        list.push_back(std::move(n));
+        if (auto n = fromJson(item))
+            list.push_back(std::move(*n));
+        else
+            Log::write("NOTIFICATIONS FILE: A DAMAGED ENTRY IS DROPPED");
     }
     return list;
 }

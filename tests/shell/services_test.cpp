@@ -67,6 +67,34 @@ TEST(NotificationLayer, KeepsPendingNotificationsInTheDataDirectory) {
     Log::setEcho(true);
 }
 
+// A damaged entry is dropped; the well-formed ones around it stay and scheduling goes on.
+TEST(NotificationLayer, EntriesOfTheWrongShapeAreDropped) {
+    Log::setEcho(false);
+    const char* bad[] = {
+        R"({"id": 1001, "body": "b", "fireTimeMs": 5})",
+        R"({"id": "1001", "body": ["b"], "fireTimeMs": 5})",
+        R"({"id": "1001", "body": "b", "fireTimeMs": "soon"})",
+        R"({"id": "1001", "body": "b", "fireTimeMs": 5, "sound": "yes"})",
+        R"({"id": "1001", "body": "b", "fireTimeMs": 5, "iconType": null})",
+        R"({"id": "1001", "body": "b", "fireTimeMs": 1e300})",
+        R"(7)",
+    };
+    for (const char* entry : bad) {
+        MemoryStorage storage;
+        storage.files[FileNotifications::kFileName] =
+            std::string(R"([{"id": "1002", "title": "Kolvaro", "body": "ok", "fireTimeMs": 9000}, )") + entry + "]";
+        FileNotifications notes(storage);
+        std::vector<LocalNotification> pending;
+        ASSERT_NO_THROW(pending = notes.pending()) << entry;
+        ASSERT_EQ(pending.size(), 1u) << entry;
+        EXPECT_EQ(pending[0].id, "1002");
+        EXPECT_EQ(pending[0].fireTimeMs, 9000);
+        ASSERT_NO_THROW(notes.schedule({"1001", "Kolvaro", "Life is restored!", 5000})) << entry;
+        EXPECT_EQ(notes.pending().size(), 2u) << entry;
+    }
+    Log::setEcho(true);
+}
+
 TEST(Base64, RoundTripsAndRejectsWhatIsNotBase64) {
     for (std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
         std::vector<uint8_t> bytes(text.begin(), text.end());
