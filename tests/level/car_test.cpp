@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "LevelFixture.h"
+#include "level/Sewer.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -133,6 +134,43 @@ TEST_F(CarTest, WreckAheadStopsAnOnScreenCarAndOnlyBrakesAnOffScreenOne) {
         level->spawnArray.clear();
     }
     EXPECT_DOUBLE_EQ(level->time, 990);  // one stop fine, for the car on screen
+}
+
+// An opening or open manhole brakes a car whose centre is in a square 72 px before it
+// along x and 48 px before it along y; a closed one is occupied by the car that stepped last.
+TEST_F(CarTest, ManholeBrakesInItsSquareAndTheLastCarWritesOccupied) {
+    makeLevel();
+    auto sewer = std::make_shared<Sewer>(*level, *root);
+    sewer->graphics->x = 0;
+    sewer->graphics->y = 0;
+    level->sewerArray.push_back(sewer);
+    struct Case {
+        double x, y, heading;
+        bool brakes;
+    };
+    for (Case c : {Case{-97, 0, 0, false}, Case{-95, 0, 0, true}, Case{-49, 0, 0, true}, Case{-47, 0, 0, false},
+                   Case{0, -73, 90, false}, Case{0, -71, 90, true}, Case{0, -25, 90, true}, Case{0, -23, 90, false},
+                   Case{60, 0, 180, true}, Case{0, 30, -90, true}, Case{-70, 30, 0, false}}) {
+        for (int frame : {1, 2}) {
+            sewer->graphics->gotoAndStop(frame);
+            Spawn& spawn = addSpawn();
+            Car& car = addCar(spawn, "small", c.x, c.y, c.heading);
+            car.update();
+            const bool braked = car.speed < 1.6 - 1e-9;
+            EXPECT_EQ(braked, c.brakes && frame > 1) << c.x << "," << c.y << " heading " << c.heading << " frame " << frame;
+            EXPECT_EQ(sewer->occupied, frame == 1) << c.x << "," << c.y;
+            level->spawnArray.clear();
+        }
+    }
+    // Two cars step: the later one, far away, overwrites what the near one wrote.
+    sewer->graphics->gotoAndStop(1);
+    Spawn& spawn = addSpawn();
+    Car& near = addCar(spawn, "small", -50, 0, 0);
+    Car& far = addCar(spawn, "small", -300, 200, 0);
+    near.update();
+    EXPECT_TRUE(sewer->occupied);
+    far.update();
+    EXPECT_FALSE(sewer->occupied);
 }
 
 // ---------------------------------------------------------------- turns
