@@ -176,9 +176,8 @@ TEST(Notifications, ScheduledOnBackgroundByMissingLives) {
             EXPECT_EQ(n.title, "Kolvaro");
             EXPECT_FALSE(n.sound);
             EXPECT_FALSE(n.vibrate);
-        }
-        if (!c.expect.empty()) {
-            EXPECT_EQ(l.notifications().scheduled.back().body, "Your lives have restored! Keep playing Kolvaro!");
+            EXPECT_EQ(n.iconType, "message");
+            EXPECT_EQ(n.body, n.id == "1001" ? "Life is restored!" : "Your lives have restored! Keep playing Kolvaro!");
         }
     }
 }
@@ -211,4 +210,28 @@ TEST(Notifications, NothingWithoutLocalNotificationSupport) {
     r.platform->app.dispatch(AppEvent::Background);
     EXPECT_TRUE(r.notifications().scheduled.empty());
     EXPECT_EQ(r.notifications().cancels, 0);
+}
+
+// Android fires at now + seconds in milliseconds; iOS at whole seconds since the epoch.
+TEST(Notifications, FireTimeByPlatform) {
+    struct Case {
+        const char* os;
+        int w, h;
+    };
+    for (const Case& c : {Case{"android", 1280, 800}, Case{"ios", 1136, 640}, Case{"ios", 2048, 1536}}) {
+        Root r;
+        r.platform->device.os = c.os;
+        r.platform->device.screenWidth = c.w;
+        r.platform->device.screenHeight = c.h;
+        Main& m = r.start();
+        r.clock().setWallMs(1'700'000'123'456);
+        m.heart = 4;
+        m.heartTime = static_cast<double>(m.now()) + 500;
+        r.platform->app.dispatch(AppEvent::Background);
+        SCOPED_TRACE(Main::platform);
+        ASSERT_EQ(r.notifications().scheduled.size(), 1u);
+        const auto& n = r.notifications().scheduled[0];
+        EXPECT_EQ(n.id, "1002");
+        EXPECT_EQ(n.fireTimeMs, std::string(c.os) == "ios" ? 1'700'000'623'000 : 1'700'000'623'456);
+    }
 }

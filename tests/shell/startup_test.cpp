@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "net/ServerConnect.h"
 #include "platform/TextField.h"
 #include "shell/Preloader.h"
 
@@ -242,4 +243,46 @@ TEST(StartUp, VerticalAlignCentresTheTextLine) {
     Main::verticalAlignTextField(line);
     EXPECT_EQ(line.y, std::round(line.y));
     EXPECT_LE(std::abs(line.y + h / 2 - 20), 0.5 + 1e-9);
+
+    // Halves go downward on the screen: a surplus of 21 px (or -21 px) moves by 11 (or -10).
+    for (double surplus : {21.0, -21.0}) {
+        TextField half(200, h + surplus);
+        half.fontSize = 16;
+        half.setText("Level");
+        ASSERT_EQ(half.textHeight(), h);
+        Main::verticalAlignTextField(half);
+        EXPECT_EQ(half.y, surplus > 0 ? 11 : -10) << surplus;
+    }
+}
+
+// Step 25 runs before the first connection; a queue that is not Base64 is dropped and start-up goes on.
+TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
+    struct Case {
+        const char* saved;
+        std::vector<uint8_t> queued;
+    };
+    const Case cases[] = {
+        {"AAAABAoCCAE=", {0, 0, 0, 4, 10, 2, 8, 1}},
+        {"not base64!", {}},
+    };
+    for (const auto& c : cases) {
+        Root r;
+        Main& m = r.make();
+        m.collectBytesString = c.saved;
+        m.start();
+        SCOPED_TRACE(c.saved);
+        ASSERT_TRUE(m.serverConnect);
+        EXPECT_EQ(m.serverConnect->collectBytes, c.queued);
+        long restored = Root::logIndex("UPDATE COLLECT BYTES"), connect = Root::logIndex("CONNECT: ");
+        ASSERT_GE(connect, 0);
+        if (c.queued.empty()) {
+            EXPECT_EQ(restored, -1);
+            EXPECT_GE(Root::logIndex("SAVED QUEUE IS NOT BASE64"), 0);
+        } else {
+            EXPECT_GE(restored, 0);
+            EXPECT_LT(restored, connect);
+        }
+        EXPECT_TRUE(m.started());
+        EXPECT_GE(Root::logIndex("START-UP DONE"), 0);
+    }
 }
