@@ -525,16 +525,19 @@ void Car::endBoost() {
 }
 
 void Car::speedReducing() {
-    if (!carCrash) speed -= 2.5 * acceleration * (parentMC ? parentMC->fpsFactor : 1);
+    if (removed()) return;
+    if (!carCrash) speed -= 2.5 * acceleration * parentMC->fpsFactor;
     endBoost();
 }
 
 void Car::fastSpeedReducing() {
-    if (!carCrash) speed -= 10 * acceleration * (parentMC ? parentMC->fpsFactor : 1);
+    if (removed()) return;
+    if (!carCrash) speed -= 10 * acceleration * parentMC->fpsFactor;
     endBoost();
 }
 
 void Car::trafficatorOn(int side) {
+    if (removed()) return;
     if (side == 1)
         rightTrafficatorsVisible = true;
     else
