@@ -37,13 +37,14 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
         if (!level->levelGameOver)
             for (auto& car : before) leftDuringPlay += !now.count(car);
         before = std::move(now);
-
     }
     EXPECT_TRUE(level->levelGameOver) << "level " << n;
     EXPECT_DOUBLE_EQ(level->levelTimer, 0);
     if (!level->spawnArray.empty()) {
         EXPECT_GT(entered, 0u) << "level " << n;
-        if (!jammed) EXPECT_GT(leftDuringPlay, 0u) << "level " << n;
+        if (!jammed) {
+            EXPECT_GT(leftDuringPlay, 0u) << "level " << n;
+        }
     }
     level->levelRemover();
 }
