@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 namespace levelcheck {
 
@@ -15,7 +16,10 @@ inline double cellY(int row) { return 48.0 * row - 456.0; }
 inline bool onScreen(double x, double y) { return x > -432.0 && x < 432.0 && y > -288.0 && y < 288.0; }
 inline bool cellOnScreen(int row, int column) { return onScreen(cellX(column), cellY(row)); }
 
-// The codes that occur in the 48 levels.
+// The non-zero codes that occur in the 48 levels, in ascending order: each of them is used by at
+// least one level, and no level uses any other code besides 0.
+const std::vector<int>& levelGridCodes();  // 105 codes
+const std::vector<int>& layerGridCodes();  // 29 codes
 bool occursInLevelGrid(int code);
 bool occursInLayerGrid(int code);
 
@@ -31,6 +35,7 @@ bool isCrosswalk(int code);      // 45, 46
 bool isRoadworks(int code);      // 61 to 64
 bool isBonusBlock(int code);     // 211 to 215
 bool isKerb(int code);           // 41 to 44 and the kerbs with lights
+bool isBend(int code);           // 51 to 54 and 56 to 58
 
 // A cell on which a car's centre may stand: lanes, crossings, crosswalks, bends, the cells of
 // turn and decision cells and of car entry points. Kerbs, corner pieces, roadworks and all

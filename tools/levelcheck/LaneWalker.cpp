@@ -138,6 +138,12 @@ bool LaneWalker::at(Car& car, Trip& trip, bool straight) const {
     }
     trip.report->cells.insert({row, column});
     bool centre = std::fabs(car.x - cellX(column)) < 0.5 && std::fabs(car.y - cellY(row)) < 0.5;
+    if (straight && centre && isBend(code)) {
+        trip.problem(row, column,
+                     trip.from() + "a car heading " + headingName(car.heading) +
+                         " drives straight across a road bend: the bend needs the turn cell before it");
+        return false;
+    }
     if (straight && centre) {
         int lane = laneHeading(code);
         if (lane >= 0 && lane != car.heading && !(row == trip.entryRow && column == trip.entryColumn)) {

@@ -180,4 +180,20 @@ std::vector<Finding> checkLevel(const LevelExpectation& expected, const LevelInp
     return out;
 }
 
+std::vector<Finding> checkCodeUse(const std::vector<LevelInput>& levels) {
+    std::set<int> usedLevel, usedLayer;
+    for (const LevelInput& input : levels)
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                usedLevel.insert(input.level[row][column]);
+                usedLayer.insert(input.layer[row][column]);
+            }
+    std::vector<Finding> out;
+    for (int code : levelGridCodes())
+        if (!usedLevel.count(code)) out.push_back({-1, -1, "level code " + std::to_string(code) + " is used by no level"});
+    for (int code : layerGridCodes())
+        if (!usedLayer.count(code)) out.push_back({-1, -1, "layer code " + std::to_string(code) + " is used by no level"});
+    return out;
+}
+
 }  // namespace levelcheck

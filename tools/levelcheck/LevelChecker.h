@@ -22,4 +22,9 @@ struct LevelInput {
 // belong to the level as a whole.
 std::vector<Finding> checkLevel(const LevelExpectation& expected, const LevelInput& input);
 
+// Across all levels: every code of levelGridCodes() and layerGridCodes() is used by at least one
+// level. One finding (row and column -1) for each code that no level uses; codes outside the
+// lists are reported per cell by checkLevel.
+std::vector<Finding> checkCodeUse(const std::vector<LevelInput>& levels);
+
 }  // namespace levelcheck
