@@ -495,29 +495,17 @@ void Car::trafficatorBlink() {
 // ---------------------------------------------------------------- motion operations
 
 // A turn cell never acts on a swerving car, so the car stays on the lane grid.
-void Car::turnRight90() {
+void Car::startTurn(bool& turnFlag) {
     if (removed() || repairTour) return;
-    right90 = true;
+    turnFlag = true;
     forward = false;
     rotationStart = heading();
     rotationCounter = 0;
 }
 
-void Car::turnLeft90() {
-    if (removed() || repairTour) return;
-    left90 = true;
-    forward = false;
-    rotationStart = heading();
-    rotationCounter = 0;
-}
-
-void Car::turnLeftShort90() {
-    if (removed() || repairTour) return;
-    leftShort90 = true;
-    forward = false;
-    rotationStart = heading();
-    rotationCounter = 0;
-}
+void Car::turnRight90() { startTurn(right90); }
+void Car::turnLeft90() { startTurn(left90); }
+void Car::turnLeftShort90() { startTurn(leftShort90); }
 
 void Car::endBoost() {
     speedPlus = 0;

@@ -127,6 +127,7 @@ public:
     std::shared_ptr<Bitmap> body;
 
 private:
+    void startTurn(bool& turnFlag);
     void trafficatorOff();
     void repairTourStepStart();
     static bool hitTestLocator(double x1, double y1, double x2, double y2, double radius);
