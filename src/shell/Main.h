@@ -314,6 +314,7 @@ public:
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
+    const std::shared_ptr<MainMenu>& mainMenu() const { return mainMenu_; }
     bool faderOnStage() const { return faderOnStage_; }
     int faderCounter() const { return faderCounter_; }
     const DisplayObject::Ptr& fader() const { return fader_; }

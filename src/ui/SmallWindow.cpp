@@ -128,7 +128,7 @@ void SmallWindow::chooseLifeVariant() {
         return;
     }
     if (!root.invitableFriendsArray.empty()) {
-        invitableFriendsCallBack(root.invitableFriendsArray);
+        chooseFromFriends(root.invitableFriendsArray);
         return;
     }
     waitForInvitableFriends();
@@ -160,9 +160,12 @@ void SmallWindow::invitableFriendsCallBack(const std::vector<std::string>& frien
     if (!root_) return;
     Main& root = *root_;
     if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
-    if (kind_ != "life" || !variant_.empty() || !isOpen()) return;
+    if (kind_ == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
+}
+
+void SmallWindow::chooseFromFriends(const std::vector<std::string>& friends) {
     // Friends still to invite: those whose name is not among the invited ones.
-    const auto& invited = root.invitedFriendsArray;
+    const auto& invited = root_->invitedFriendsArray;
     auto uninvited = std::count_if(friends.begin(), friends.end(), [&](const std::string& name) {
         return std::find(invited.begin(), invited.end(), name) == invited.end();
     });

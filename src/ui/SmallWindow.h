@@ -45,6 +45,7 @@ private:
 
     void chooseLifeVariant();
     void waitForInvitableFriends();
+    void chooseFromFriends(const std::vector<std::string>& friends);
     void showLifeVariant(const std::string& variant);
     bool isOpen() const;
 
