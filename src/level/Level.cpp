@@ -81,7 +81,7 @@ void Level::construct(bool buildMap) {
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;
     soundManager = std::make_unique<SoundManager>(p);
-    levelTimer = inTables ? root.timeArray[static_cast<size_t>(n)] : 0;
+    levelTimer = timeLimit();
     realTime = p.clock->monotonicMs();
     if (buildMap) levelConstructor();
     makeDefaultLayers();
@@ -102,8 +102,7 @@ void Level::construct(bool buildMap) {
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
     setTutorialScene();
-    scoreTarget = scoreTargetFor(progressCode(), timeMax,
-                                 inTables ? root.survivalArray[static_cast<size_t>(n)] : 0);
+    scoreTarget = scoreTargetFor(progressCode(), timeMax, bestScore());
     gameSound = root.gameSound;
     gameMusic = root.gameMusic;
 }
