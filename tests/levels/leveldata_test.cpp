@@ -1,5 +1,5 @@
 // The built-in level tables (src/levels/LevelData.h): level 1 cell for cell,
-// the time limits, the range of level numbers and the per-level rules that the
+// the range of time limits, the range of level numbers and the per-level rules that the
 // level checker (tools/levelcheck) does not look at.
 #include <gtest/gtest.h>
 
@@ -119,11 +119,9 @@ TEST(LevelOne, CarEntryPointsInScanOrderAndTwoBonusBlocks) {
     EXPECT_EQ(bonus, 2);  // so carDelay is 120 frames
 }
 
-TEST(LevelTables, TimeLimitsFollowThePerLevelTable) {
-    const std::pair<int, int> cases[] = {{1, 1800}, {2, 1800}, {3, 2700}, {7, 1800}, {10, 2700}, {11, 3600},
-                                         {16, 3900}, {21, 4200}, {26, 4500}, {31, 4800}, {36, 5100}, {41, 5400},
-                                         {48, 5400}};
-    for (auto [level, time] : cases) EXPECT_EQ(levelDefinition(level).time, time) << "level " << level;
+// Each level's own time limit is compared with the per-level table by levelcheck (ctest
+// levels_check); here only the range every level keeps to.
+TEST(LevelTables, TimeLimitsLieBetweenThirtyAndNinetySeconds) {
     for (int level = 1; level <= kLevelCount; ++level) {
         EXPECT_GE(levelDefinition(level).time, 1800) << "level " << level;
         EXPECT_LE(levelDefinition(level).time, 5400) << "level " << level;
