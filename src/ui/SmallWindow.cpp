@@ -43,29 +43,30 @@ const SmallWindow::Setup* SmallWindow::setupOf(const std::string& kind) {
     return nullptr;
 }
 
-SmallWindow::SmallWindow(Main& root, std::string kind, std::function<void()> callback, double)
+SmallWindow::SmallWindow(Main& root, std::string kind, std::function<void()> done, double funds)
     : graphics(root.platform_.art->create("SmallWindowMC")),
-      root_(&root),
-      kind_(std::move(kind)),
-      callback_(std::move(callback)) {
+      type(std::move(kind)),
+      callback(std::move(done)),
+      offerWallFunds(funds),
+      root_(&root) {
     graphics->name = "smallWindow";
     graphics->gotoAndStop(1);
     graphics->visible = false;
-    Log::write("SMALL WINDOW: " + kind_);
+    Log::write("SMALL WINDOW: " + type);
 
-    if (kind_ == "life") {
+    if (type == "life") {
         chooseLifeVariant();
         return;
     }
-    const Setup* setup = setupOf(kind_);
+    const Setup* setup = setupOf(type);
     if (!setup) {
         // An unknown kind still gives the player a dialog to close rather than a bare backdrop.
-        Log::write("SMALL WINDOW: unknown kind \"" + kind_ + "\"");
+        Log::write("SMALL WINDOW: unknown kind \"" + type + "\"");
         setup = setupOf("internet");
-        kind_ = "internet";
+        type = "internet";
     }
     setUp(*setup);
-    if (kind_ == "internet") {
+    if (type == "internet") {
         // A connection that is open and logged in works: the notice must not tear it down.
         bool working = root.serverConnect && root.serverConnect->socketConnect() && Main::login;
         if (!working) root.fbServerConnect();
@@ -160,7 +161,7 @@ void SmallWindow::invitableFriendsCallBack(const std::vector<std::string>& frien
     if (!root_) return;
     Main& root = *root_;
     if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
-    if (kind_ == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
+    if (type == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
 }
 
 void SmallWindow::chooseFromFriends(const std::vector<std::string>& friends) {
@@ -185,7 +186,7 @@ bool SmallWindow::isOpen() const { return root_ && root_->smallWindow.get() == t
 
 void SmallWindow::okCoins() {
     Main* root = root_;
-    if (callback_) callback_();
+    if (callback) callback();
     root->removeSmallWindow();
 }
 
@@ -202,7 +203,8 @@ void SmallWindow::okInvite() {
 }
 
 void SmallWindow::close() {
-    Log::write("SMALL WINDOW CLOSED: " + kind_);
+    if (!isOpen()) return;
+    Log::write("SMALL WINDOW CLOSED: " + type);
     root_->removeSmallWindow();
 }
 

@@ -26,8 +26,13 @@ public:
     SmallWindow& operator=(const SmallWindow&) = delete;
 
     ClipPtr graphics;
+    std::string type;                  // the kind
+    std::function<void()> callback;    // the opener's, run by the "coins" OK
+    double offerWallFunds = 0;
 
-    const std::string& kind() const { return kind_; }
+    // Closes the dialog through the root, only while it is the open one: a late press
+    // on a dialog already replaced leaves the new one alone.
+    void close();
     // "shop" or "invite" once a "life" dialog has chosen; "" otherwise.
     const std::string& variant() const { return variant_; }
 
@@ -52,11 +57,8 @@ private:
     void okCoins();
     void okShop();
     void okInvite();
-    void close();
 
     Main* root_;
-    std::string kind_;
-    std::function<void()> callback_;
     std::string variant_;
     DisplayObject::Ptr inviteWait_;  // carries the wait for the invitable friends
     // Answers and button completions that arrive after the dialog is gone check it.

@@ -217,7 +217,7 @@ TEST_F(MainMenuTest, CreditsOpensTheCreditsDialogOnceForADoubleTap) {
     frames(20);
     EXPECT_EQ(count("SMALL WINDOW: credits"), 1);
     ASSERT_TRUE(m->smallWindow);
-    EXPECT_EQ(m->smallWindow->kind(), "credits");
+    EXPECT_EQ(m->smallWindow->type, "credits");
     EXPECT_EQ(m->windowFaders(), 1u);
 }
 
@@ -244,7 +244,7 @@ TEST_F(MainMenuTest, ConnectAndMoreGamesNeedAConnectedSocket) {
         tapAndSettle(control(menu, c.button));
         if (c.dialog) {
             ASSERT_TRUE(m->smallWindow);
-            EXPECT_EQ(m->smallWindow->kind(), c.dialog);
+            EXPECT_EQ(m->smallWindow->type, c.dialog);
             m->removeSmallWindow();
         } else {
             EXPECT_FALSE(m->smallWindow);

@@ -97,7 +97,7 @@ TEST_F(SmallWindowTest, AButtonOfAReplacedDialogDoesNothing) {
     frames(20);
     EXPECT_EQ(calls, 0);
     ASSERT_TRUE(m->smallWindow);
-    EXPECT_EQ(m->smallWindow->kind(), "gifts");
+    EXPECT_EQ(m->smallWindow->type, "gifts");
     EXPECT_EQ(m->windowFaders(), 1u);
 }
 
@@ -178,7 +178,7 @@ TEST_F(SmallWindowTest, AnAnswerForAReplacedLifeDialogLeavesTheOpenDialogAlone) 
     m->addSmallWindow("gifts");
     ASSERT_EQ(facebook->friendsAsked.size(), 1u);
     facebook->friendsAsked[0]({"Ann", "Bob"});
-    EXPECT_EQ(m->smallWindow->kind(), "gifts");
+    EXPECT_EQ(m->smallWindow->type, "gifts");
     EXPECT_EQ(dialog()->currentFrame(), 1);
     EXPECT_EQ(m->invitableFriendsArray, (std::vector<std::string>{"Ann", "Bob"}));
     frames(200);  // the replaced dialog's wait ends with it
