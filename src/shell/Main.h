@@ -219,6 +219,7 @@ public:
     std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
     std::shared_ptr<LevelWindow> levelWindow;
     std::shared_ptr<SmallWindow> smallWindow;
+    std::shared_ptr<RulesWindow> rulesWindow;
     DisplayObject::Ptr buttonScreen, buttonBackScreen;
     std::vector<StarFx> starFxArray;
 

@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "ui/MainMenu.h"
+#include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 
 namespace kolvaro {
@@ -227,8 +228,20 @@ void Main::addRateWindow() {}
 void Main::removeRateWindow() {}
 void Main::addExitWindow() {}
 void Main::removeExitWindow() {}
-void Main::addRulesWindow() {}
-void Main::removeRulesWindow() {}
+void Main::addRulesWindow() {
+    addWindowFader();
+    rulesWindow = std::make_shared<RulesWindow>(*this);
+    rulesWindow->graphics->x = levelX;
+    rulesWindow->graphics->y = levelY;
+    addChild(rulesWindow->graphics);
+}
+
+void Main::removeRulesWindow() {
+    removeWindowFader();
+    if (!rulesWindow) return;
+    rulesWindow->graphics->removeFromParent();
+    rulesWindow.reset();
+}
 void Main::addBoostersWindow() {}
 void Main::removeBoostersWindow() {}
 void Main::addHeartsWindow() {}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/PagedSheet.h"
+
+namespace kolvaro {
+
+class Main;
+
+// The rules: a page of points and a page of penalties, turned with the arrows, closed
+// with its own button.
+class RulesWindow : public PagedSheet {
+public:
+    explicit RulesWindow(Main& root);
+
+private:
+    void fillFirstPage();
+    void fillLastPage();
+    void next();
+    void previous();
+    void exit();
+};
+
+}  // namespace kolvaro
