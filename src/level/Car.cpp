@@ -193,11 +193,10 @@ void Car::update() {
     selfStopped = false;
     maxSpeed = level.maxSpeed + speedPlus;
     acceleration = maxSpeed / 30;
-    // 3: wrecks count too, but the hint is only for a car a tap can start
+    // 3: stopped, wrecked and broken-down cars all count their standing steps
     if (!go) {
         startCounter += 1;
-        if (startCounter == 900 && level.levelNumber <= 5 && !carCrash)
-            level.addTutorialBubble(x(), y(), "startCar");
+        if (startCounter == 900 && level.levelNumber <= 5) level.addTutorialBubble(x(), y(), "startCar");
     }
     // 4
     if (carCrash && speed != 0) {
@@ -585,16 +584,8 @@ void Car::moveStop() {
         level.comboClear();
         endBoost();
     } else {
-        // Hint bubbles of the start-car picture go as the car starts.
-        for (size_t i = 0; i < level.tutorialBubblesArray.size();) {
-            auto bubble = level.tutorialBubblesArray[i];
-            if (bubble->name == "startCar") {
-                size_t before = level.tutorialBubblesArray.size();
-                level.removeTutorialBubble(bubble->x, bubble->y);
-                if (level.tutorialBubblesArray.size() < before) continue;
-            }
-            ++i;
-        }
+        // The start-car hints go as the car starts.
+        level.removeTutorialBubblesOnFrame(Level::kStartCarBubbleFrame);
         soundManager->carStart(level.gameSound);
         go = true;
         // The sign goes at once, so a quick second tap stops the car again with its sign and fine.

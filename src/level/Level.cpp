@@ -67,7 +67,10 @@ Level::Level(Main& parent, int number, const std::string&, bool buildMap) : pare
     construct(buildMap);
 }
 
-Level::~Level() = default;
+// The pause button stays on the root's layer until the root takes it down.
+Level::~Level() {
+    if (pauseButton) pauseButton->removeAllListeners();
+}
 
 Platform& Level::platform() const { return parentMC->platform_; }
 
@@ -213,7 +216,7 @@ void Level::update() {
     helicopterStep();
     for (size_t i = 0; i < lightArray.size(); ++i) lightArray[i]->update();
     // 5
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
+    showFirstTutorialBubble();
     // 6, 7
     effectsStep();
     badgeLife();
@@ -476,10 +479,7 @@ void Level::carCarTest() {
                             }
                             if ((!a->carCrash || !b->carCrash) && hitTestCircle(pa.x, pa.y, pb.x, pb.y, 35)) {
                                 bonusTimer = 0;
-                                while (!tutorialBubblesArray.empty()) {
-                                    tutorialBubblesArray.front()->removeFromParent();
-                                    tutorialBubblesArray.erase(tutorialBubblesArray.begin());
-                                }
+                                removeRemovableTutorialBubbles();
                                 if (!levelGameOver) soundManager->bangSound(gameSound);
                                 Log::write("BANG");
                                 for (Car* c : {a, b}) {
@@ -622,11 +622,13 @@ void Level::restartLevel() {
     sheriffStarsGot = 0;
     lifesGot = 0;
     showMenu = false;
+    removeAllTutorialBubbles();
     setTutorialScene();
 }
 
 void Level::showButtons() {
     realTime = platform().clock->monotonicMs();
+    showTopBar();
     parentMC->pause = false;
     levelReady = true;
 }
@@ -644,6 +646,7 @@ void Level::levelRemover() {
         ms->manArray.clear();
     }
     for (auto& heli : heliArray) heli->parentMC = nullptr;
+    removeAllTutorialBubbles();
     for (auto& layer : {carScreen, manScreen, shadowScreen, cloudBlock})
         if (layer) layer->removeFromParent();
     if (bmp) bmp->removeFromParent();

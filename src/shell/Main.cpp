@@ -742,8 +742,12 @@ void Main::addFriendsBoxWindow(const std::string&) {}
 void Main::removeFriendsBoxWindow() {}
 void Main::addLevelWindow(double, double, double, bool, bool, int, int) {}
 void Main::removeLevelWindow() {}
-void Main::addPauseWindow() {}
-void Main::removePauseWindow() {}
+// Until the pause window comes, pausing only stops the level.
+void Main::addPauseWindow() {
+    pause = true;
+    Log::write("PAUSE");
+}
+void Main::removePauseWindow() { pause = false; }
 void Main::addShopMenu(const std::string&) {}
 void Main::removeShopMenu() {}
 void Main::addSmallWindow(const std::string&, std::function<void()>, double) {}
