@@ -25,6 +25,7 @@ int runDesktop(const Options& options) {
         };
         Runtime runtime(*platform);
         runtime.start();
+        if (options.level > 0) runtime.openLevelWhenReady(options.level);
 
         // Window coordinates -> renderer output pixels (they differ on high-density screens).
         auto toPixels = [&](int x, int y) {

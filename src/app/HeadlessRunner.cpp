@@ -23,7 +23,7 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
-        {"frame-ms", 1},
+        {"frame-ms", 1}, {"level", 1},
     };
     return g;
 }
@@ -127,6 +127,12 @@ int runHeadless(const Options& options) {
             for (int i = 0; i < static_cast<int>(n[0]) && !platform->device.quitRequested(); ++i) frame();
         } else if (cmd.op == "frame-ms") {
             frameMs = n[0];
+        } else if (cmd.op == "level") {
+            std::string error;
+            if (!runtime.openLevel(static_cast<int>(n[0]), &error)) {
+                std::cerr << options.script << ":" << cmd.line << ": level: " << error << "\n";
+                return 1;
+            }
         } else if (cmd.op == "tap") {
             platform->stage->pointer(PointerType::Press, toScreen(n[0], n[1]));
             platform->stage->pointer(PointerType::Release, toScreen(n[0], n[1]));

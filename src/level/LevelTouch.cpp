@@ -131,15 +131,16 @@ bool Level::touchCar(Point target, bool swipe) {
 }
 
 // A tap stops a driving car or starts a stopped one; a swipe starts a stopped car
-// and boosts it (the car may refuse the boost).
+// and boosts it (the car may refuse the boost). The hint near the car goes first,
+// so the start-car hint that stopping the car adds stays up.
 void Level::stopStartOrBoost(Car& car, Point hit, bool swipe) {
+    removeTutorialBubble(hit.x, hit.y);
     if (!swipe) {
         car.moveStop();
     } else {
         if (!car.go) car.moveStop();
         car.speedAccelerate(2.5);
     }
-    removeTutorialBubble(hit.x, hit.y);
 }
 
 // The wreck leaves the map at once; `hit` was taken while it was still in its list.
