@@ -12,6 +12,7 @@
 #include "level/Spawn.h"
 #include "level/TouchScreen.h"
 #include "support/TestDoubles.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
 
@@ -23,6 +24,8 @@ namespace kolvaro::testing {
 class PlayFixture {
 public:
     PlayFixture(int screenWidth, int screenHeight) : platform(Platform::forTests(screenWidth, screenHeight)) {
+        Log::setEcho(false);
+        Log::startCapture();
         root = make<Main>(*platform);
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
@@ -34,6 +37,8 @@ public:
     }
     virtual ~PlayFixture() {
         if (root->touchScreen) root->touchScreen->touchScreenRemover();
+        Log::stopCapture();
+        Log::setEcho(true);
     }
 
     std::unique_ptr<Platform> platform;
