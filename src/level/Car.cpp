@@ -220,14 +220,7 @@ void Car::update() {
     bonusStep(x0, y0, h0);
     // 12
     const double ch0 = std::cos(rad(h0)), sh0 = std::sin(rad(h0));
-    for (const auto& sewer : level.sewerArray) {
-        const double mx = sewer->graphics->x, my = sewer->graphics->y;
-        const int frame = sewer->graphics->currentFrame();
-        if (frame > 1 && x0 > mx - 72 * ch0 - 24 && x0 < mx - 72 * ch0 + 24 && y0 > my - 48 * sh0 - 24 &&
-            y0 < my - 48 * sh0 + 24)
-            fastSpeedReducing();
-        sewer->occupied = frame == 1 && std::abs(mx - x0) < 100 && std::abs(my - y0) < 100;
-    }
+    for (const auto& sewer : level.sewerArray) sewer->meetCar(*this, x0, y0, ch0, sh0);
     // 13, 14
     if (!puddleGo) puddleStop = false;
     if (puddleGo || iceCounter > 0) {
