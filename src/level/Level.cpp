@@ -531,40 +531,13 @@ void Level::carsStep() {
     }
 }
 
-// ---------------------------------------------------------------- scoring
-
-void Level::showBonus(double, double, double points, bool wow) {
-    if (levelStop) return;
-    if (points < 0) {
-        if (victory || fineFactor == 0) return;
-        time += points * fineFactor;
-    } else if (points > 0) {
-        if (points > 10) points = std::floor(points * scoreFactor + 0.5);
-        if (points > 990) points = 990;
-        time += points;
-        soundManager->dingSound(gameSound);
-        if (wow) soundManager->bonusSound(gameSound);
-    }
-    if (time < 0) time = 0;
-}
-
-void Level::updateButtons() {}
-
-void Level::comboClear() { comboCounter = 0; }
-
-void Level::comboShow() {
-    if (comboCounter > 20) comboCounter = 2;
-}
+// ---------------------------------------------------------------- map shake
 
 void Level::quake() {
     Random& rnd = *platform().random;
     graphics->x = parentMC->levelX + 16 * rnd.next() - 8;
     graphics->y = parentMC->levelY + 16 * rnd.next() - 8;
 }
-
-void Level::pauseButtonPressed() {}
-
-void Level::levelTouch(double, double, double, double) {}
 
 // ---------------------------------------------------------------- end of level
 
@@ -689,34 +662,5 @@ void Level::levelRemover() {
 // ---------------------------------------------------------------- boosters and hints
 
 void Level::boostersActivate() { comboClear(); }
-
-// A hint bubble: a node named by its label, at its level point.
-void Level::addTutorialBubble(double xx, double yy, const std::string& frameNumber, bool removeable) {
-    auto bubble = make<DisplayObject>();
-    bubble->name = frameNumber;
-    bubble->x = xx;
-    bubble->y = yy;
-    bubble->mouseEnabled = false;
-    bubble->mouseChildren = false;
-    (removeable ? tutorialBubblesArray : tutorialBubblesBigArray).push_back(bubble);
-}
-
-void Level::removeTutorialBubble(double carX, double carY) {
-    long best = -1;
-    double bestDist = 100;
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) {
-        double dx = tutorialBubblesArray[i]->x - carX, dy = tutorialBubblesArray[i]->y - carY;
-        double dist = std::sqrt(dx * dx + dy * dy);
-        if (dist < bestDist) {
-            bestDist = dist;
-            best = static_cast<long>(i);
-        }
-    }
-    if (best < 0) return;
-    tutorialBubblesArray[static_cast<size_t>(best)]->removeFromParent();
-    tutorialBubblesArray.erase(tutorialBubblesArray.begin() + best);
-}
-
-void Level::setTutorialScene() {}
 
 }  // namespace kolvaro

@@ -9,7 +9,7 @@
 #include "level/Level.h"
 #include "level/Spawn.h"
 #include "levels/LevelData.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 namespace kolvaro::testing {

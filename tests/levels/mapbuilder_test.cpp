@@ -18,7 +18,7 @@
 #include "levels/Levels.h"
 #include "levels/MapBuilder.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 namespace kolvaro {
