@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Geometry.h"
+
 namespace kolvaro {
 
 // The 52 x 52 px square round a point that turn cells, decision cells and the
@@ -11,8 +13,8 @@ inline bool inCellSquare(double x, double y, double cx, double cy) {
 }
 
 // The centre of the square one cell (48 px) from (x, y) along a heading in degrees.
-inline void cellAhead(double x, double y, double degrees, double& cx, double& cy) {
-    const double r = degrees * 3.141592653589793 / 180.0;
+inline void cellAhead(double x, double y, double headingDegrees, double& cx, double& cy) {
+    const double r = radians(headingDegrees);
     cx = x + 48 * std::cos(r);
     cy = y + 48 * std::sin(r);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/Level.h"
+#include "platform/Geometry.h"
 #include "platform/Platform.h"
 
 namespace kolvaro {
@@ -24,14 +25,14 @@ void Helicopter::launch(double x, double y) {
     graphics->scaleX = graphics->scaleY = 1;
     graphics->x = x;
     graphics->y = y;
-    graphics->rotation = Level::getAngle(x, y, 0, 0) * 180 / 3.141592653589793;
+    graphics->rotation = degrees(Level::getAngle(x, y, 0, 0));
     placeShadow();
 }
 
 void Helicopter::update() {
     if (!parentMC) return;
     const double v = 2 * parentMC->maxSpeed;
-    const double h = graphics->rotation * 3.141592653589793 / 180.0;
+    const double h = radians(graphics->rotation);
     graphics->x += v * std::cos(h);
     graphics->y += v * std::sin(h);
     if (std::abs(graphics->x) < levelX / 2 && std::abs(graphics->y) < levelY / 2) heliShow = true;

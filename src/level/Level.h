@@ -202,6 +202,10 @@ private:
     // Builds the map once, in the constructor (MapBuilder does the work).
     void levelConstructor();
     void makeDefaultLayers();
+    void clearingStep();
+    void clockStep();
+    void nearMissStep();
+    bool anyCarStopped() const;
     void helicopterStep();
     void launchHelicopter();
     void landHelicopter(size_t index);

@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "level/ManSpawn.h"
 #include "level/Spawn.h"
+#include "platform/Geometry.h"
 #include "platform/Platform.h"
 #include "shell/SoundManager.h"
 
@@ -14,7 +15,6 @@ namespace kolvaro {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kStanding = 3, kHitImage = 6;
 // The walk cycle by frameNumber 1 to 8.
 constexpr int kWalkCycle[9] = {1, 1, 2, 3, 4, 5, 4, 3, 2};
@@ -79,7 +79,7 @@ void Man::update() {
     } else {
         speedReducing();
     }
-    const double h = graphics->rotation * kPi / 180.0;
+    const double h = radians(graphics->rotation);
     graphics->x += speed * std::cos(h);
     graphics->y += speed * std::sin(h);
     nearMissReward();
@@ -107,7 +107,7 @@ void Man::walkImages() {
 }
 
 void Man::keepDistance() {
-    const double h = graphics->rotation * kPi / 180.0;
+    const double h = radians(graphics->rotation);
     const double lx = graphics->x + deltaLocator * std::cos(h), ly = graphics->y + deltaLocator * std::sin(h);
     for (const auto& other : spawnParentMC->manArray) {
         if (other.get() == this) continue;
@@ -145,7 +145,7 @@ void Man::meetCar(Car& car) {
         car.manCrash();
         level.showBonus(mx, my, -375);
     }
-    const double h = graphics->rotation * kPi / 180.0;
+    const double h = radians(graphics->rotation);
     const double lx = graphics->x + deltaLocator * std::cos(h), ly = graphics->y + deltaLocator * std::sin(h);
     Point body[3];
     const int n = car.bodyPoints(body);

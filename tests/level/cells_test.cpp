@@ -33,7 +33,13 @@ protected:
         if (car.leftShort90) return 'S';
         return '-';
     }
-    ScriptedRandom& random() { return static_cast<ScriptedRandom&>(*platform->random); }
+    // Scripts the draws and returns the source, which counts them.
+    ScriptedRandom& script(std::vector<double> values) {
+        auto source = std::make_unique<ScriptedRandom>(std::move(values));
+        ScriptedRandom& counted = *source;
+        static_cast<SwitchableRandom&>(*platform->random).use(std::move(source));
+        return counted;
+    }
 
     Spawn* spawn = nullptr;
 };
@@ -202,9 +208,9 @@ TEST_F(Cells, DecisionCellsTellTheSideOrLetTheCarGoStraight) {
         setRandom({c.draws.front()});
         ArrowBlock& cell = decisionCell(c.kind);
         Car& car = addCar(*spawn, "small", 0, 26, 90);
-        setRandom({c.draws.back()});
+        ScriptedRandom& random = script({c.draws.back()});
         cell.update();
-        EXPECT_EQ(random().draws(), c.carDraws);
+        EXPECT_EQ(random.draws(), c.carDraws);
         EXPECT_TRUE(car.arrow);
         EXPECT_EQ(car.rotationAble, c.side != 0);
         EXPECT_EQ(car.selfDirection, c.side);
@@ -226,16 +232,16 @@ TEST_F(Cells, DecisionCellSpeaksOnceToEachCarInItsSquare) {
     Car& wreck = addCar(addSpawn(), "small", -26, 26, 0);
     wreck.carCrash = true;
     Car& outside = addCar(*spawn, "small", 26.5, 0, 0);
-    setRandom({0.9, 0.1, 0.9});
+    ScriptedRandom& random = script({0.9, 0.1, 0.9});
     cell.update();
     EXPECT_EQ(told.selfDirection, 2);
     EXPECT_TRUE(told.rotationAble);
     EXPECT_FALSE(turning.rotationAble);          // first draw 0.9: straight on for good
     EXPECT_EQ(wreck.selfDirection, 1);           // second draw 0.1: told right
     EXPECT_FALSE(outside.arrow);
-    EXPECT_EQ(random().draws(), 2u);
+    EXPECT_EQ(random.draws(), 2u);
     cell.update();
-    EXPECT_EQ(random().draws(), 2u);
+    EXPECT_EQ(random.draws(), 2u);
 }
 
 // A car let go straight keeps driving across intersections even after a later

@@ -697,5 +697,28 @@ TEST_F(MapFixture, LevelsFillsTheTables) {
     }
 }
 
+// A level number without grids is refused where it reaches the builder: logged, and no
+// map, list or actor is made, whichever of the builder's steps is asked for.
+TEST_F(MapFixture, LevelNumberOutsideTheTablesBuildsNothing) {
+    loadLevelData();
+    for (int number : {0, 49, -1, 96, 1000}) {
+        Log::startCapture();
+        std::unique_ptr<Level> level;
+        ASSERT_NO_THROW(level = built(number)) << "level " << number;
+        auto kept = std::make_unique<Level>(*root, number, "", false);
+        ASSERT_NO_THROW(MapBuilder(*kept).layOut()) << "level " << number;
+        ASSERT_NO_THROW(MapBuilder(*kept).compose()) << "level " << number;
+        EXPECT_TRUE(Log::capturedContains("LEVEL ERROR: there is no level " + std::to_string(number) + " "))
+            << "level " << number;
+        Log::stopCapture();
+        for (Level* l : {level.get(), kept.get()}) {
+            EXPECT_TRUE(l->spawnArray.empty()) << "level " << number;
+            EXPECT_TRUE(l->colorPlaceArray.empty()) << "level " << number;
+            EXPECT_FALSE(l->bmp) << "level " << number;
+            EXPECT_FALSE(l->vignette) << "level " << number;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kolvaro

@@ -255,7 +255,7 @@ TEST(StartUp, VerticalAlignCentresTheTextLine) {
     }
 }
 
-// Step 25 runs before the first connection; a queue that is not Base64 is dropped and start-up goes on.
+// The saved offline queue is restored before the first connection; a queue that is not Base64 is dropped and start-up goes on.
 TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
     struct Case {
         const char* saved;
