@@ -45,20 +45,24 @@ struct Run {
     }
 };
 
+// The level with the most car entry points among those that pass the test, or 0.
+template <class Test>
+int busiestLevelWhere(Test test) {
+    int pick = 0;
+    size_t most = 0;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        Run run(n);
+        if (test(*run.level) && run.level->spawnArray.size() > most) {
+            most = run.level->spawnArray.size();
+            pick = n;
+        }
+    }
+    return pick;
+}
+
 // The level with the most entry points.
 int busiestLevel() {
-    static int best = [] {
-        int pick = 1;
-        size_t most = 0;
-        for (int n = 1; n <= kLevelCount; ++n) {
-            Run run(n);
-            if (run.level->spawnArray.size() > most) {
-                most = run.level->spawnArray.size();
-                pick = n;
-            }
-        }
-        return pick;
-    }();
+    static int best = busiestLevelWhere([](const Level&) { return true; });
     return best;
 }
 
@@ -80,24 +84,12 @@ void BM_LevelStepBusiest(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStepBusiest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The level with the most car entry points among those whose map has every kind of
-// actor: traffic lights, manholes, pedestrian entry points and the helicopter.
+// The busiest level whose map has every kind of actor: traffic lights, manholes,
+// pedestrian entry points and the helicopter.
 int busiestLevelWithEveryActor() {
-    static int best = [] {
-        int pick = 0;
-        size_t most = 0;
-        for (int n = 11; n <= kLevelCount; ++n) {
-            Run run(n);
-            const Level& l = *run.level;
-            const bool everyActor =
-                !l.lightArray.empty() && !l.sewerArray.empty() && !l.manSpawnArray.empty() && l.heliReady;
-            if (everyActor && l.spawnArray.size() > most) {
-                most = l.spawnArray.size();
-                pick = n;
-            }
-        }
-        return pick;
-    }();
+    static int best = busiestLevelWhere([](const Level& l) {
+        return !l.lightArray.empty() && !l.sewerArray.empty() && !l.manSpawnArray.empty() && l.heliReady;
+    });
     return best;
 }
 
