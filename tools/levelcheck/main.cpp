@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LevelChecker.h"
+#include "TrafficRun.h"
 #include "levels/LevelData.h"
 
 int main() {
@@ -14,7 +15,9 @@ int main() {
         const levelcheck::LevelExpectation& expected = levelcheck::kLevelTable[static_cast<std::size_t>(number - 1)];
         levelcheck::LevelInput input{definition.time, definition.starBase, definition.level, definition.layer};
         all.push_back(input);
-        for (const levelcheck::Finding& f : levelcheck::checkLevel(expected, input)) {
+        std::vector<levelcheck::Finding> found = levelcheck::checkLevel(expected, input);
+        for (const levelcheck::Finding& f : levelcheck::driveLanes(number)) found.push_back(f);
+        for (const levelcheck::Finding& f : found) {
             std::cout << "level " << number;
             if (f.row >= 0) std::cout << ", row " << f.row << ", column " << f.column;
             std::cout << ": " << f.message << "\n";
