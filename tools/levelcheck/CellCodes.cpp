@@ -130,5 +130,9 @@ bool isBadgePlace(int code) { return makes(kolvaro::cells::layerEntry(code), Act
 bool isPuddleCell(int code) { return lists(kolvaro::cells::layerEntry(code), List::Puddle); }
 bool isIceCell(int code) { return lists(kolvaro::cells::layerEntry(code), List::Ice); }
 bool isTunnelRoof(int code) { return lists(kolvaro::cells::layerEntry(code), List::Tunnel); }
+bool isTunnelMouth(int code) {
+    const Entry* e = kolvaro::cells::layerEntry(code);
+    return e && !e->pieces.empty() && e->pieces[0].symbol && std::strncmp(e->pieces[0].symbol, "Tunnel", 6) == 0;
+}
 
 }  // namespace levelcheck

@@ -60,5 +60,6 @@ bool isBadgePlace(int code);
 bool isPuddleCell(int code);  // puddle pieces that act on cars
 bool isIceCell(int code);     // ice pieces that act on cars
 bool isTunnelRoof(int code);
+bool isTunnelMouth(int code);  // the art-only pieces round a tunnel roof
 
 }  // namespace levelcheck
