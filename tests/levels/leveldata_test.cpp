@@ -69,7 +69,7 @@ int countLayerCodes(const LevelDefinition& d, int code) {
     return n;
 }
 
-TEST(LevelOne, GridsCellForCell) {
+TEST(LevelOne, GridsMatchTheHandWrittenRowsCellForCell) {
     const LevelDefinition& one = levelDefinition(1);
     for (int row = 0; row < kGridRows; ++row) {
         std::vector<int> expected = expandRow(kLevelOneRows[row]);
@@ -84,7 +84,7 @@ TEST(LevelOne, GridsCellForCell) {
     EXPECT_EQ(one.jam, 6);
 }
 
-TEST(LevelOne, CellsThatMatterToItsFirstCars) {
+TEST(LevelOne, SpotCellsOfTheCrossingAndItsEntries) {
     const auto& g = levelDefinition(1).level;
     EXPECT_EQ(g[0][16], 2);    // entry point, spawn type 0, heading down
     EXPECT_EQ(g[11][0], 1);    // entry point, spawn type 0, heading right

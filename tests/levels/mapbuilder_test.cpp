@@ -19,7 +19,7 @@
 #include "levels/MapBuilder.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 namespace kolvaro {

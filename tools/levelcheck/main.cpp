@@ -6,7 +6,7 @@
 
 #include "BuildingBounds.h"
 #include "LevelChecker.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "levels/LevelData.h"
 
 int main() {

@@ -5,8 +5,6 @@
 // of W x H pixels shows of the level, in design pixels: the level root with its backdrop, the
 // strips beside the map, the map and the vignette.
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,18 +15,16 @@
 #include "level/Level.h"
 #include "levels/LevelData.h"
 #include "levels/Levels.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 using namespace kolvaro;
 
 namespace {
 
-bool savePng(Renderer& renderer, BitmapData& picture, const std::string& path) {
-    SDL_Surface* surface = renderer.readBitmap(picture);
+bool savePng(Renderer&, BitmapData& picture, const std::string& path) {
     std::string error;
-    bool ok = surface && Renderer::saveSurfacePng(surface, path, &error);
-    if (surface) SDL_FreeSurface(surface);
+    bool ok = Renderer::savePng(picture.pixels(), path, &error);
     if (!ok) std::fprintf(stderr, "levelrender: %s: %s\n", path.c_str(), error.c_str());
     return ok;
 }
