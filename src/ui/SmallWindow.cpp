@@ -61,9 +61,9 @@ SmallWindow::SmallWindow(Main& root, std::string kind, std::function<void()> don
     const Setup* setup = setupOf(type);
     if (!setup) {
         // An unknown kind still gives the player a dialog to close rather than a bare backdrop.
+        static const Setup kUnknown{"", 8, ""};
         Log::write("SMALL WINDOW: unknown kind \"" + type + "\"");
-        setup = setupOf("internet");
-        type = "internet";
+        setup = &kUnknown;
     }
     setUp(*setup);
     if (type == "internet") {

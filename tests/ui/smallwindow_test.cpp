@@ -64,6 +64,17 @@ TEST_F(SmallWindowTest, EachKindShowsItsFrameTextAndButtons) {
     EXPECT_EQ(m->windowFaders(), 1u);  // each dialog replaced the one before
 }
 
+TEST_F(SmallWindowTest, AnUnknownKindStillShowsADialogToClose) {
+    m->addSmallWindow("noSuchKind");
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(dialog()->visible);
+    EXPECT_EQ(text(dialog(), "infoTxt"), "");
+    EXPECT_EQ(server->connects, 0);
+    press("closeButton");
+    EXPECT_FALSE(m->smallWindow);
+    EXPECT_EQ(m->windowFaders(), 0u);
+}
+
 TEST_F(SmallWindowTest, OpeningOverAnOpenDialogKeepsOneBackdropAndClosingLeavesNone) {
     m->addSmallWindow("gifts");
     auto first = dialog();
