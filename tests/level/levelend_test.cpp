@@ -91,8 +91,9 @@ TEST_F(LevelEndTest, RatePromptMayFollowAWinFromLevelTenOn) {
 TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
     root->starsArray[20] = 2;
     makeLevel(20);
-    Car& first = parkedCar(-200, 0);
+    parkedCar(-200, 0);
     parkedCar(200, 0);
+    CarPtr first = level->spawnArray[0]->carArray[0];  // kept alive past its removal
     level->timeMax = 1000;
     level->scoreTarget = 1000;
     level->showButtons();
@@ -104,7 +105,7 @@ TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
     step(10);
     EXPECT_DOUBLE_EQ(level->time, 1450);  // fines of the standing cars are dropped
     step(1);
-    EXPECT_TRUE(first.removed());
+    EXPECT_TRUE(first->removed());
     EXPECT_EQ(root->starFxArray.size(), sparkles + 6);
     EXPECT_DOUBLE_EQ(level->time, 1500);
     EXPECT_EQ(sounds("DingSound"), 2u);  // the clearing's own and the score's
