@@ -155,6 +155,7 @@ void Level::restartLevel() {
     root.removeFx();
     levelGameOver = false;
     playLevelSounds();
+    for (auto& sewer : sewerArray) sewer->remover();
     resetBoosterFactors();
     sheriffStarsGot = 0;
     lifesGot = 0;
@@ -184,6 +185,7 @@ void Level::levelRemover() {
     removeAllPedestrians(0);
     removeHelicopters();
     removeAllTutorialBubbles();
+    for (auto& sewer : sewerArray) sewer->remover();
     for (auto& cell : repairBlockArray) cell->removeFromParent();
     for (auto& cs : colorStarsArray) cs.star->removeFromParent();
     colorBonusTimer = 300;

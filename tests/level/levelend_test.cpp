@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "level/Helicopter.h"
+#include "level/Sewer.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -148,6 +149,12 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     level->heliCounter = 1500;
     step(1);
     ASSERT_EQ(level->heliArray.size(), 1u);
+    auto sewer = std::make_shared<Sewer>(*level, *root);
+    level->sewerArray.push_back(sewer);
+    sewer->graphics->gotoAndStop(3);  // opening
+    ASSERT_NE(sewer->graphics->currentFrame(), 1);
+    sewer->sectorRing = platform->art->create("SectorRingMC");
+    level->graphics->addChild(sewer->sectorRing);
     level->smokeArray.push_back(make<DisplayObject>());
     level->carScreen->addChild(level->smokeArray.back());
     // The run so far: one star's score, a pending near miss, a shake, the clearing under way.
@@ -186,6 +193,8 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     EXPECT_TRUE(level->heliArray.empty() && level->heliShadowArray.empty());
     EXPECT_EQ(level->heliCounter, 0);
     EXPECT_TRUE(level->smokeArray.empty());
+    EXPECT_EQ(sewer->graphics->currentFrame(), 1);  // the manholes closed
+    EXPECT_EQ(sewer->sectorRing, nullptr);
     EXPECT_EQ(level->carScreen->numChildren(), 0u);
     EXPECT_GT(sound().stops, stopsBefore);
     EXPECT_EQ(sounds("BackAmbient"), 1u);
