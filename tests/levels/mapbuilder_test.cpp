@@ -684,6 +684,27 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     EXPECT_GE(right.x + right.bitmapData->width(), cellX(28) + 24);
 }
 
+// A lake's pieces meet without a seam: where a shore piece turned by 180 degrees meets the
+// open water, every pixel along the joint is the water's own colour.
+TEST_F(MapFixture, LakePiecesMeetWithoutASeam) {
+    std::vector<Cell> lake;
+    const int codes[3][3] = {{302, 303, 304}, {301, 300, 305}, {308, 307, 306}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) lake.push_back({5 + r, 5 + c, codes[r][c]});
+    grids(2, lake);
+    script({0.0});
+    auto level = built(2);
+    const BitmapData& picture = *level->bmpBuilding->bitmapData;
+    auto at = [&](double x, double y) { return picture.pixel(static_cast<int>(x) + 624, static_cast<int>(y) + 480); };
+    const uint32_t water = at(cellX(6), cellY(6));
+    for (int d = -20; d <= 20; d += 4) {
+        SCOPED_TRACE(d);
+        // The joints of the middle with the right shore (305) and the bottom shore (307).
+        for (int dx : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + 24 + dx, cellY(6) + d), water) << "dx " << dx;
+        for (int dy : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + d, cellY(6) + 24 + dy), water) << "dy " << dy;
+    }
+}
+
 // A restart plays on the map that was built: same pictures, layers, lists and actors, and
 // each decision cell keeps the side it drew.
 TEST_F(MapFixture, RestartReusesTheBuild) {
