@@ -47,6 +47,11 @@ int drawFrame(Frame law, int fixed, Random& random) {
     return 1;
 }
 
+// A car or pedestrian entry point: cars or pedestrians come from it into the map.
+bool isEntryPoint(const Entry* entry) {
+    return entry && (entry->actor == Actor::CarSpawn || entry->actor == Actor::ManSpawn);
+}
+
 // The look a piece shows without a random draw: the first frame, or the kerbs' common look
 // at rotations 180 and 270.
 int commonFrame(const Piece& piece) { return piece.law == Frame::KerbBack ? 7 : piece.law == Frame::Fixed ? piece.frame : 1; }
@@ -116,7 +121,7 @@ void MapBuilder::layCell(int row, int column) {
     level_.yy = kCell * row - 456;
     place(kGround);
     const cells::Entry* entry = cells::levelEntry(root.levelArray.at(index)[row][column]);
-    if (entry && entry->actor == Actor::CarSpawn) layRoadUnderEntry(row, column, *entry);
+    if (isEntryPoint(entry)) layRoadUnderEntry(row, column, *entry);
     carryOut(entry);
     carryOut(cells::layerEntry(root.layerArray.at(index)[row][column]));
 }
@@ -142,8 +147,8 @@ ClipPtr MapBuilder::pieceClip(const cells::Piece& piece, const char* symbol, int
     return clip;
 }
 
-// A car entry cell shows the road its cars drive onto, so the carriageway has no hole at
-// the map's edge. Laid with the pieces' common looks: the build's random draws stay as they are.
+// A car or pedestrian entry cell shows the road or footpath its cars or pedestrians go onto,
+// so neither has a hole at the map's edge. Laid with the pieces' common looks: the build's random draws stay as they are.
 void MapBuilder::layRoadUnderEntry(int row, int column, const cells::Entry& entry) {
     const int heading = static_cast<int>(entry.heading);
     const int inRow = row + (heading == 90) - (heading == 270), inColumn = column + (heading == 0) - (heading == 180);
@@ -268,7 +273,7 @@ void MapBuilder::drawMapEdges() {
         for (int row = 0; row < kGridRows; ++row) {
             int code = gridCode(row, edgeColumn);
             const cells::Entry* entry = cells::levelEntry(code);
-            if (entry && entry->actor == Actor::CarSpawn) code = gridCode(row, edgeColumn - side);
+            if (isEntryPoint(entry)) code = gridCode(row, edgeColumn - side);
             const int runOn = roadRunningOn(code);
             const double y = kCell * row - 456;
             for (int k = 0; k <= kEdgeCells; ++k) {
