@@ -28,6 +28,12 @@ namespace {
 double cellX(int column) { return 48.0 * column - 600; }
 double cellY(int row) { return 48.0 * row - 456; }
 
+// A decision cell by the argument it acts like: 1 right and 2 left letting some cars
+// go straight, 11 right and 22 left telling every car.
+int actsAs(const ArrowBlock& cell) {
+    return cell.rotationRandom ? cell.blockRotationDirection : 11 * cell.blockRotationDirection;
+}
+
 struct Cell {
     int row, column, code;
 };
@@ -340,8 +346,8 @@ TEST_F(MapFixture, LevelAndLayerCodesGoToTheirOwnTables) {
     auto level = laidOut(11);
 
     ASSERT_EQ(level->rotationBlockArray.size(), 2u);
-    EXPECT_EQ(level->rotationBlockArray[0]->kind, 3);
-    EXPECT_EQ(level->rotationBlockArray[1]->kind, 20);
+    EXPECT_EQ(level->rotationBlockArray[0]->blockRotationDirection, 3);
+    EXPECT_EQ(level->rotationBlockArray[1]->blockRotationDirection, 20);
     EXPECT_EQ(piecesAt(*level->backScreen, cellX(2), cellY(0)).size(), 1u) << "level code 99 places nothing";
 
     ASSERT_EQ(level->puddleArray.size(), 2u);
@@ -376,8 +382,8 @@ TEST_F(MapFixture, ActorsOfTheLevelGrid) {
     auto level = laidOut(11);
 
     std::vector<int> turns, decisions;
-    for (auto& t : level->rotationBlockArray) turns.push_back(t->kind);
-    for (auto& d : level->arrowBlockArray) decisions.push_back(d->actAs);
+    for (auto& t : level->rotationBlockArray) turns.push_back(t->blockRotationDirection);
+    for (auto& d : level->arrowBlockArray) decisions.push_back(actsAs(*d));
     EXPECT_EQ(turns, (std::vector<int>{1, 2, 20, 3}));
     EXPECT_EQ(decisions, (std::vector<int>{1, 2, 11, 22}));
     for (int column = 0; column < 4; ++column) {
@@ -481,11 +487,10 @@ TEST_F(MapFixture, ActorsDrawOnceWhenMade) {
         auto level = laidOut(c.levelNumber);
         if (c.layerGrid) {
             ASSERT_EQ(level->sewerArray.size(), 1u);
-            EXPECT_EQ(level->sewerArray[0]->timer, c.timer);
+            EXPECT_EQ(level->sewerArray[0]->sewerTime, c.timer);
         } else {
             ASSERT_EQ(level->arrowBlockArray.size(), 1u);
-            EXPECT_EQ(level->arrowBlockArray[0]->kind, c.code);
-            EXPECT_EQ(level->arrowBlockArray[0]->actAs, c.actAs);
+            EXPECT_EQ(actsAs(*level->arrowBlockArray[0]), c.actAs);
         }
     }
 }
@@ -737,7 +742,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     auto spawns = level->spawnArray;
     auto arrows = level->arrowBlockArray;
     std::vector<int> sides;
-    for (auto& a : arrows) sides.push_back(a->actAs);
+    for (auto& a : arrows) sides.push_back(actsAs(*a));
     auto turns = level->rotationBlockArray;
     auto lights = level->lightArray;
     auto sewers = level->sewerArray;
@@ -762,7 +767,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     EXPECT_EQ(level->vignette, vignette);
     EXPECT_EQ(level->spawnArray, spawns);
     EXPECT_EQ(level->arrowBlockArray, arrows);
-    for (size_t i = 0; i < arrows.size(); ++i) EXPECT_EQ(arrows[i]->actAs, sides[i]);
+    for (size_t i = 0; i < arrows.size(); ++i) EXPECT_EQ(actsAs(*arrows[i]), sides[i]);
     EXPECT_EQ(level->rotationBlockArray, turns);
     EXPECT_EQ(level->lightArray, lights);
     EXPECT_EQ(level->sewerArray, sewers);

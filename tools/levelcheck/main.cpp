@@ -6,6 +6,7 @@
 
 #include "BuildingBounds.h"
 #include "LevelChecker.h"
+#include "TrafficRun.h"
 #include "support/TestDoubles.h"
 #include "levels/LevelData.h"
 
@@ -20,6 +21,7 @@ int main() {
         levelcheck::LevelInput input{definition.time, definition.starBase, definition.level, definition.layer};
         all.push_back(input);
         std::vector<levelcheck::Finding> found = levelcheck::checkLevel(expected, input);
+        for (const levelcheck::Finding& f : levelcheck::driveLanes(number)) found.push_back(f);
         for (const levelcheck::Finding& f : levelcheck::checkBuildings(definition.level, buildingBoxes)) found.push_back(f);
         for (const levelcheck::Finding& f : found) {
             std::cout << "level " << number;
