@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "ui/MainMenu.h"
+#include "ui/SmallWindow.h"
 
 namespace kolvaro {
 
@@ -204,8 +205,24 @@ void Main::addPauseWindow() {}
 void Main::removePauseWindow() {}
 void Main::addShopMenu(const std::string&) {}
 void Main::removeShopMenu() {}
-void Main::addSmallWindow(const std::string&, std::function<void()>, double) {}
-void Main::removeSmallWindow() {}
+void Main::addSmallWindow(const std::string& type, std::function<void()> callback, double offerWallFunds) {
+    addWindowFader();
+    if (smallWindow) removeSmallWindow();
+    smallWindow = std::make_shared<SmallWindow>(*this, type, std::move(callback), offerWallFunds);
+    const auto& node = smallWindow->graphics;
+    node->x = levelX;
+    node->y = levelY;
+    node->scaleX = node->scaleY = 0.75;
+    addChild(node);
+    platform_.tweens.to(node, 0.25, {{TweenProp::ScaleX, 1.0}, {TweenProp::ScaleY, 1.0}}, {.ease = Ease::ElasticOut});
+}
+
+void Main::removeSmallWindow() {
+    removeWindowFader();
+    if (!smallWindow) return;
+    smallWindow->graphics->removeFromParent();
+    smallWindow.reset();
+}
 void Main::addRateWindow() {}
 void Main::removeRateWindow() {}
 void Main::addExitWindow() {}
