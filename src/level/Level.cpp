@@ -55,7 +55,10 @@ Level::Level(Main& parent, int number, const std::string&, bool buildMap) : pare
     construct(buildMap);
 }
 
-Level::~Level() = default;
+// The pause button stays on the root's layer until the root takes it down.
+Level::~Level() {
+    if (pauseButton) pauseButton->removeAllListeners();
+}
 
 Platform& Level::platform() const { return parentMC->platform_; }
 
@@ -182,8 +185,7 @@ void Level::update() {
     clearingStep();
     helicopterStep();
     for (size_t i = 0; i < lightArray.size(); ++i) lightArray[i]->update();
-    // One hint bubble shows at a time: the oldest.
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
+    showFirstTutorialBubble();
     effectsStep();
     badgeLife();
     clockStep();
@@ -481,11 +483,7 @@ private:
     // is wrecked, and the combo ends.
     void crash(Car& a, Car& b) {
         level_.bonusTimer = 0;
-        auto& hints = level_.tutorialBubblesArray;
-        while (!hints.empty()) {
-            hints.front()->removeFromParent();
-            hints.erase(hints.begin());
-        }
+        level_.removeRemovableTutorialBubbles();
         if (!level_.levelGameOver) level_.soundManager->bangSound(level_.gameSound);
         Log::write("BANG");
         for (Car* c : {&a, &b}) {

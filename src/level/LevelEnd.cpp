@@ -26,6 +26,7 @@ void Level::showButtons() {
     realTime = platform().clock->monotonicMs();
     if (root.facebookConnect) root.facebookConnect->clear();
     playLevelSounds();
+    showTopBar();
     root.pause = false;
     levelReady = true;
 }
@@ -147,8 +148,10 @@ void Level::restartLevel() {
     removeAllCars(1000);
     removeAllPedestrians(1000);
     removeHelicopters();
+    removeAllTutorialBubbles();
     stars = 0;
     time = 0;
+    writeScoreText();
     root.removeFx();
     levelGameOver = false;
     playLevelSounds();
@@ -180,6 +183,7 @@ void Level::levelRemover() {
     for (auto& spawn : spawnArray) spawn->parentRemover();
     removeAllPedestrians(0);
     removeHelicopters();
+    removeAllTutorialBubbles();
     for (auto& cell : repairBlockArray) cell->removeFromParent();
     for (auto& cs : colorStarsArray) cs.star->removeFromParent();
     colorBonusTimer = 300;

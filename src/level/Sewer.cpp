@@ -17,4 +17,11 @@ Sewer::Sewer(Level& lvl, Main& parent)
 
 void Sewer::update() {}
 
+void Sewer::remover() {
+    graphics->gotoAndStop(1);
+    open = false;
+    if (sectorRing) sectorRing->removeFromParent();
+    sectorRing.reset();
+}
+
 }  // namespace kolvaro

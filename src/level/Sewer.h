@@ -18,8 +18,11 @@ public:
     bool open = false;
     bool occupied = false;  // the car that stepped last is near the closed manhole
     ClipPtr graphics;    // SewerMC, frame 1 while closed
+    ClipPtr sectorRing;  // the repair ring while open
 
     void update();
+    // Closes the manhole: the closed picture, the ring taken off.
+    void remover();
 };
 
 }  // namespace kolvaro
