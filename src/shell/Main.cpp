@@ -24,6 +24,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "ui/MainMenu.h"
+#include "ui/StarPurchases.h"
 
 namespace kolvaro {
 
@@ -62,23 +63,13 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 }  // namespace
 
-int64_t* RequestStamps::find(const std::string& key) {
-    if (key == "saveStat") return &saveStat;
-    if (key == "getFriendsStats") return &getFriendsStats;
-    if (key == "sync") return &sync;
-    if (key == "getGlobalStats") return &getGlobalStats;
-    if (key == "payment") return &payment;
-    if (key == "currentMoney") return &currentMoney;
-    if (key == "purchase") return &purchase;
-    return nullptr;
-}
-
 Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>()), platform_(platform) {
     name = "main";
     gClock = platform_.clock.get();
 }
 
 Main::~Main() {
+    if (platform_.store) platform_.store->setListener({});
     for (int id : handlers_) platform_.app.remove(id);
     if (gClock == platform_.clock.get()) gClock = nullptr;
 }
@@ -139,7 +130,10 @@ void Main::start() {
         realY = std::min(device.screenWidth, device.screenHeight);
     }
 
-    // 8, 9. The social bridge and the in-app purchase service join with their features.
+    // 8. The social bridge joins with its feature.
+
+    // 9. In-app purchase service.
+    startStore();
 
     // 10. Review page opener.
     ratePage = std::make_unique<RatePage>(settings);
@@ -215,17 +209,10 @@ void Main::start() {
     deviceData->load(true);
 
     // 24. Game-server connection.
-    serverConnect = std::make_unique<ServerConnect>();
-    for (const char* type : {"connected", "loggedIn", "getUser", "pong"})
-        serverConnect->addEventListener(type, [](const ServerEvent& e) { Log::write("SERVER EVENT: " + e.type); });
+    makeServerConnection();
 
     // 25. Saved offline queue.
-    if (!collectBytesString.empty()) {
-        if (auto bytes = base64Decode(collectBytesString))
-            serverConnect->updateCollectBytes(*bytes);
-        else
-            Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
-    }
+    restoreOfflineQueue();
 
     // 26. First-day sale.
     if (static_cast<double>(now()) - saleTime > 86400) saleSign = false;
@@ -306,15 +293,8 @@ void Main::refit() {
 void Main::update() {
     refit();
 
-    // 1. Reconnect timer.
-    serverUpdateTimer += fpsFactor;
-    if (serverUpdateTimer > 300) {
-        serverUpdateTimer = 0;
-        if (!login) fbServerConnect();
-    }
-
-    // 2. Request stamps.
-    requestTimeouts();
+    // 1, 2. Reconnect timer, request time-outs and the socket.
+    serverStep();
 
     // 3. Lives.
     heartUpdate();
@@ -331,31 +311,6 @@ void Main::update() {
     // 8, 9. Screen fade and sparkles.
     faderStep();
     starFxStep();
-}
-
-void Main::requestTimeouts() {
-    const char* const names[7] = {"saveStat", "getFriendsStats", "sync", "getGlobalStats",
-                                  "payment", "currentMoney", "purchase"};
-    int64_t nowMs = platform_.clock->wallMs();
-    for (const char* key : names)
-        if (int64_t stamp = *checkConnect.find(key))
-            Log::write("TIMESTAMP: " + std::to_string(nowMs) + " " + key + " " + std::to_string(stamp));
-    for (const char* key : names) {
-        int64_t stamp = *checkConnect.find(key);
-        if (stamp != 0 && nowMs - stamp > 2000) {
-            socketClose();
-            return;
-        }
-    }
-}
-
-void Main::socketClose() {
-    if (login) addSmallWindow("internet");
-    Log::write("SOCKET CLOSE");
-    if (serverConnect && serverConnect->socketConnect()) serverConnect->socketClose();
-    serverUpdateTimer = 300;
-    login = false;
-    checkConnect.clear();
 }
 
 void Main::heartUpdate() {
@@ -767,41 +722,5 @@ void Main::removeFbInviteWindow() {}
 void Main::addFbGetPresentWindow() {}
 void Main::removeFbGetPresentWindow() {}
 void Main::swapWindow() {}
-
-// ---------------------------------------------------------------- game server
-
-void Main::onDisconnect() { login = false; }
-
-void Main::fbServerConnect() {
-    if (facebookConnect && facebookConnect->authenticated()) {
-        facebookConnect->showInfo([](const nlohmann::json&) {});
-    } else if (serverConnect) {
-        serverConnect->connect(serverIP, serverPort);
-    }
-}
-
-void Main::sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot) {
-    if (!serverConnect) return;
-    std::string stamp = std::to_string(platform_.clock->wallMs());
-    serverConnect->saveStat(static_cast<int>(levelNumber), static_cast<int>(score), static_cast<int>(stars),
-                            sheriffStarsGot, lifesGot, stamp);
-}
-
-void Main::syncUser() {
-    if (!serverConnect) return;
-    std::vector<LevelStat> stats;
-    auto json = nlohmann::json::array();
-    for (size_t i = 0; i < starsArray.size(); ++i) {
-        if (!(survivalArray[i] > 0)) continue;
-        LevelStat s;
-        s.level = static_cast<uint32_t>(i);
-        s.stars = static_cast<uint32_t>(std::max(0, starsArray[i] - 2));
-        s.score = static_cast<uint32_t>(std::min(survivalArray[i], 4294967295.0));
-        stats.push_back(s);
-        json.push_back({{"level", s.level}, {"score", s.score}, {"stars", s.stars}});
-    }
-    Log::write("SYNC : " + json.dump());
-    serverConnect->syncUser(stats);
-}
 
 }  // namespace kolvaro

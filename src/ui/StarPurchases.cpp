@@ -1,0 +1,56 @@
+#include "ui/StarPurchases.h"
+
+#include "net/ServerConnect.h"
+#include "platform/Log.h"
+#include "shell/Main.h"
+
+namespace kolvaro {
+
+StarPurchases::StarPurchases(Main& root, ServerConnect& connection) : root_(root), connection_(connection) {
+    subscription_ = connection_.addEventListener(ServerEvent::PURCHASE_RESULT, [this](const ServerEvent& e) { answered(e); });
+}
+
+StarPurchases::~StarPurchases() { connection_.removeEventListener(subscription_); }
+
+bool StarPurchases::buy(const void* control, const Sale& sale, Buyer buyer) {
+    if (waiting(control)) return false;
+    if (!Main::login || !sale.ready) {
+        root_.addSmallWindow("internet");
+        return false;
+    }
+    waiting_.push_back({control, std::move(buyer)});
+    connection_.purchaseMessage(sale.price, sale.lifes, sale.level, std::to_string(root_.nowMs()));
+    return true;
+}
+
+bool StarPurchases::waiting(const void* control) const {
+    for (const auto& w : waiting_)
+        if (w.control == control) return true;
+    return false;
+}
+
+void StarPurchases::dropAll() {
+    if (!waiting_.empty()) Log::write("PURCHASES DROPPED: " + std::to_string(waiting_.size()));
+    waiting_.clear();
+}
+
+void StarPurchases::answered(const ServerEvent& event) {
+    if (waiting_.empty()) {
+        Log::write("PURCHASE RESULT WITHOUT A WAITING PURCHASE: IGNORED");
+        return;
+    }
+    Waiting done = std::move(waiting_.front());
+    waiting_.pop_front();
+    bool alive = !done.buyer.alive.expired();
+    if (event.data.value("success", false)) {
+        root_.moneyCounter = event.data.value("currentMoney", 0.0);
+        if (alive && done.buyer.onSuccess) done.buyer.onSuccess();
+        return;
+    }
+    if (!alive) return;
+    Main* root = &root_;
+    root_.addSmallWindow("coins", [root] { root->addShopMenu("freeGold"); });
+    if (done.buyer.onRefused) done.buyer.onRefused();
+}
+
+}  // namespace kolvaro
