@@ -18,8 +18,9 @@ namespace kolvaro {
 namespace {
 constexpr int64_t kAnswerTimeoutMs = 2000;
 constexpr double kReconnectFrames = 300;
-// An attempt still connecting or waiting for its login this long is given up for a new one.
-constexpr int64_t kAttemptPatienceMs = 5000;
+// An attempt still connecting or waiting for its login gets one whole reconnect period
+// (about 5 s); the timer replaces it at the period after.
+constexpr int64_t kAttemptPatienceMs = 9000;
 }  // namespace
 
 int64_t Main::nowMs() const { return platform_.clock->wallMs(); }

@@ -277,7 +277,9 @@ TEST(Connection, AnswersMissingWhatTheyCarryChangeNothing) {
         conn.server.getFriendStats({"1", "2"});
         conn.serverSends(c.answer);
         EXPECT_TRUE(conn.heard.empty());
-        if (c.stamp) EXPECT_EQ(conn.stamps.*c.stamp, 77);
+        if (c.stamp) {
+            EXPECT_EQ(conn.stamps.*c.stamp, 77);
+        }
     }
 }
 
@@ -309,7 +311,9 @@ TEST(OfflineQueue, ARestoredQueueHoldsOnlyCompleteReportFrames) {
         Connection conn;
         conn.server.updateCollectBytes(c.bytes);
         ASSERT_EQ(conn.server.reports().size(), c.kept);
-        if (c.kept == 2) EXPECT_EQ(conn.server.reports()[1].orderId, "GPA.1");
+        if (c.kept == 2) {
+            EXPECT_EQ(conn.server.reports()[1].orderId, "GPA.1");
+        }
     }
 }
 

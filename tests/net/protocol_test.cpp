@@ -228,7 +228,9 @@ TEST(Currency, PlacesInTheAlphabeticalList) {
                           Case{"US", 0}}) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(currencyValue(c.code), c.value);
-        if (c.value) EXPECT_EQ(currencyCode(c.value), c.code);
+        if (c.value) {
+            EXPECT_EQ(currencyCode(c.value), c.code);
+        }
     }
     EXPECT_EQ(currencyCode(0), "");
     EXPECT_EQ(currencyCode(163), "");
