@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level/Boosters.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
 #include "platform/Clip.h"
@@ -145,7 +146,7 @@ public:
     // --- fields of the top bar, touches and the end of the run
     ClipPtr topBlock;
     ClipPtr pauseButton;
-    std::vector<int> boosterArray;
+    BoosterSlots boosterArray{};  // the slots applied at the start of the run
     double touchX = 0, touchY = 0;
     bool showMenu = false;
 
@@ -181,6 +182,8 @@ public:
     void restartLevel();
     void showButtons();
     void levelRemover();
+    // The level's ambience and music, each under its switch.
+    void playLevelSounds();
 
     // --- boosters and hints
     void boostersActivate();
@@ -201,6 +204,10 @@ private:
     // Builds the map once, in the constructor (MapBuilder does the work).
     void levelConstructor();
     void makeDefaultLayers();
+    void clearingStep();
+    void clockStep();
+    void nearMissStep();
+    bool anyCarStopped() const;
     void helicopterStep();
     void effectsStep();
     void badgeLife();
@@ -210,6 +217,24 @@ private:
     void pedestriansStep();
     void carsStep();
     int progressCode() const;
+
+    // end of the run and restart
+    int starsFor(double score) const;
+    void raiseProgressCode(int code);
+    void bankStars();
+    void restClockDisplay();
+    void dropPendingEffects();
+    void resetBoosterFactors();
+    void removeAllCars(double spawnTimer);
+    void removeAllPedestrians(double spawnTimer);
+    void removeHelicopters();
+    static void clearList(std::vector<DisplayObject::Ptr>& list);
+    size_t tableIndex() const;  // the level's slot in the root's tables, 96 when none
+    double timeLimit() const;
+    double bestScore() const;
+
+    // boosters
+    void applyBooster(const BoosterEffect& effect);
 };
 
 }  // namespace kolvaro

@@ -41,18 +41,26 @@ protocol::Platform platformValue(const std::string* text) {
 
 ServerConnect::ServerConnect(Socket& socket, Clock& clock, ServerRoot root)
     : socket_(socket), clock_(clock), root_(std::move(root)) {
+    // The socket's news may still be queued when this connection is gone.
+    std::weak_ptr<int> alive = alive_;
     socket_.setListener({
-        .connected = [this] { emit({ServerEvent::CONNECTED, nlohmann::json::object()}); },
-        .closedByPeer = [this] { onClosedByPeer(); },
-        .received = [this](const std::vector<uint8_t>& bytes) { received(bytes); },
+        .connected =
+            [this, alive] {
+                if (alive.lock()) emit({ServerEvent::CONNECTED, nlohmann::json::object()});
+            },
+        .closedByPeer =
+            [this, alive] {
+                if (alive.lock()) onClosedByPeer();
+            },
+        .received =
+            [this, alive](const std::vector<uint8_t>& bytes) {
+                if (alive.lock()) received(bytes);
+            },
         .ioError = [](const std::string& why) { Log::write("ioErrorHandler: " + why); },
     });
 }
 
-ServerConnect::~ServerConnect() {
-    socket_.setListener({});
-    socket_.close();
-}
+ServerConnect::~ServerConnect() = default;
 
 // ---------------------------------------------------------------- connection
 

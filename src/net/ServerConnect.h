@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,13 @@ public:
     using Listener = std::function<void(const ServerEvent&)>;
 
     ServerConnect(Socket& socket, Clock& clock, ServerRoot root);
-    ~ServerConnect();
+    virtual ~ServerConnect();
 
-    void connect(const std::string& address, int port);
+    // Virtual for the doubles of screen tests, which set the socket state by hand.
+    virtual void connect(const std::string& address, int port);
     void socketClose();
-    bool socketConnect() const;
-    bool connecting() const;
+    virtual bool socketConnect() const;
+    virtual bool connecting() const;
     // A login was sent on this connection and its answer has not come.
     bool loginPending() const { return loginPending_; }
     // Runs the socket; once per frame.
@@ -117,6 +119,7 @@ private:
     std::deque<QueuedReport> reports_;
     std::vector<Entry> listeners_;
     int nextId_ = 1;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace kolvaro

@@ -208,6 +208,7 @@ public:
     bool menuOnStage = false;
     std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
     std::shared_ptr<LevelWindow> levelWindow;
+    std::shared_ptr<SmallWindow> smallWindow;
     DisplayObject::Ptr buttonScreen, buttonBackScreen;
     std::vector<StarFx> starFxArray;
 
@@ -229,6 +230,8 @@ public:
     int64_t now() const;  // timeStamp() of this root's clock
     int64_t nowMs() const;  // this root's wall clock, whole milliseconds since the Unix epoch
     void stageFrameRate(int fps);
+    // Re-enters the immersive full-screen mode where the device has it.
+    void fullScreen();
 
     // --- per-frame step, lives and notifications
     void update();
@@ -323,6 +326,7 @@ public:
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
+    const std::shared_ptr<MainMenu>& mainMenu() const { return mainMenu_; }
     bool faderOnStage() const { return faderOnStage_; }
     int faderCounter() const { return faderCounter_; }
     const DisplayObject::Ptr& fader() const { return fader_; }

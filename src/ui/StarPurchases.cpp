@@ -6,20 +6,30 @@
 
 namespace kolvaro {
 
-StarPurchases::StarPurchases(Main& root, ServerConnect& connection) : root_(root), connection_(connection) {
-    subscription_ = connection_.addEventListener(ServerEvent::PURCHASE_RESULT, [this](const ServerEvent& e) { answered(e); });
+StarPurchases::StarPurchases(Main& root) : root_(root) { connection(); }
+
+StarPurchases::~StarPurchases() {
+    if (subscribedTo_ && subscribedTo_ == root_.serverConnect.get()) subscribedTo_->removeEventListener(subscription_);
 }
 
-StarPurchases::~StarPurchases() { connection_.removeEventListener(subscription_); }
+ServerConnect* StarPurchases::connection() {
+    ServerConnect* current = root_.serverConnect.get();
+    if (current && current != subscribedTo_) {
+        subscribedTo_ = current;
+        subscription_ = current->addEventListener(ServerEvent::PURCHASE_RESULT, [this](const ServerEvent& e) { answered(e); });
+    }
+    return current;
+}
 
 bool StarPurchases::buy(const void* control, const Sale& sale, Buyer buyer) {
     if (waiting(control)) return false;
-    if (!Main::login || !sale.ready) {
+    ServerConnect* server = connection();
+    if (!server || !Main::login || !sale.ready) {
         root_.addSmallWindow("internet");
         return false;
     }
     waiting_.push_back({control, std::move(buyer)});
-    connection_.purchaseMessage(sale.price, sale.lifes, sale.level, std::to_string(root_.nowMs()));
+    server->purchaseMessage(sale.price, sale.lifes, sale.level, std::to_string(root_.nowMs()));
     return true;
 }
 

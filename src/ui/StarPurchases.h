@@ -31,7 +31,7 @@ public:
         std::function<void()> onRefused;  // after the "coins" dialog opened
     };
 
-    StarPurchases(Main& root, ServerConnect& connection);
+    explicit StarPurchases(Main& root);
     ~StarPurchases();
     StarPurchases(const StarPurchases&) = delete;
     StarPurchases& operator=(const StarPurchases&) = delete;
@@ -49,9 +49,11 @@ private:
         Buyer buyer;
     };
     void answered(const ServerEvent& event);
+    // Subscribes to the root's current connection (tests may swap it).
+    ServerConnect* connection();
 
     Main& root_;
-    ServerConnect& connection_;
+    ServerConnect* subscribedTo_ = nullptr;
     int subscription_ = 0;
     std::deque<Waiting> waiting_;
 };

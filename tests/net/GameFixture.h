@@ -2,7 +2,7 @@
 
 #include "../shell/ShellFixture.h"
 #include "NetFixture.h"
-#include "platform/ScriptedStore.h"
+#include "support/ScriptedStore.h"
 
 namespace kolvaro::test {
 

@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/EventQueue.h"
 #include "platform/Log.h"
-#include "platform/ScriptedSocket.h"
+#include "support/ScriptedSocket.h"
 #include "protocol/FrameReader.h"
 #include "protocol/kolvaro.pb.h"
 

@@ -1,5 +1,5 @@
 #include "platform/EventQueue.h"
-#include "platform/ScriptedStore.h"
+#include "support/ScriptedStore.h"
 
 namespace kolvaro {
 

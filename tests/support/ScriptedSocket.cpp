@@ -1,5 +1,5 @@
 #include "platform/EventQueue.h"
-#include "platform/ScriptedSocket.h"
+#include "support/ScriptedSocket.h"
 
 namespace kolvaro {
 
