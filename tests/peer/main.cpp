@@ -19,10 +19,11 @@ namespace {
 const char* kUsage =
     "usage: kolvaro-peer [--port N] [--offer ID:END] [--refuse-logins N] [--drop-after BYTES]\n"
     "                    [--stall N] [--stall-ms MS] [--garbage N] [--oversized N] [--single-bytes]\n"
-    "                    [--duplicates N] [--expect-reports N] [--quiet] [--exec PROGRAM ARGS...]\n"
+    "                    [--duplicates N] [--expect-logins N] [--expect-reports N] [--quiet]\n"
+    "                    [--exec PROGRAM ARGS...]\n"
     "Listens on 127.0.0.1 (port 0: any free port). With --exec it runs the program with\n"
     "KOLVARO_SERVER set to its address, then exits with the program's status, or 1 when\n"
-    "fewer result reports than --expect-reports arrived.\n";
+    "fewer logins or result reports than expected arrived.\n";
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -36,7 +37,7 @@ bool number(const char* text, long& out) {
 
 int main(int argc, char** argv) {
     kolvaro::peer::Misbehaviour bad;
-    long port = 65065, expectReports = -1, offerId = 0, offerEnd = 0;
+    long port = 65065, expectReports = -1, expectLogins = -1, offerId = 0, offerEnd = 0;
     bool quiet = false;
     std::vector<char*> program;
     for (int i = 1; i < argc; ++i) {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         else if (a == "--duplicates") value(v), bad.duplicateAnswers = static_cast<int>(v);
         else if (a == "--single-bytes") bad.singleBytes = true;
         else if (a == "--expect-reports") value(expectReports);
+        else if (a == "--expect-logins") value(expectLogins);
         else if (a == "--quiet") quiet = true;
         else if (a == "--offer" && i + 1 < argc && std::sscanf(argv[i + 1], "%ld:%ld", &offerId, &offerEnd) == 2) ++i;
         else if (a == "--exec" && i + 1 < argc) {
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
               << " syncs, " << state.reports.size() << " result reports, " << state.payments << " payments" << std::endl;
     if (!WIFEXITED(status)) return 1;
     if (WEXITSTATUS(status) != 0) return WEXITSTATUS(status);
+    if (expectLogins >= 0 && state.logins < expectLogins) {
+        std::cerr << "expected " << expectLogins << " logins, the server got " << state.logins << "\n";
+        return 1;
+    }
     if (expectReports >= 0 && static_cast<long>(state.reports.size()) < expectReports) {
         std::cerr << "expected " << expectReports << " result reports, the server got " << state.reports.size() << "\n";
         return 1;
