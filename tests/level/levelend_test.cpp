@@ -193,7 +193,7 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     EXPECT_EQ(level->heliCounter, 0);
     EXPECT_TRUE(level->smokeArray.empty());
     EXPECT_EQ(sewer->graphics->currentFrame(), 1);  // the manholes closed
-    EXPECT_EQ(sewer->sectorRing->parent(), nullptr);
+    EXPECT_EQ(sewer->sectorRing->parent(), nullptr);  // its ring off the map
     EXPECT_EQ(level->carScreen->numChildren(), 0u);
     EXPECT_GT(sound().stops, stopsBefore);
     EXPECT_EQ(sounds("BackAmbient"), 1u);
