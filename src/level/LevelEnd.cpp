@@ -195,7 +195,6 @@ void Level::levelRemover() {
     for (auto& cell : arrowBlockArray) cell->remover();
     for (auto& light : lightArray) light->remover();
     removeAllTutorialBubbles();
-    for (auto& sewer : sewerArray) sewer->remover();
     for (auto& cell : repairBlockArray) cell->removeFromParent();
     for (auto& cs : colorStarsArray) cs.star->removeFromParent();
     colorBonusTimer = 300;
