@@ -56,13 +56,15 @@ TEST_F(Score, PhasesOfTheRunGateWhatCounts) {
         bool victory, stop;
         double fineFactor, points, after;
         size_t shown;
+        bool complete = false;
     };
     for (Case c : {Case{"play: gain", false, false, 1, 100, 1100, 1}, Case{"play: fine", false, false, 1, -50, 950, 1},
                    Case{"clearing: gain", true, false, 1, 50, 1050, 1}, Case{"clearing: fine", true, false, 1, -50, 1000, 0},
                    Case{"no-fines booster", false, false, 0, -50, 1000, 0},
                    Case{"result on its way: gain", false, true, 1, 300, 1000, 0},
                    Case{"result on its way: fine", false, true, 1, -50, 1000, 0},
-                   Case{"zero points", false, false, 1, 0, 1000, 0}}) {
+                   Case{"zero points", false, false, 1, 0, 1000, 0},
+                   Case{"run complete, window not in yet", true, false, 1, 300, 1000, 0, true}}) {
         SCOPED_TRACE(c.what);
         makeLevel(20);
         SetUp();
@@ -70,6 +72,7 @@ TEST_F(Score, PhasesOfTheRunGateWhatCounts) {
         level->victory = c.victory;
         level->levelStop = c.stop;
         level->fineFactor = c.fineFactor;
+        level->showMenu = c.complete;
         const size_t before = sound().calls.size();
         level->showBonus(0, 0, c.points);
         EXPECT_DOUBLE_EQ(level->time, c.after);
