@@ -25,4 +25,18 @@ void Helicopter::update() {
     if (std::abs(graphics->x) < levelX / 2 && std::abs(graphics->y) < levelY / 2) heliShow = true;
 }
 
+bool Helicopter::hitBy(double x, double y) const {
+    return std::abs(x - graphics->x) < kTapRadius && std::abs(y - graphics->y) < kTapRadius;
+}
+
+// Every tap scores again, for as long as it flies.
+void Helicopter::tapped() {
+    if (!parentMC) return;
+    Level& level = *parentMC;
+    level.showBonus(graphics->x, graphics->y, 25 * level.heliFactor);
+    graphics->scaleX = graphics->scaleY = 0.5;
+    level.platform().tweens.to(graphics, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}},
+                               {.ease = Ease::ElasticOut});
+}
+
 }  // namespace kolvaro

@@ -12,7 +12,12 @@ class Helicopter {
 public:
     explicit Helicopter(Level& level);
 
+    static constexpr double kTapRadius = 40;
+
     void update();
+    bool hitBy(double x, double y) const;
+    // A tap: points, and a pop of the picture; it flies on.
+    void tapped();
 
     ClipPtr graphics;  // HeliCopterMC; rotation is its heading
     Level* parentMC;

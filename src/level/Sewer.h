@@ -20,9 +20,17 @@ public:
     ClipPtr graphics;    // SewerMC, frame 1 while closed
     ClipPtr sectorRing;  // the repair ring while open
 
+    static constexpr double kTapRadius = 40;
+
     void update();
     // Closes the manhole: the closed picture, the ring taken off.
     void remover();
+
+    bool fullyOpen() const { return graphics->currentFrame() == graphics->totalFrames(); }
+    // Whether a tap at a level point is a repair tap on this manhole.
+    bool hitBy(double x, double y) const;
+    // One repair tap; the sixth (or one with the repair booster) closes the manhole.
+    void repairTap();
 };
 
 }  // namespace kolvaro
