@@ -149,6 +149,32 @@ TEST_F(Score, ANearMissShowsTheWowBurstWithItsVoiceAndNoNumber) {
     EXPECT_EQ(popups(), 0u);
 }
 
+// ---------------------------------------------------------------- the art
+
+TEST_F(Score, TheArtHoldsWhatTheCodeReads) {
+    for (const char* symbol : {"BonusScoreMC", "FineScoreMC"}) {
+        ClipPtr popup = platform->art->create(symbol);
+        for (const char* child : {"sign", "hundred", "ten", "one"}) {
+            ASSERT_NE(popup->clip(child), nullptr) << symbol << " " << child;
+            EXPECT_EQ(popup->clip(child)->totalFrames(), ScorePopup::kSignFrame) << symbol << " " << child;
+        }
+    }
+    ClipPtr bar = platform->art->create("TopBlockMC");
+    struct Field {
+        const char* block;
+        const char* field;
+    };
+    for (Field f : {Field{"scoreBlock", "scoreTxt"}, Field{"fundsBlock", "fundsTxt"}, Field{"comboBox", "comboTxt"},
+                    Field{"comboBox", "comboNumber"}, Field{"timerBlock", "timerTxt"}}) {
+        ASSERT_NE(bar->clip(f.block), nullptr) << f.block;
+        EXPECT_NE(bar->clip(f.block)->textField(f.field), nullptr) << f.field;
+    }
+    EXPECT_NE(bar->clip("scoreBlock")->clip("back"), nullptr);
+    EXPECT_NE(bar->clip("timerBlock")->clip("back"), nullptr);
+    for (const char* symbol : {"PauseButtonMC", "BonusWowMC", "TouchScreenMC"})
+        EXPECT_GT(platform->art->create(symbol)->localBounds().width, 0) << symbol;
+}
+
 // ---------------------------------------------------------------- the top bar
 
 TEST_F(Score, ScoreTextHasTheTargetOnlyAboveLevelFour) {
