@@ -115,6 +115,7 @@ public:
     std::vector<std::shared_ptr<LightSignal>> lightArray;
     std::vector<std::shared_ptr<Sewer>> sewerArray;
     std::vector<std::shared_ptr<Helicopter>> heliArray;
+    std::shared_ptr<Helicopter> heliReady;  // built with the level; flies when the next one comes
     std::vector<DisplayObject::Ptr> heliShadowArray;
     std::vector<ColorStar> colorStarsArray;
     std::vector<ClipPtr> tutorialBubblesArray, tutorialBubblesBigArray;
@@ -221,6 +222,8 @@ private:
     void nearMissStep();
     bool anyCarStopped() const;
     void helicopterStep();
+    void launchHelicopter();
+    void landHelicopter(size_t index);
     void effectsStep();
     void badgeLife();
     void badgeAppearance();

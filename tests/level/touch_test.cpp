@@ -133,7 +133,7 @@ TEST_P(Touch, SixRepairTapsCloseAnOpenManholeButAnOpeningOneTakesNone) {
     EXPECT_EQ(sewer.sectorRing->currentFrame(), 6);
     tap(100, 100);
     EXPECT_EQ(sewer.graphics->currentFrame(), 1);
-    EXPECT_EQ(sewer.sectorRing, nullptr);
+    EXPECT_EQ(sewer.sectorRing->parent(), nullptr);  // the ring is kept for the next opening
     EXPECT_DOUBLE_EQ(level->time, 440);
 
     // Still opening (not on its last frame): the tap goes on to the car beneath.
