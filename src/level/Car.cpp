@@ -207,11 +207,11 @@ void Car::startStep() {
 }
 
 // Wrecks count too, but the hint is only for a car a tap can start.
+// Stopped, wrecked and broken-down cars all count their standing steps.
 void Car::countStanding() {
     if (go) return;
     startCounter += 1;
-    if (startCounter == 900 && parentMC->levelNumber <= 5 && !carCrash)
-        parentMC->addTutorialBubble(x(), y(), "startCar");
+    if (startCounter == 900 && parentMC->levelNumber <= 5) parentMC->addTutorialBubble(x(), y(), "startCar");
 }
 
 // A wreck still sliding takes its signs along.
@@ -590,16 +590,8 @@ void Car::moveStop() {
         level.comboClear();
         endBoost();
     } else {
-        // Hint bubbles of the start-car picture go as the car starts.
-        for (size_t i = 0; i < level.tutorialBubblesArray.size();) {
-            auto bubble = level.tutorialBubblesArray[i];
-            if (bubble->name == "startCar") {
-                size_t before = level.tutorialBubblesArray.size();
-                level.removeTutorialBubble(bubble->x, bubble->y);
-                if (level.tutorialBubblesArray.size() < before) continue;
-            }
-            ++i;
-        }
+        // The start-car hints go as the car starts.
+        level.removeTutorialBubblesOnFrame(Level::kStartCarBubbleFrame);
         soundManager->carStart(level.gameSound);
         go = true;
         // The sign goes at once, so a quick second tap stops the car again with its sign and fine.

@@ -52,7 +52,10 @@ Level::Level(Main& parent, int number, const std::string&, bool buildMap) : pare
     construct(buildMap);
 }
 
-Level::~Level() = default;
+// The pause button stays on the root's layer until the root takes it down.
+Level::~Level() {
+    if (pauseButton) pauseButton->removeAllListeners();
+}
 
 Platform& Level::platform() const { return parentMC->platform_; }
 
@@ -81,7 +84,7 @@ void Level::construct(bool buildMap) {
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;
     soundManager = std::make_unique<SoundManager>(p);
-    levelTimer = inTables ? root.timeArray[static_cast<size_t>(n)] : 0;
+    levelTimer = timeLimit();
     realTime = p.clock->monotonicMs();
     if (buildMap) levelConstructor();
     makeDefaultLayers();
@@ -103,8 +106,7 @@ void Level::construct(bool buildMap) {
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
     setTutorialScene();
-    scoreTarget = scoreTargetFor(progressCode(), timeMax,
-                                 inTables ? root.survivalArray[static_cast<size_t>(n)] : 0);
+    scoreTarget = scoreTargetFor(progressCode(), timeMax, bestScore());
     gameSound = root.gameSound;
     gameMusic = root.gameMusic;
 }
@@ -181,8 +183,7 @@ void Level::update() {
     clearingStep();
     helicopterStep();
     for (size_t i = 0; i < lightArray.size(); ++i) lightArray[i]->update();
-    // One hint bubble shows at a time: the oldest.
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
+    showFirstTutorialBubble();
     effectsStep();
     badgeLife();
     clockStep();
@@ -475,11 +476,7 @@ private:
     // is wrecked, and the combo ends.
     void crash(Car& a, Car& b) {
         level_.bonusTimer = 0;
-        auto& hints = level_.tutorialBubblesArray;
-        while (!hints.empty()) {
-            hints.front()->removeFromParent();
-            hints.erase(hints.begin());
-        }
+        level_.removeRemovableTutorialBubbles();
         if (!level_.levelGameOver) level_.soundManager->bangSound(level_.gameSound);
         Log::write("BANG");
         for (Car* c : {&a, &b}) {
@@ -542,129 +539,5 @@ void Level::quake() {
     graphics->x = parentMC->levelX + 16 * rnd.next() - 8;
     graphics->y = parentMC->levelY + 16 * rnd.next() - 8;
 }
-
-// ---------------------------------------------------------------- end of level
-
-void Level::gameOver() {
-    if (std::floor(time) >= scoreTarget)
-        victory = true;
-    else
-        levelStop = true;
-}
-
-void Level::removeCars() {
-    for (auto& spawn : spawnArray) {
-        if (spawn->carArray.empty()) continue;
-        auto& car = *spawn->carArray.front();
-        car.starExp();
-        showBonus(car.x(), car.y(), 50);
-        removeCar(*spawn, 0);
-        return;
-    }
-    levelComplete();
-}
-
-void Level::levelComplete() {
-    if (showMenu) return;
-    showMenu = true;
-    levelStop = true;
-}
-
-void Level::playAgain() {
-    levelTimer += 1800;
-    levelGameOver = false;
-    levelStop = false;
-    parentMC->pause = false;
-}
-
-void Level::restartLevel() {
-    for (auto& spawn : spawnArray) {
-        while (!spawn->carArray.empty()) removeCar(*spawn, spawn->carArray.size() - 1);
-        spawn->timer = 1000;
-    }
-    for (auto& ms : manSpawnArray) {
-        for (auto& man : ms->manArray) {
-            man->graphics->removeFromParent();
-            man->parentRemover();
-        }
-        ms->manArray.clear();
-        ms->timer = 1000;
-    }
-    while (!heliArray.empty()) landHelicopter(heliArray.size() - 1);
-    for (auto& sewer : sewerArray) sewer->restart();
-    for (auto* list : {&waterArray, &carSmokeArray, &smokeArray}) {
-        for (auto& n : *list) n->removeFromParent();
-        list->clear();
-    }
-    for (auto& cs : colorStarsArray) cs.star->removeFromParent();
-    colorStarsArray.clear();
-    time = 0;
-    stars = 0;
-    levelGameOver = victory = levelStop = false;
-    accPoints = 50;
-    comboCounter = 0;
-    scoreFactor = comboFactor = policeFactor = heliFactor = fineFactor = 1;
-    repairFactor = superRepairFactor = false;
-    int n = static_cast<int>(levelNumber);
-    bool inTables = n >= 0 && n < static_cast<int>(parentMC->timeArray.size());
-    levelTimer = inTables ? parentMC->timeArray[static_cast<size_t>(n)] : 0;
-    scoreTarget = scoreTargetFor(progressCode(), timeMax,
-                                 inTables ? parentMC->survivalArray[static_cast<size_t>(n)] : 0);
-    checkCounter = bonusTimer = quakeTimer = 0;
-    heliCounter = victoryCounter = timerBlockCounter = 0;
-    colorBonusTimer = colorPlaceArray.empty() ? -1 : 300;
-    clockSoundStarted = false;
-    sheriffStarsGot = 0;
-    lifesGot = 0;
-    showMenu = false;
-    setTutorialScene();
-}
-
-void Level::showButtons() {
-    realTime = platform().clock->monotonicMs();
-    parentMC->pause = false;
-    levelReady = true;
-}
-
-void Level::levelRemover() {
-    for (auto& spawn : spawnArray) {
-        while (!spawn->carArray.empty()) removeCar(*spawn, spawn->carArray.size() - 1);
-        spawn->parentRemover();
-    }
-    for (auto& ms : manSpawnArray) {
-        for (auto& man : ms->manArray) {
-            man->graphics->removeFromParent();
-            man->parentRemover();
-        }
-        ms->manArray.clear();
-    }
-    for (auto& heli : heliArray) heli->parentMC = nullptr;
-    if (heliReady) heliReady->parentMC = nullptr;
-    heliReady.reset();
-    for (auto& sewer : sewerArray) sewer->remover();
-    for (auto& cell : rotationBlockArray) cell->remover();
-    for (auto& cell : arrowBlockArray) cell->remover();
-    for (auto& light : lightArray) light->remover();
-    for (auto& layer : {carScreen, manScreen, shadowScreen, cloudBlock})
-        if (layer) layer->removeFromParent();
-    if (bmp) bmp->removeFromParent();
-    if (bmpBuilding) bmpBuilding->removeFromParent();
-    spawnArray.clear();
-    manSpawnArray.clear();
-    rotationBlockArray.clear();
-    arrowBlockArray.clear();
-    lightArray.clear();
-    sewerArray.clear();
-    heliArray.clear();
-    heliShadowArray.clear();
-    colorStarsArray.clear();
-    waterArray.clear();
-    carSmokeArray.clear();
-    smokeArray.clear();
-}
-
-// ---------------------------------------------------------------- boosters and hints
-
-void Level::boostersActivate() { comboClear(); }
 
 }  // namespace kolvaro

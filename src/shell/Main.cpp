@@ -468,6 +468,11 @@ void Main::onExit() {
     if (deviceData) deviceData->save();
 }
 
+void Main::fullScreen() {
+    if (platform == "ANDROID" && platform_.device.supportsImmersive) platform_.device.setFullScreen(true);
+    Log::write("FULL SCREEN");
+}
+
 void Main::onBackKey() {
     // The Back key is consumed; its screens come with them.
 }

@@ -218,6 +218,7 @@ public:
     bool menuOnStage = false;
     std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
     std::shared_ptr<LevelWindow> levelWindow;
+    std::shared_ptr<SmallWindow> smallWindow;
     DisplayObject::Ptr buttonScreen, buttonBackScreen;
     std::vector<StarFx> starFxArray;
 
@@ -238,6 +239,8 @@ public:
     static int64_t timeStamp();
     int64_t now() const;  // timeStamp() of this root's clock
     void stageFrameRate(int fps);
+    // Re-enters the immersive full-screen mode where the device has it.
+    void fullScreen();
 
     // --- per-frame step, lives and notifications
     void update();
@@ -311,6 +314,7 @@ public:
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
+    const std::shared_ptr<MainMenu>& mainMenu() const { return mainMenu_; }
     bool faderOnStage() const { return faderOnStage_; }
     int faderCounter() const { return faderCounter_; }
     const DisplayObject::Ptr& fader() const { return fader_; }

@@ -6,10 +6,12 @@
 #include "level/TouchScreen.h"
 #include "platform/Bitmap.h"
 #include "platform/Clip.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "ui/MainMenu.h"
+#include "ui/SmallWindow.h"
 
 namespace kolvaro {
 
@@ -200,12 +202,32 @@ void Main::addFriendsBoxWindow(const std::string&) {}
 void Main::removeFriendsBoxWindow() {}
 void Main::addLevelWindow(double, double, double, bool, bool, int, int) {}
 void Main::removeLevelWindow() {}
-void Main::addPauseWindow() {}
-void Main::removePauseWindow() {}
+// Until the pause window comes, pausing only stops the level.
+void Main::addPauseWindow() {
+    pause = true;
+    Log::write("PAUSE");
+}
+void Main::removePauseWindow() { pause = false; }
 void Main::addShopMenu(const std::string&) {}
 void Main::removeShopMenu() {}
-void Main::addSmallWindow(const std::string&, std::function<void()>, double) {}
-void Main::removeSmallWindow() {}
+void Main::addSmallWindow(const std::string& type, std::function<void()> callback, double offerWallFunds) {
+    addWindowFader();
+    if (smallWindow) removeSmallWindow();
+    smallWindow = std::make_shared<SmallWindow>(*this, type, std::move(callback), offerWallFunds);
+    const auto& node = smallWindow->graphics;
+    node->x = levelX;
+    node->y = levelY;
+    node->scaleX = node->scaleY = 0.75;
+    addChild(node);
+    platform_.tweens.to(node, 0.25, {{TweenProp::ScaleX, 1.0}, {TweenProp::ScaleY, 1.0}}, {.ease = Ease::ElasticOut});
+}
+
+void Main::removeSmallWindow() {
+    removeWindowFader();
+    if (!smallWindow) return;
+    smallWindow->graphics->removeFromParent();
+    smallWindow.reset();
+}
 void Main::addRateWindow() {}
 void Main::removeRateWindow() {}
 void Main::addExitWindow() {}

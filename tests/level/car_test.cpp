@@ -339,9 +339,9 @@ TEST_F(CarTest, UnderATunnelRoofATapOrAWreckAheadOnlyBrakesAndPlacesNoHint) {
     EXPECT_EQ(bubbles("startCar"), 1u);
 }
 
-// The start-car hint after 900 steps not going: once, on levels 1 to 5, and only for a
-// car a tap can start (a wreck or a broken-down car waits for a tow or a repair).
-TEST_F(CarTest, StartCarHintAfter900StepsOnlyForAStoppedCarOnTheFirstLevels) {
+// The start-car hint after 900 steps not going: once, on levels 1 to 5, for a stopped
+// car, a wreck and a broken-down car alike.
+TEST_F(CarTest, StartCarHintAfter900StandingStepsOnTheFirstLevelsWreckedOrNot) {
     struct Case {
         const char* name;
         int levelNumber;
@@ -349,7 +349,7 @@ TEST_F(CarTest, StartCarHintAfter900StepsOnlyForAStoppedCarOnTheFirstLevels) {
         size_t hints;
     };
     for (Case c : {Case{"stopped", 5, false, false, 1}, Case{"stopped on level 6", 6, false, false, 0},
-                   Case{"wrecked", 5, true, false, 0}, Case{"broken down", 5, true, true, 0}}) {
+                   Case{"wrecked", 5, true, false, 1}, Case{"broken down", 5, true, true, 1}}) {
         makeLevel(c.levelNumber);
         Spawn& spawn = addSpawn();
         Car& car = addCar(spawn, "small", 0, 0, 0);
