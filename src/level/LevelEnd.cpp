@@ -187,6 +187,7 @@ void Level::levelRemover() {
     removeAllCars(0);
     for (auto& spawn : spawnArray) spawn->parentRemover();
     removeAllPedestrians(0);
+    for (auto& entry : manSpawnArray) entry->parentRemover();
     removeHelicopters();
     if (heliReady) heliReady->parentMC = nullptr;
     heliReady.reset();
