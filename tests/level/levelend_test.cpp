@@ -153,8 +153,7 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     level->sewerArray.push_back(sewer);
     sewer->graphics->gotoAndStop(3);  // opening
     ASSERT_NE(sewer->graphics->currentFrame(), 1);
-    sewer->sectorRing = platform->art->create("SectorRingMC");
-    level->graphics->addChild(sewer->sectorRing);
+    level->graphics->addChild(sewer->sectorRing);  // its repair ring up
     level->smokeArray.push_back(make<DisplayObject>());
     level->carScreen->addChild(level->smokeArray.back());
     // The run so far: one star's score, a pending near miss, a shake, the clearing under way.
@@ -194,7 +193,7 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     EXPECT_EQ(level->heliCounter, 0);
     EXPECT_TRUE(level->smokeArray.empty());
     EXPECT_EQ(sewer->graphics->currentFrame(), 1);  // the manholes closed
-    EXPECT_EQ(sewer->sectorRing, nullptr);
+    EXPECT_EQ(sewer->sectorRing->parent(), nullptr);  // its ring off the map
     EXPECT_EQ(level->carScreen->numChildren(), 0u);
     EXPECT_GT(sound().stops, stopsBefore);
     EXPECT_EQ(sounds("BackAmbient"), 1u);
