@@ -220,12 +220,7 @@ void Main::start() {
         serverConnect->addEventListener(type, [](const ServerEvent& e) { Log::write("SERVER EVENT: " + e.type); });
 
     // 25. Saved offline queue.
-    if (!collectBytesString.empty()) {
-        if (auto bytes = base64Decode(collectBytesString))
-            serverConnect->updateCollectBytes(*bytes);
-        else
-            Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
-    }
+    deviceData->restoreQueue();
 
     // 26. First-day sale.
     if (static_cast<double>(now()) - saleTime > 86400) saleSign = false;
