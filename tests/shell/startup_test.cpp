@@ -260,10 +260,12 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
     struct Case {
         const char* saved;
         std::vector<uint8_t> queued;
+        const char* logged;  // the line a queue that is not restored leaves
     };
     const Case cases[] = {
-        {"AAAABAoCCAE=", {0, 0, 0, 4, 10, 2, 8, 1}},
-        {"not base64!", {}},
+        {"AAAABAgOEgA=", {0, 0, 0, 4, 8, 14, 0x12, 0}, nullptr},   // one result report
+        {"AAAABAoCCAE=", {}, "DAMAGED OR UNEXPECTED FRAMES DROPPED"},  // field 1 is no command number
+        {"not base64!", {}, "SAVED QUEUE IS NOT BASE64"},
     };
     for (const auto& c : cases) {
         Root r;
@@ -277,7 +279,7 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
         ASSERT_GE(connect, 0);
         if (c.queued.empty()) {
             EXPECT_EQ(restored, -1);
-            EXPECT_GE(Root::logIndex("SAVED QUEUE IS NOT BASE64"), 0);
+            EXPECT_GE(Root::logIndex(c.logged), 0);
         } else {
             EXPECT_GE(restored, 0);
             EXPECT_LT(restored, connect);
