@@ -56,10 +56,11 @@ TEST(SaveFileKill, AKillDuringTheWriteLeavesAWholeFile) {
         const json& rec = file["usersArray"][0];
         int k = rec["money"].get<int>();
         // Save k writes money k and a name of its own length: in a whole file the two agree.
-        if (k >= 1)
+        if (k >= 1) {
             EXPECT_TRUE(rec["socialName"].get<std::string>() ==
                         std::string(static_cast<size_t>(k * 997 % 20000), static_cast<char>('a' + k % 26)))
                 << "save " << k << " is mixed with another";
+        }
     }
 
     // The game starts from what the kills left, without a damaged-file error.

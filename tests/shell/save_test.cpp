@@ -283,7 +283,9 @@ TEST(SaveFile, DamagedFilesAreKeptAsideAndNothingGoodIsLost) {
         json saved = savedFile(r);
         ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
         EXPECT_EQ(recordsOf(saved, "device")[0]["money"], 260) << "the play of this run is saved";
-        if (c.othersKept) EXPECT_EQ(recordsOf(saved, "fb2")[0], good);
+        if (c.othersKept) {
+            EXPECT_EQ(recordsOf(saved, "fb2")[0], good);
+        }
         EXPECT_EQ(files(r).files.at(std::string(kFile) + ".damaged-1"), c.bytes) << "the save leaves the damaged copy";
     }
 }

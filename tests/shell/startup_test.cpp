@@ -18,7 +18,9 @@ TEST(StartUp, FirstStartWithoutSaveGivesTheFirstStartState) {
     EXPECT_EQ(m.heartTime, now + 1200);
     EXPECT_EQ(m.starsArray[1], 2);
     for (size_t i = 0; i < 96; ++i) {
-        if (i != 1) EXPECT_EQ(m.starsArray[i], 1) << i;
+        if (i != 1) {
+            EXPECT_EQ(m.starsArray[i], 1) << i;
+        }
         EXPECT_EQ(m.boostersArray[i], (std::array<int, 3>{0, 0, 0})) << i;
         EXPECT_EQ(m.survivalArray[i], 0) << i;
         bool level = i >= 1 && i <= 48;
