@@ -60,6 +60,7 @@ void Main::placeSliding(const DisplayObject::Ptr& node, double x, double y, std:
 // A picture of the page 50 px larger than it each way, centred on the holder's origin.
 DisplayObject::Ptr Main::snapshotHolder(DisplayObject& page) {
     auto holder = make<DisplayObject>();
+    holder->name = "tutorialPicture";
     holder->mouseEnabled = holder->mouseChildren = false;
     if (!platform_.renderer) return holder;
     Rect box = page.localBounds();
