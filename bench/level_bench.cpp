@@ -8,7 +8,7 @@
 #include "level/Level.h"
 #include "level/Spawn.h"
 #include "levels/LevelData.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 using namespace kolvaro;

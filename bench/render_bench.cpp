@@ -1,14 +1,12 @@
 // Rendering and art-loading costs with the software renderer.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <chrono>
 
 #include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
-#include "platform/Platform.h"
+#include "platform/MediaSession.h"
+#include "support/TestDoubles.h"
 #include "platform/TextField.h"
 
 using namespace kolvaro;
@@ -65,13 +63,9 @@ static void BM_LoadAllArt(benchmark::State& state) {
 BENCHMARK(BM_LoadAllArt)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_Init(SDL_INIT_VIDEO);
-    TTF_Init();
+    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    TTF_Quit();
-    SDL_Quit();
     return 0;
 }

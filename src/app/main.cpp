@@ -1,13 +1,9 @@
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
-#include <cstdlib>
 #include <iostream>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "platform/MediaSession.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -17,23 +13,15 @@ int main(int argc, char** argv) {
         std::cerr << kolvaro::usage();
         return error.empty() ? 0 : 2;
     }
-    if (options->headless) {
-        // No window, no sound card: SDL's dummy drivers.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Headless: no window, no sound card.
+    auto drivers = options->headless ? kolvaro::MediaSession::Drivers::Dummy : kolvaro::MediaSession::Drivers::Device;
+    std::string mediaError;
+    auto media = kolvaro::MediaSession::start(drivers, &mediaError);
+    if (!media) {
+        std::cerr << "kolvaro: " << mediaError << "\n";
+        return 1;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
-        // Sound is optional: try again without it.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::cerr << "kolvaro: cannot start SDL: " << SDL_GetError() << "\n";
-            return 1;
-        }
-    }
-    IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
     int rc = options->headless ? kolvaro::runHeadless(*options) : kolvaro::runDesktop(*options);
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
+    media.reset();  // fonts closed, then the libraries
     return rc;
 }

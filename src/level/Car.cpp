@@ -14,16 +14,6 @@ namespace kolvaro {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-double rad(double degrees) { return degrees * kPi / 180.0; }
-
-// A heading in radians brought into [0, 2 pi).
-double positiveRadians(double degrees) {
-    double r = rad(degrees);
-    return r < 0 ? r + 2 * kPi : r;
-}
-
 struct TypeSpec {
     const char* name;
     double delta, deltaLocator, testBox, shadowDelta;
@@ -67,19 +57,16 @@ double bitmapHeight(const std::shared_ptr<Bitmap>& b) { return b && b->bitmapDat
 
 Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*index*/) {
     Platform& p = root.platform_;
-    // 1
     parentMC = &level;
     mainParentMC = &root;
     spawnParentMC = &spawn;
     graphicsType = type;
-    // 2: the flame is centred on its own origin
+    // The flame is centred on its own origin.
     carAccFx = p.art->create("CarAccFxMC");
-    // 3, 4, 5
     carBreakTime = 300;
     for (size_t i = 0; i < level.spawnArray.size(); ++i)
         if (level.spawnArray[i].get() == &spawn) spawnArrayIndex = static_cast<double>(i);
     soundManager = std::make_unique<SoundManager>(p);
-    // 6
     const int t = typeIndex(type);
     const TypeSpec& kind = kTypes[t];
     delta = kind.delta;
@@ -94,7 +81,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*
     auto lamp = entry(root.trafficatorsArray, static_cast<size_t>(kind.sizeClass));
     leftTrafficators = make<Bitmap>(lamp);
     rightTrafficators = make<Bitmap>(lamp);
-    // 7
+    // The body centred on the car's point, the lamps along its sides.
     const double bw = bitmapWidth(body), bh = bitmapHeight(body);
     body->x = -bw / 2;
     body->y = -bh / 2;
@@ -102,17 +89,15 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*
     leftTrafficators->y = 2 - bh;
     rightTrafficators->x = -bitmapWidth(rightTrafficators) / 2;
     rightTrafficators->y = -2;
-    // 8: at-risk draw
+    // Some big cars from level 15 on break down after a while, unless breakdowns are off.
     if (p.random->next() > 0.8 && t == 2 && level.levelNumber >= 15 && !level.superRepairFactor) {
         slowCar = true;
         carBreak = true;
     }
-    // 9
     maxSpeed = level.maxSpeed;
     speed = maxSpeed;
     acceleration = maxSpeed / 30;
     forward = true;
-    // 10
     shadow = make<DisplayObject>();
     shadow->mouseEnabled = false;
     shadow->mouseChildren = false;
@@ -121,10 +106,9 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*
     shadowPicture->y = -bitmapHeight(shadowPicture) / 2;
     shadow->addChild(shadowPicture);
     if (level.shadowScreen) level.shadowScreen->addChild(shadow);
-    // 11
     levelX = level.levelX;
     levelY = level.levelY;
-    // 12: the flame's right edge at the rear end of the body
+    // The flame's right edge at the rear end of the body.
     graphics = make<DisplayObject>();
     graphics->addChild(body);
     graphics->addChild(leftTrafficators);
@@ -137,7 +121,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*
     rightTrafficators->visible = false;
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;
-    // 13
+    // A car that will break down blinks both lamps from the start.
     rightTrafficatorsVisible = leftTrafficatorsVisible = slowCar;
 }
 
@@ -152,7 +136,7 @@ void Car::setHeading(double h) {
 void Car::headingVector(double& c, double& s) const {
     if (graphics->rotation != cachedHeading_) {
         cachedHeading_ = graphics->rotation;
-        const double h = rad(cachedHeading_);
+        const double h = radians(cachedHeading_);
         cachedCos_ = std::cos(h);
         cachedSin_ = std::sin(h);
     }
@@ -173,11 +157,6 @@ int Car::bodyPoints(Point out[3]) const {
     return 2;
 }
 
-bool Car::hitTestLocator(double x1, double y1, double x2, double y2, double radius) {
-    const double dx = x2 - x1, dy = y2 - y1;
-    return dx * dx + dy * dy < radius * radius;
-}
-
 bool Car::onCellOf(const std::vector<ClipPtr>& cells) const {
     for (const auto& c : cells)
         if (std::abs(graphics->x - c->x) < 24 && std::abs(graphics->y - c->y) < 24) return true;
@@ -186,41 +165,70 @@ bool Car::onCellOf(const std::vector<ClipPtr>& cells) const {
 
 // ---------------------------------------------------------------- the step
 
+// One step of the car: its counters, what it drives over where the step starts
+// (bonus blocks, manholes, puddles), then driving or wreck motion, the move along
+// its heading, the lane grid, turns and swerves.
 void Car::update() {
     if (removed()) return;
-    Level& level = *parentMC;
-    // 1, 2
-    selfStopped = false;
-    maxSpeed = level.maxSpeed + speedPlus;
-    acceleration = maxSpeed / 30;
-    // 3: wrecks count too, but the hint is only for a car a tap can start
-    if (!go) {
-        startCounter += 1;
-        if (startCounter == 900 && level.levelNumber <= 5 && !carCrash)
-            level.addTutorialBubble(x(), y(), "startCar");
-    }
-    // 4
-    if (carCrash && speed != 0) {
-        for (auto* sign : {&redSign, &sectorRing})
-            if (*sign) {
-                (*sign)->x = x();
-                (*sign)->y = y();
-            }
-    }
-    // 5, 6, 7, 8
+    startStep();
+    countStanding();
+    carryWreckSigns();
     fineStep();
     const double x0 = x(), y0 = y(), h0 = heading();
     if (iceCounter > 0) iceCounter -= 1;
-    puddleGo = false;
-    // 9, 10
     trafficatorBlink();
-    for (const auto& puddle : level.puddleArray)
-        if (std::abs(x0 - puddle->x) < 24 && std::abs(y0 - puddle->y) < 24) puddleGo = true;
-    // 11
+    puddleGo = onCellOf(parentMC->puddleArray);
     bonusStep(x0, y0, h0);
-    // 12
-    const double ch0 = std::cos(rad(h0)), sh0 = std::sin(rad(h0));
-    for (const auto& sewer : level.sewerArray) {
+    if (removed()) return;
+    manholeStep(x0, y0, h0);
+    splashStep();
+    screenFlags();
+    if (!carCrash) {
+        if (!drivingStep()) return;
+    } else {
+        wreckStep();
+    }
+    const double h = radians(heading());
+    graphics->x += speed * std::cos(h);
+    graphics->y += speed * std::sin(h);
+    gridEasing();
+    turns();
+    swerve();
+    shadow->x = x() + shadowDelta;
+    shadow->y = y() + shadowDelta;
+    shadow->rotation = heading();
+    if (speed > maxSpeed / 2 || !go) lightStop = false;
+}
+
+void Car::startStep() {
+    selfStopped = false;
+    maxSpeed = parentMC->maxSpeed + speedPlus;
+    acceleration = maxSpeed / 30;
+}
+
+// Wrecks count too, but the hint is only for a car a tap can start.
+void Car::countStanding() {
+    if (go) return;
+    startCounter += 1;
+    if (startCounter == 900 && parentMC->levelNumber <= 5 && !carCrash)
+        parentMC->addTutorialBubble(x(), y(), "startCar");
+}
+
+// A wreck still sliding takes its signs along.
+void Car::carryWreckSigns() {
+    if (!carCrash || speed == 0) return;
+    for (auto* sign : {&redSign, &sectorRing})
+        if (*sign) {
+            (*sign)->x = x();
+            (*sign)->y = y();
+        }
+}
+
+// Cars brake hard on the square before an open manhole, and a closed manhole
+// knows whether a car is near enough to stop it opening.
+void Car::manholeStep(double x0, double y0, double h0) {
+    const double ch0 = std::cos(radians(h0)), sh0 = std::sin(radians(h0));
+    for (const auto& sewer : parentMC->sewerArray) {
         const double mx = sewer->graphics->x, my = sewer->graphics->y;
         const int frame = sewer->graphics->currentFrame();
         if (frame > 1 && x0 > mx - 72 * ch0 - 24 && x0 < mx - 72 * ch0 + 24 && y0 > my - 48 * sh0 - 24 &&
@@ -228,88 +236,100 @@ void Car::update() {
             fastSpeedReducing();
         sewer->occupied = frame == 1 && std::abs(mx - x0) < 100 && std::abs(my - y0) < 100;
     }
-    // 13, 14
+}
+
+// A stop on a puddle skids; a car on water or ice throws a splash now and then.
+void Car::splashStep() {
     if (!puddleGo) puddleStop = false;
     if (puddleGo || iceCounter > 0) {
         waterCounter += 1;
         if (waterCounter >= 8 && speed >= 0.7 * maxSpeed) waterSplash();
     }
-    // 15
+}
+
+// carShow stays set once the car has been on screen.
+void Car::screenFlags() {
     if (-levelX / 2 < x() && x() < levelX / 2 && -levelY / 2 < y() && y() < levelY / 2) {
         carShow = true;
         carOnScreen = true;
     } else {
         carOnScreen = false;
     }
-    // 16
-    if (!carCrash) {
-        if (carBreak && speed > 0 && go) carBreakTimer += 1;
-        if (carBreak && carOnScreen && speed > 0 && carBreakTimer >= carBreakTime) breakCrash();
-        if (stopSignOnScreen && stopSign) {
-            stopSign->x = x();
-            stopSign->y = y();
-        }
-        speedStep();
-        const double h = rad(heading());
-        const double lx = x() + deltaLocator * std::cos(h), ly = y() + deltaLocator * std::sin(h);
-        following(lx, ly);
-        if (removed()) return;
-        yielding(lx, ly);
-        if (removed()) return;
-        roadworks();
-        if (speed <= 0)
-            speed = 0;
-        else
-            signalCounter = 0;
-        if (speed == 0) {
-            signalCounter += 1;
-            if (signalCounter > 180 && mainParentMC->platform_.random->next() > 0.95) {
-                signalCounter = 0;
-                if (!level.levelGameOver) soundManager->signalSound(level.gameSound);
-            }
-        }
-        smokeCounter += 1;
-        if (speedPlus > 0 && smokeCounter > 3 && smokeTime > 0) {
-            boostSmoke();
-            smokeCounter = 0;
-            smokeTime -= 1;
-        }
-        if (stopSignOnScreen && go) takeStopSignOff();
-        if (slowCar) {
-            smokeCounter += 1;
-            if (smokeCounter > 5) {
-                smokeFlakeCar();
-                smokeCounter = 0;
-            }
-        }
-    } else {
-        if (!carBreak) {
-            if (speed < 0) speed += 1.2 * acceleration;
-            if (speed > 0) speed = 0;
-            setHeading(heading() + rotationDirection * speed / 2);
-        } else {
-            if (speed > 0) speed -= 2 * acceleration;
-            if (speed < 0) speed = 0;
-        }
+}
+
+// The step of a car that is not wrecked; false when the car was removed during it.
+bool Car::drivingStep() {
+    breakdownStep();
+    if (stopSignOnScreen && stopSign) {
+        stopSign->x = x();
+        stopSign->y = y();
+    }
+    speedStep();
+    const double h = radians(heading());
+    const double lx = x() + deltaLocator * std::cos(h), ly = y() + deltaLocator * std::sin(h);
+    following(lx, ly);
+    if (removed()) return false;
+    yielding(lx, ly);
+    if (removed()) return false;
+    roadworks();
+    hornStep();
+    exhaustStep();
+    return true;
+}
+
+// A car due to break down counts its driving steps and breaks down on screen.
+void Car::breakdownStep() {
+    if (carBreak && speed > 0 && go) carBreakTimer += 1;
+    if (carBreak && carOnScreen && speed > 0 && carBreakTimer >= carBreakTime) breakCrash();
+}
+
+// A car held up for over three seconds sometimes sounds its horn.
+void Car::hornStep() {
+    if (speed <= 0)
+        speed = 0;
+    else
+        signalCounter = 0;
+    if (speed != 0) return;
+    signalCounter += 1;
+    if (signalCounter > 180 && mainParentMC->platform_.random->next() > 0.95) {
+        signalCounter = 0;
+        if (!parentMC->levelGameOver) soundManager->signalSound(parentMC->gameSound);
+    }
+}
+
+// Smoke behind a boosted car and from one about to break down; the stop sign goes once the car drives.
+void Car::exhaustStep() {
+    smokeCounter += 1;
+    if (speedPlus > 0 && smokeCounter > 3 && smokeTime > 0) {
+        boostSmoke();
+        smokeCounter = 0;
+        smokeTime -= 1;
+    }
+    if (stopSignOnScreen && go) takeStopSignOff();
+    if (slowCar) {
         smokeCounter += 1;
         if (smokeCounter > 5) {
             smokeFlakeCar();
             smokeCounter = 0;
         }
     }
-    // 17
-    const double h = rad(heading());
-    graphics->x += speed * std::cos(h);
-    graphics->y += speed * std::sin(h);
-    // 18, 19, 20
-    gridEasing();
-    turns();
-    swerve();
-    // 21, 22
-    shadow->x = x() + shadowDelta;
-    shadow->y = y() + shadowDelta;
-    shadow->rotation = heading();
-    if (speed > maxSpeed / 2 || !go) lightStop = false;
+}
+
+// A wreck spins to a stop as it slides back; a broken-down car rolls to a stop. Both smoke.
+void Car::wreckStep() {
+    if (!carBreak) {
+        if (speed < 0) speed += 1.2 * acceleration;
+        if (speed > 0) speed = 0;
+        setHeading(heading() + rotationDirection * speed / 2);
+    } else {
+        if (speed > 0) speed -= 2 * acceleration;
+        if (speed < 0) speed = 0;
+    }
+    smokeCounter += 1;
+    if (smokeCounter > 5) {
+        smokeFlakeCar();
+        smokeCounter = 0;
+    }
 }
 
 void Car::speedStep() {
@@ -327,11 +347,11 @@ void Car::following(double lx, double ly) {
         k->headingVector(kc, ks);
         const double rx = k->x() - k->deltaLocator * kc, ry = k->y() - k->deltaLocator * ks;
         bool react = false, endScan = false;
-        if (hitTestLocator(lx, ly, rx, ry, 35)) {
+        if (withinRadius(lx, ly, rx, ry, 35)) {
             react = endScan = true;
         } else {
             int n = k->bodyPoints(pts);
-            for (int i = 0; i < n && !react; ++i) react = hitTestLocator(lx, ly, pts[i].x, pts[i].y, 35);
+            for (int i = 0; i < n && !react; ++i) react = withinRadius(lx, ly, pts[i].x, pts[i].y, 35);
         }
         if (react) {
             if (k->carCrash && carOnScreen)
@@ -354,10 +374,8 @@ void Car::yielding(double lx, double ly) {
             if (!j->carShow) continue;
             int n = j->bodyPoints(pts);
             for (int i = 0; i < n; ++i) {
-                if (!hitTestLocator(lx, ly, pts[i].x, pts[i].y, 40)) continue;
-                double a = std::abs(positiveRadians(heading()) - positiveRadians(j->heading()));
-                if (a > kPi) a = 2 * kPi - a;
-                if (a * 180 / kPi < 50) fastSpeedReducing();
+                if (!withinRadius(lx, ly, pts[i].x, pts[i].y, 40)) continue;
+                if (degrees(angleBetween(heading(), j->heading())) < 50) fastSpeedReducing();
                 if (specialCar && j->specialCar) fastSpeedReducing();
                 if (j->carCrash) {
                     if (carOnScreen)
@@ -378,7 +396,7 @@ void Car::roadworks() {
     if (repairTour || !forward || right90 || left90 || leftShort90) return;
     for (const auto& cell : parentMC->repairBlockArray) {
         if (cell->currentFrame() != 1) continue;
-        const double r = rad(cell->rotation);
+        const double r = radians(cell->rotation);
         const double tx = cell->x - 96 * std::cos(r), ty = cell->y - 96 * std::sin(r);
         if (std::abs(x() - tx) <= 24 && std::abs(y() - ty) <= 24) {
             repairTour = true;
@@ -403,13 +421,27 @@ void Car::gridEasing() {
 }
 
 void Car::axisFlag() {
-    double r = rad(heading());
+    double r = radians(heading());
     while (r < 0) r += 2 * kPi;
     const double eps = 1e-9;
     if (std::abs(r) < eps || std::abs(r - kPi) < eps || std::abs(r - 2 * kPi) < eps)
         correctY = true;
     else
         correctX = true;
+}
+
+// One step along an arc of the radius, turning by `sign` (1 clockwise). Once the
+// arc has turned `limit` degrees the heading is set exactly `sign * limit` from
+// where it began and the call returns true.
+bool Car::arcStep(double limit, double radius, double sign) {
+    if (rotationCounter < limit) {
+        const double d = degrees(speed / radius);
+        setHeading(heading() + sign * d);
+        rotationCounter += d;
+        return false;
+    }
+    setHeading(rotationStart + sign * limit);
+    return true;
 }
 
 void Car::turns() {
@@ -419,31 +451,21 @@ void Car::turns() {
     };
     const Turn list[] = {{&right90, 72, 1}, {&left90, 120, -1}, {&leftShort90, 72, -1}};
     for (const Turn& t : list) {
-        if (!*t.flag) continue;
-        if (rotationCounter < 90) {
-            const double d = speed / t.radius * 180 / kPi;
-            setHeading(heading() + t.sign * d);
-            rotationCounter += d;
-        } else {
-            setHeading(rotationStart + t.sign * 90);
-            *t.flag = false;
-            forward = true;
-            trafficatorOff();
-            axisFlag();
-        }
+        if (!*t.flag || !arcStep(90, t.radius, t.sign)) continue;
+        *t.flag = false;
+        forward = true;
+        trafficatorOff();
+        axisFlag();
     }
 }
 
+// Round roadworks: 35 degrees to the left, 70 back to the right, 35 to the left
+// again onto the next lane, lamps blinking on the side the car heads for.
 void Car::swerve() {
     if (!repairTour) return;
     if (repairTourStep_01) {
         leftTrafficatorsVisible = true;
-        if (rotationCounter < 35) {
-            const double d = speed / 120 * 180 / kPi;
-            setHeading(heading() - d);
-            rotationCounter += d;
-        } else {
-            setHeading(rotationStart - 35);
+        if (arcStep(35, 120, -1)) {
             repairTourStep_01 = false;
             repairTourStep_02 = true;
             repairTourStepStart();
@@ -452,12 +474,7 @@ void Car::swerve() {
     }
     if (repairTourStep_02) {
         if (rotationCounter > 35) rightTrafficatorsVisible = true;
-        if (rotationCounter < 70) {
-            const double d = speed / 120 * 180 / kPi;
-            setHeading(heading() + d);
-            rotationCounter += d;
-        } else {
-            setHeading(rotationStart + 70);
+        if (arcStep(70, 120, 1)) {
             repairTourStep_02 = false;
             repairTourStep_03 = true;
             repairTourStepStart();
@@ -465,12 +482,7 @@ void Car::swerve() {
     }
     if (repairTourStep_03) {
         rightTrafficatorsVisible = true;
-        if (rotationCounter < 35) {
-            const double d = speed / 130 * 180 / kPi;
-            setHeading(heading() - d);
-            rotationCounter += d;
-        } else {
-            setHeading(rotationStart - 35);
+        if (arcStep(35, 130, -1)) {
             repairTourStep_03 = false;
             repairTour = false;
             if (!slowCar) rightTrafficatorsVisible = false;
@@ -704,7 +716,7 @@ void Car::carRepair() {
 // cell beyond the block that paid, so a row of adjacent blocks pays once per block.
 void Car::bonusStep(double x0, double y0, double h0) {
     Level& level = *parentMC;
-    const double ch = std::cos(rad(h0)), sh = std::sin(rad(h0));
+    const double ch = std::cos(radians(h0)), sh = std::sin(radians(h0));
     const TypeSpec& kind = kTypes[typeIndex(graphicsType)];
     for (const auto& block : level.bonusBlockArray) {
         const double bx = block->x, by = block->y;
@@ -745,7 +757,7 @@ void Car::fineStep() {
 void Car::boostSmoke() {
     Level& level = *parentMC;
     const double k = graphicsType == "small" ? 0.65 : 0.8;
-    const double h = rad(heading() + 10);
+    const double h = radians(heading() + 10);
     ClipPtr puff = mainParentMC->platform_.art->create("SmokeFlakeMC");
     puff->mouseEnabled = false;
     puff->x = x() - k * deltaLocator * std::cos(h);
@@ -767,14 +779,14 @@ std::shared_ptr<Bitmap> Car::smokeBitmapAt(double cx, double cy) {
 }
 
 void Car::smokeFlakeCar() {
-    const double h = rad(heading());
+    const double h = radians(heading());
     smokeBitmapAt(x() + 0.5 * deltaLocator * std::cos(h), y() + 0.5 * deltaLocator * std::sin(h));
 }
 
 void Car::smokeShadow() {
     if (removed()) return;
     Random& rnd = *mainParentMC->platform_.random;
-    const double h = rad(heading());
+    const double h = radians(heading());
     for (int i = 0; i < 8; ++i) {
         const double r1 = rnd.next(), r2 = rnd.next();
         smokeBitmapAt(x() - deltaLocator * (2 * r1 - 1) * std::cos(h), y() - deltaLocator * (2 * r2 - 1) * std::sin(h));
@@ -784,7 +796,7 @@ void Car::smokeShadow() {
 void Car::waterSplash() {
     Level& level = *parentMC;
     const double k = graphicsType == "small" ? 0.5 : 0.7;
-    const double h = rad(heading());
+    const double h = radians(heading());
     ClipPtr splash = mainParentMC->platform_.art->create("WaterFlakeMC");
     splash->mouseEnabled = false;
     splash->x = x() - k * deltaLocator * std::cos(h);

@@ -130,8 +130,19 @@ private:
     void startTurn(bool& turnFlag);
     void trafficatorOff();
     void repairTourStepStart();
-    static bool hitTestLocator(double x1, double y1, double x2, double y2, double radius);
 
+    void startStep();
+    void countStanding();
+    void carryWreckSigns();
+    void manholeStep(double x0, double y0, double h0);
+    void splashStep();
+    void screenFlags();
+    bool drivingStep();
+    void breakdownStep();
+    void hornStep();
+    void exhaustStep();
+    void wreckStep();
+    bool arcStep(double limit, double radius, double sign);
     void breakCrash();
     void waterSplash();
     void smokeFlakeCar();

@@ -34,24 +34,9 @@ namespace kolvaro {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRemoveX = 800, kRemoveY = 600;
 
 bool beyondMap(double x, double y) { return x > kRemoveX || x < -kRemoveX || y > kRemoveY || y < -kRemoveY; }
-
-// A heading in radians brought into [0, 2 pi).
-double positiveRadians(double degrees) {
-    double r = degrees * kPi / 180.0;
-    if (r < 0) r += 2 * kPi;
-    return r;
-}
-
-// Angle between two headings, in [0, pi].
-double angleBetween(double h1, double h2) {
-    double d = std::abs(positiveRadians(h1) - positiveRadians(h2));
-    if (d > kPi) d = 2 * kPi - d;
-    return d;
-}
 
 template <class M>
 void enterFullScreen(M& root) {
@@ -82,32 +67,28 @@ void Level::construct(bool buildMap) {
     Platform& p = root.platform_;
     const int n = static_cast<int>(levelNumber);
     const bool inTables = n >= 0 && n < static_cast<int>(root.starsArray.size());
-    // 1
     graphics = p.art->create("LevelMC");
     gameSound = root.gameSound;
     gameMusic = root.gameMusic;
-    // 2, 3, 4
+    // A level being played counts as open, so its progress code is at least 2.
     if (inTables && root.starsArray[static_cast<size_t>(n)] < 2) root.starsArray[static_cast<size_t>(n)] = 2;
     root.levelWin = false;
     oneStarIndex = root.oneStarIndex;
     twoStarIndex = root.twoStarIndex;
     threeStarIndex = root.threeStarIndex;
-    // 5, 6
     enterFullScreen(root);
     if (root.mainLevelNumber < levelNumber) root.mainLevelNumber = levelNumber;
-    // 7, 8, 9
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;
     soundManager = std::make_unique<SoundManager>(p);
     levelTimer = inTables ? root.timeArray[static_cast<size_t>(n)] : 0;
     realTime = p.clock->monotonicMs();
-    // 10
     if (buildMap) levelConstructor();
     makeDefaultLayers();
-    // 11, 12
+    // Every bonus block on the map spaces the cars out by another second.
     carDelay = 60.0 * static_cast<double>(bonusBlockArray.size());
     timeMax = starBaseOf(n);
-    // 13
+    // Pedestrian pictures are shared with the root; only levels with pedestrians take them.
     if (!manSpawnArray.empty()) {
         manSpriteArray_01 = root.manSpriteArray_01;
         manSpriteArray_02 = root.manSpriteArray_02;
@@ -115,13 +96,11 @@ void Level::construct(bool buildMap) {
         manSpriteArray_04 = root.manSpriteArray_04;
         manSpriteArray_05 = root.manSpriteArray_05;
     }
-    // 14: before any car or helicopter is made
+    // The on-screen box, which cars and helicopters copy when they are made.
     levelX = (root.gameX + root.levelDeltaX) * 0.9;
     levelY = (root.gameY + root.levelDeltaY) * 0.9;
-    // 15
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
-    // 16, 17, 18
     setTutorialScene();
     scoreTarget = scoreTargetFor(progressCode(), timeMax,
                                  inTables ? root.survivalArray[static_cast<size_t>(n)] : 0);
@@ -182,8 +161,7 @@ BitmapDataPtr Level::getBitmapData(DisplayObject& art, double width, double heig
 }
 
 bool Level::hitTestCircle(double x1, double y1, double x2, double y2, double radius) {
-    const double dx = x2 - x1, dy = y2 - y1;
-    return dx * dx + dy * dy < radius * radius;
+    return withinRadius(x1, y1, x2, y2, radius);
 }
 
 void Level::removeCar(Spawn& spawn, size_t index) {
@@ -197,29 +175,54 @@ void Level::removeCar(Spawn& spawn, size_t index) {
 // ---------------------------------------------------------------- the step
 
 void Level::update() {
-    Platform& p = platform();
-    // 1
     fpsFactor = parentMC->fpsFactor;
     maxSpeed = 1.6 * fpsFactor;
-    // 2
-    if (victory) {
-        victoryCounter += 1;
-        if (victoryCounter > 10) {
-            removeCars();
-            victoryCounter = 0;
-        }
-    }
-    // 3, 4
+    clearingStep();
     helicopterStep();
     for (size_t i = 0; i < lightArray.size(); ++i) lightArray[i]->update();
-    // 5
+    // One hint bubble shows at a time: the oldest.
     for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
-    // 6, 7
     effectsStep();
     badgeLife();
-    // 8, 9
+    clockStep();
+    clockDisplay();
+    graphics->x = parentMC->levelX;
+    graphics->y = parentMC->levelY;
+    // Cars are tested against each other every fourth step.
+    checkCounter += 1;
+    if (checkCounter >= 4) {
+        checkCounter = 0;
+        carCarTest();
+    }
+    badgeAppearance();
+    nearMissStep();
+    for (size_t i = 0; i < rotationBlockArray.size(); ++i) rotationBlockArray[i]->update();
+    for (size_t i = 0; i < arrowBlockArray.size(); ++i) arrowBlockArray[i]->update();
+    pedestriansStep();
+    comboCarStop = anyCarStopped();
+    carsStep();
+    if (!superRepairFactor)
+        for (size_t i = 0; i < sewerArray.size(); ++i) sewerArray[i]->update();
+    if (quakeTimer > 0 && !levelGameOver) {
+        quake();
+        quakeTimer -= 1;
+    }
+}
+
+// Once the level is won, one car is cleared for points every eleventh step.
+void Level::clearingStep() {
+    if (!victory) return;
+    victoryCounter += 1;
+    if (victoryCounter > 10) {
+        removeCars();
+        victoryCounter = 0;
+    }
+}
+
+// The clock loses a second for every second of real time; at zero the run ends.
+void Level::clockStep() {
     if (!levelGameOver) {
-        int64_t now = p.clock->monotonicMs();
+        int64_t now = platform().clock->monotonicMs();
         if (now - realTime >= 1000) {
             realTime = now;
             levelTimer -= 60;
@@ -230,49 +233,25 @@ void Level::update() {
         levelGameOver = true;
         gameOver();
     }
-    // 10, 11
-    clockDisplay();
-    graphics->x = parentMC->levelX;
-    graphics->y = parentMC->levelY;
-    // 12, 13
-    checkCounter += 1;
-    if (checkCounter >= 4) {
-        checkCounter = 0;
-        carCarTest();
+}
+
+// A near miss found by the car-car test pays a short while later, unless a crash
+// cancelled it in between.
+void Level::nearMissStep() {
+    if (bonusTimer <= 0) return;
+    bonusTimer -= 1;
+    if (bonusTimer == 1) {
+        showBonus(bonusX, bonusY, 300, true);
+        bonusTimer = 0;
     }
-    badgeAppearance();
-    // 14
-    if (bonusTimer > 0) {
-        bonusTimer -= 1;
-        if (bonusTimer == 1) {
-            showBonus(bonusX, bonusY, 300, true);
-            bonusTimer = 0;
-        }
-    }
-    // 15, 16
-    for (size_t i = 0; i < rotationBlockArray.size(); ++i) rotationBlockArray[i]->update();
-    for (size_t i = 0; i < arrowBlockArray.size(); ++i) arrowBlockArray[i]->update();
-    pedestriansStep();
-    // 17
-    comboCarStop = false;
-    for (auto& spawn : spawnArray) {
-        for (auto& car : spawn->carArray) {
-            if (!car->go && !car->lightStop) {
-                comboCarStop = true;
-                break;
-            }
-        }
-        if (comboCarStop) break;
-    }
-    // 18, 19
-    carsStep();
-    if (!superRepairFactor)
-        for (size_t i = 0; i < sewerArray.size(); ++i) sewerArray[i]->update();
-    // 20
-    if (quakeTimer > 0 && !levelGameOver) {
-        quake();
-        quakeTimer -= 1;
-    }
+}
+
+// A car stopped by the player (not by a light) holds the combo back this step.
+bool Level::anyCarStopped() const {
+    for (auto& spawn : spawnArray)
+        for (auto& car : spawn->carArray)
+            if (!car->go && !car->lightStop) return true;
+    return false;
 }
 
 void Level::helicopterStep() {
@@ -306,7 +285,7 @@ void Level::helicopterStep() {
         double s2 = p.random->next() > 0.5 ? -1 : 1;
         heli->graphics->x = s1 * (800 + 1000 * r1);
         heli->graphics->y = s2 * (800 + 1000 * r2);
-        heli->graphics->rotation = getAngle(heli->graphics->x, heli->graphics->y, 0, 0) * 180 / kPi;
+        heli->graphics->rotation = degrees(getAngle(heli->graphics->x, heli->graphics->y, 0, 0));
         DisplayObject::Ptr shadowNode = p.art->create("HeliShadowMC");
         shadowNode->mouseEnabled = false;
         shadowNode->mouseChildren = false;
@@ -321,50 +300,45 @@ void Level::helicopterStep() {
     }
 }
 
+namespace {
+
+// How one kind of short-lived effect fades: per step its alpha falls and its
+// scale changes by fixed amounts and it drifts by x += xSpread r + xShift, then
+// y += ySpread r + yShift (one draw each); it goes once faint or shrunk away.
+struct Fade {
+    double alphaStep, scaleStep;
+    double xSpread, xShift, ySpread, yShift;
+    bool untilFaint;  // gone at alpha 0.1, else at scale 0
+};
+
+constexpr Fade kWaterFade{0.035, 0.035, 1, -0.5, 1, -0.5, true};
+constexpr Fade kCarSmokeFade{0.02, -0.02, 4, -2, -2, 0, false};
+constexpr Fade kSmokeFade{0.0125, -0.0125, 4, -2, -4, 2, false};
+
+void fadeStep(std::vector<DisplayObject::Ptr>& list, const Fade& f, Random& rnd) {
+    for (size_t i = 0; i < list.size();) {
+        auto& n = *list[i];
+        n.alpha -= f.alphaStep;
+        n.x += f.xSpread * rnd.next() + f.xShift;
+        n.y += f.ySpread * rnd.next() + f.yShift;
+        n.scaleX += f.scaleStep;
+        n.scaleY += f.scaleStep;
+        if (f.untilFaint ? n.alpha <= 0.1 : n.scaleX <= 0) {
+            n.removeFromParent();
+            list.erase(list.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
 void Level::effectsStep() {
     Random& rnd = *platform().random;
-    for (size_t i = 0; i < waterArray.size();) {
-        auto& n = *waterArray[i];
-        n.alpha -= 0.035;
-        n.x += rnd.next() - 0.5;
-        n.y += rnd.next() - 0.5;
-        n.scaleX += 0.035;
-        n.scaleY += 0.035;
-        if (n.alpha <= 0.1) {
-            n.removeFromParent();
-            waterArray.erase(waterArray.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (size_t i = 0; i < carSmokeArray.size();) {
-        auto& n = *carSmokeArray[i];
-        n.alpha -= 0.02;
-        n.x += 4 * rnd.next() - 2;
-        n.y -= 2 * rnd.next();
-        n.scaleX -= 0.02;
-        n.scaleY -= 0.02;
-        if (n.scaleX <= 0) {
-            n.removeFromParent();
-            carSmokeArray.erase(carSmokeArray.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (size_t i = 0; i < smokeArray.size();) {
-        auto& n = *smokeArray[i];
-        n.alpha -= 0.0125;
-        n.x += 4 * rnd.next() - 2;
-        n.y -= 4 * rnd.next() - 2;
-        n.scaleX -= 0.0125;
-        n.scaleY -= 0.0125;
-        if (n.scaleX <= 0) {
-            n.removeFromParent();
-            smokeArray.erase(smokeArray.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
+    fadeStep(waterArray, kWaterFade, rnd);
+    fadeStep(carSmokeArray, kCarSmokeFade, rnd);
+    fadeStep(smokeArray, kSmokeFade, rnd);
 }
 
 void Level::badgeLife() {
@@ -442,62 +416,92 @@ struct TestedCar {
     int count;
 };
 
-}  // namespace
-
-void Level::carCarTest() {
-    // The cars stand still during the test, and it ends at the first crash, so each
-    // on-screen car's points are taken once; the pair order stays that of the lists.
-    std::vector<std::vector<TestedCar>> cars(spawnArray.size());
-    for (size_t i = 0; i < spawnArray.size(); ++i)
-        for (auto& c : spawnArray[i]->carArray)
-            if (c->carOnScreen) {
-                TestedCar t{c.get(), {}, 0};
-                t.count = c->bodyPoints(t.points);
-                cars[i].push_back(t);
-            }
-    for (size_t i = 0; i < cars.size(); ++i) {
-        for (size_t j = i + 1; j < cars.size(); ++j) {
-            for (const TestedCar& ta : cars[i]) {
-                Car* a = ta.car;
-                for (int ia = 0; ia < ta.count; ++ia) {
-                    for (const TestedCar& tb : cars[j]) {
-                        Car* b = tb.car;
-                        const double d = angleBetween(a->heading(), b->heading());
-                        for (int ib = 0; ib < tb.count; ++ib) {
-                            const Point& pa = ta.points[ia];
-                            const Point& pb = tb.points[ib];
-                            if (bonusTimer == 0 && !a->right90 && !a->left90 && !b->right90 && !b->left90 &&
-                                (std::lround(a->heading()) % 90 == 0 || std::lround(b->heading()) % 90 == 0) &&
-                                d > kPi / 6 && d < 0.9 * kPi && a->speed >= 0.75 * maxSpeed &&
-                                b->speed >= 0.75 * maxSpeed && hitTestCircle(pa.x, pa.y, pb.x, pb.y, 50)) {
-                                bonusTimer = std::floor(30 / fpsFactor);
-                                bonusX = (a->x() + b->x()) / 2;
-                                bonusY = (a->y() + b->y()) / 2;
-                            }
-                            if ((!a->carCrash || !b->carCrash) && hitTestCircle(pa.x, pa.y, pb.x, pb.y, 35)) {
-                                bonusTimer = 0;
-                                while (!tutorialBubblesArray.empty()) {
-                                    tutorialBubblesArray.front()->removeFromParent();
-                                    tutorialBubblesArray.erase(tutorialBubblesArray.begin());
-                                }
-                                if (!levelGameOver) soundManager->bangSound(gameSound);
-                                Log::write("BANG");
-                                for (Car* c : {a, b}) {
-                                    if (c->carCrash) continue;
-                                    c->crash();
-                                    quakeTimer = 10;
-                                    if (levelNumber <= 10) addTutorialBubble(c->x(), c->y(), "removeCar");
-                                }
-                                comboClear();
-                                return;
-                            }
-                        }
-                    }
+// The car-car test of one level step. The cars stand still during it and it
+// ends at the first crash, so each on-screen car's points are taken once; pairs
+// are tested in the order of the lists: entry points, their cars, body points.
+class CarCarTest {
+public:
+    explicit CarCarTest(Level& level) : level_(level), cars_(level.spawnArray.size()) {
+        for (size_t i = 0; i < level.spawnArray.size(); ++i)
+            for (auto& c : level.spawnArray[i]->carArray)
+                if (c->carOnScreen) {
+                    TestedCar t{c.get(), {}, 0};
+                    t.count = c->bodyPoints(t.points);
+                    cars_[i].push_back(t);
                 }
+    }
+
+    // Cars of two different entry points only: a column of one entry point never crashes.
+    void run() {
+        for (size_t i = 0; i < cars_.size(); ++i)
+            for (size_t j = i + 1; j < cars_.size(); ++j)
+                if (entriesCrash(cars_[i], cars_[j])) return;
+    }
+
+private:
+    bool entriesCrash(const std::vector<TestedCar>& first, const std::vector<TestedCar>& second) {
+        for (const TestedCar& a : first)
+            for (int ia = 0; ia < a.count; ++ia)
+                for (const TestedCar& b : second)
+                    if (pointHitsCar(a, a.points[ia], b)) return true;
+        return false;
+    }
+
+    bool pointHitsCar(const TestedCar& ta, const Point& pa, const TestedCar& tb) {
+        Car& a = *ta.car;
+        Car& b = *tb.car;
+        const double between = angleBetween(a.heading(), b.heading());
+        for (int ib = 0; ib < tb.count; ++ib) {
+            const Point& pb = tb.points[ib];
+            if (nearMiss(a, b, between) && withinRadius(pa.x, pa.y, pb.x, pb.y, 50)) {
+                level_.bonusTimer = std::floor(30 / level_.fpsFactor);
+                level_.bonusX = (a.x() + b.x()) / 2;
+                level_.bonusY = (a.y() + b.y()) / 2;
+            }
+            if ((!a.carCrash || !b.carCrash) && withinRadius(pa.x, pa.y, pb.x, pb.y, 35)) {
+                crash(a, b);
+                return true;
             }
         }
+        return false;
     }
-}
+
+    // Two cars crossing at speed, at least one on the lane grid and neither in a
+    // turn, with none pending: a close pass is a near miss.
+    bool nearMiss(const Car& a, const Car& b, double between) const {
+        const double fast = 0.75 * level_.maxSpeed;
+        return level_.bonusTimer == 0 && !a.right90 && !a.left90 && !b.right90 && !b.left90 &&
+               (std::lround(a.heading()) % 90 == 0 || std::lround(b.heading()) % 90 == 0) &&
+               between > kPi / 6 && between < 0.9 * kPi && a.speed >= fast && b.speed >= fast;
+    }
+
+    // A crash cancels a pending near miss and the hints; each car not yet wrecked
+    // is wrecked, and the combo ends.
+    void crash(Car& a, Car& b) {
+        level_.bonusTimer = 0;
+        auto& hints = level_.tutorialBubblesArray;
+        while (!hints.empty()) {
+            hints.front()->removeFromParent();
+            hints.erase(hints.begin());
+        }
+        if (!level_.levelGameOver) level_.soundManager->bangSound(level_.gameSound);
+        Log::write("BANG");
+        for (Car* c : {&a, &b}) {
+            if (c->carCrash) continue;
+            c->crash();
+            level_.quakeTimer = 10;
+            if (level_.levelNumber <= 10) level_.addTutorialBubble(c->x(), c->y(), "removeCar");
+        }
+        level_.comboClear();
+    }
+
+    Level& level_;
+    std::vector<std::vector<TestedCar>> cars_;
+};
+
+}  // namespace
+
+void Level::carCarTest() { CarCarTest(*this).run(); }
 
 void Level::pedestriansStep() {
     for (size_t s = 0; s < manSpawnArray.size(); ++s) {
@@ -535,40 +539,13 @@ void Level::carsStep() {
     }
 }
 
-// ---------------------------------------------------------------- scoring
-
-void Level::showBonus(double, double, double points, bool wow) {
-    if (levelStop) return;
-    if (points < 0) {
-        if (victory || fineFactor == 0) return;
-        time += points * fineFactor;
-    } else if (points > 0) {
-        if (points > 10) points = std::floor(points * scoreFactor + 0.5);
-        if (points > 990) points = 990;
-        time += points;
-        soundManager->dingSound(gameSound);
-        if (wow) soundManager->bonusSound(gameSound);
-    }
-    if (time < 0) time = 0;
-}
-
-void Level::updateButtons() {}
-
-void Level::comboClear() { comboCounter = 0; }
-
-void Level::comboShow() {
-    if (comboCounter > 20) comboCounter = 2;
-}
+// ---------------------------------------------------------------- map shake
 
 void Level::quake() {
     Random& rnd = *platform().random;
     graphics->x = parentMC->levelX + 16 * rnd.next() - 8;
     graphics->y = parentMC->levelY + 16 * rnd.next() - 8;
 }
-
-void Level::pauseButtonPressed() {}
-
-void Level::levelTouch(double, double, double, double) {}
 
 // ---------------------------------------------------------------- end of level
 
@@ -692,34 +669,5 @@ void Level::levelRemover() {
 // ---------------------------------------------------------------- boosters and hints
 
 void Level::boostersActivate() { comboClear(); }
-
-// A hint bubble: a node named by its label, at its level point.
-void Level::addTutorialBubble(double xx, double yy, const std::string& frameNumber, bool removeable) {
-    auto bubble = make<DisplayObject>();
-    bubble->name = frameNumber;
-    bubble->x = xx;
-    bubble->y = yy;
-    bubble->mouseEnabled = false;
-    bubble->mouseChildren = false;
-    (removeable ? tutorialBubblesArray : tutorialBubblesBigArray).push_back(bubble);
-}
-
-void Level::removeTutorialBubble(double carX, double carY) {
-    long best = -1;
-    double bestDist = 100;
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) {
-        double dx = tutorialBubblesArray[i]->x - carX, dy = tutorialBubblesArray[i]->y - carY;
-        double dist = std::sqrt(dx * dx + dy * dy);
-        if (dist < bestDist) {
-            bestDist = dist;
-            best = static_cast<long>(i);
-        }
-    }
-    if (best < 0) return;
-    tutorialBubblesArray[static_cast<size_t>(best)]->removeFromParent();
-    tutorialBubblesArray.erase(tutorialBubblesArray.begin() + best);
-}
-
-void Level::setTutorialScene() {}
 
 }  // namespace kolvaro

@@ -201,6 +201,10 @@ private:
     // Builds the map once, in the constructor (MapBuilder does the work).
     void levelConstructor();
     void makeDefaultLayers();
+    void clearingStep();
+    void clockStep();
+    void nearMissStep();
+    bool anyCarStopped() const;
     void helicopterStep();
     void effectsStep();
     void badgeLife();

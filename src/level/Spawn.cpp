@@ -11,11 +11,13 @@ namespace kolvaro {
 
 Spawn::Spawn(Main& rootMC, Level& lvl, double px, double py, double h, int type)
     : level(&lvl), root(&rootMC), x(px), y(py), heading(h), levelNumber(static_cast<int>(lvl.levelNumber)) {
-    // 1, 2
+    // Level 10's entry points send the mix with every special vehicle. The level
+    // learns from the entry types whether big cars that break down or special
+    // vehicles will come.
     spawnType = levelNumber == 10 ? 4 : type;
     if ((spawnType == 1 || spawnType == 3) && levelNumber >= 15) lvl.repairFlag = true;
     if (spawnType >= 2 && spawnType <= 4) lvl.policeFlag = true;
-    // 3, 4
+    // The first car of levels 1 to 3 comes at once, elsewhere within 100 steps.
     timer = 0;
     delay = levelNumber <= 3 ? 0 : std::round(rootMC.platform_.random->next() * 100);
     delayFactor = levelNumber == 1 ? 2 : 1;

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "levels/CellCodeTable.h"
+#include "platform/Clip.h"
+
 namespace kolvaro {
 
+class DisplayObject;
 class Level;
 
 // Builds a level's map from its two grids of cell codes, once, inside the Level
 // constructor: the ground tiles and the art of every code, drawn into the ground and
 // building pictures; the layers that cars, pedestrians and shadows move on; the traffic
 // lights; the vignette; the position lists; and the map's fixed actors.
+//
+// A level number outside 1 to 48 has no grids: the builder logs it and builds nothing,
+// leaving the level without a map.
 class MapBuilder {
 public:
     explicit MapBuilder(Level& level);
@@ -22,7 +29,22 @@ public:
     void compose();
 
 private:
+    bool levelHasGrids() const;
+    void layCells();
+    void drawPictures();
+
+    void makeLayers();
+    void layCell(int row, int column);
+    void place(const cells::Piece& piece);
+    const char* symbolOf(const cells::Piece& piece);
+    void addToList(cells::List list, const ClipPtr& clip);
+    void carryOut(const cells::Entry* entry);
+    void makeActor(const cells::Entry& entry);
+    DisplayObject& layerNode(cells::Layer layer);
+    void atCell(DisplayObject& node) const;
+
     Level& level_;
+    int pack_ = 0;  // 0, 1 or 2: the park town, the town centre or the snowy edge of town
 };
 
 }  // namespace kolvaro

@@ -51,9 +51,4 @@ void StoredDeviceId::requestId(std::function<void(std::string id)> done) {
     events_.post([done = std::move(done), id] { done(id); });
 }
 
-void ScriptedDeviceId::requestId(std::function<void(std::string id)> done) {
-    ++requests;
-    events_.post([done = std::move(done), value = id] { done(value); });
-}
-
 }  // namespace kolvaro

@@ -34,16 +34,4 @@ private:
     std::string id_;
 };
 
-// Test double: answers a fixed id through the event queue and counts requests.
-class ScriptedDeviceId : public DeviceIdService {
-public:
-    ScriptedDeviceId(EventQueue& events, std::string id) : events_(events), id(std::move(id)) {}
-    void requestId(std::function<void(std::string id)> done) override;
-    std::string keptId() override { return id; }
-
-    EventQueue& events_;
-    std::string id;
-    int requests = 0;
-};
-
 }  // namespace kolvaro

@@ -5,6 +5,30 @@
 
 namespace kolvaro {
 
+constexpr double kPi = 3.141592653589793;
+
+// Headings are kept in degrees, clockwise on screen; these carry the conversions.
+inline double radians(double degrees) { return degrees * kPi / 180.0; }
+inline double degrees(double radians) { return radians * 180.0 / kPi; }
+
+// A heading in degrees as radians in [0, 2 pi).
+inline double positiveRadians(double degrees) {
+    double r = radians(degrees);
+    return r < 0 ? r + 2 * kPi : r;
+}
+
+// The angle between two headings in degrees, as radians in [0, pi].
+inline double angleBetween(double h1, double h2) {
+    double d = std::abs(positiveRadians(h1) - positiveRadians(h2));
+    return d > kPi ? 2 * kPi - d : d;
+}
+
+// Whether two points lie closer together than the radius.
+inline bool withinRadius(double x1, double y1, double x2, double y2, double radius) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    return dx * dx + dy * dy < radius * radius;
+}
+
 struct Point {
     double x = 0;
     double y = 0;

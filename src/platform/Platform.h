@@ -47,6 +47,8 @@ struct Platform {
 
     // A headless platform for tests: manual clock, scripted or seeded random,
     // recorded sound, in-memory storage, software renderer of the given size.
+    // Defined in the test-support library (tests/support), which only tests,
+    // tools and benchmarks link: the shipping program cannot call it.
     static std::unique_ptr<Platform> forTests(int width = 960, int height = 640, double artScale = 1.0);
 };
 

@@ -160,32 +160,34 @@ BitmapDataPtr Renderer::snapshot(DisplayObject& node) {
     return bmp;
 }
 
-SDL_Surface* Renderer::toSurface(const PixelBuffer& pixels) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, pixels.width()), std::max(1, pixels.height()), 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
-    if (s && !pixels.empty()) pixels.storeStraight(s->pixels, s->pitch);
-    return s;
+StraightPixels Renderer::readPixels(const PixelBuffer& pixels) {
+    StraightPixels out;
+    out.width = pixels.width();
+    out.height = pixels.height();
+    out.argb.resize(size_t(std::max(0, out.width)) * size_t(std::max(0, out.height)));
+    if (!pixels.empty()) pixels.storeStraight(out.argb.data(), out.width * 4);
+    return out;
 }
 
-SDL_Surface* Renderer::readScreen() const { return toSurface(screen_); }
-
-bool Renderer::saveSurfacePng(SDL_Surface* surface, const std::string& path, std::string* error) {
-    if (!surface) {
+bool Renderer::savePng(const PixelBuffer& pixels, const std::string& path, std::string* error) {
+    if (pixels.empty()) {
         if (error) *error = "nothing to save";
         return false;
     }
-    if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixels.width(), pixels.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        if (error) *error = std::string("cannot make a picture: ") + SDL_GetError();
         return false;
     }
-    return true;
+    pixels.storeStraight(s->pixels, s->pitch);
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
 }
 
 bool Renderer::saveScreenPng(const std::string& path, std::string* error) const {
-    SDL_Surface* s = readScreen();
-    bool ok = saveSurfacePng(s, path, error);
-    if (s) SDL_FreeSurface(s);
-    return ok;
+    return savePng(screen_, path, error);
 }
 
 void Renderer::drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha) {

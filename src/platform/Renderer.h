@@ -15,13 +15,18 @@
 #include "platform/PixelBuffer.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
 namespace kolvaro {
 
 class DisplayObject;
+
+struct StraightPixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t at(int x, int y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
+};
 
 // Draws display trees in software: every leaf is a picture composited with its
 // full affine transform and alpha (bilinear filtering, premultiplied blending).
@@ -58,12 +63,12 @@ public:
     // natural size, its origin shifted to (width / 2, height / 2) with the unrounded sizes.
     BitmapDataPtr snapshot(DisplayObject& node);
 
-    // Straight-alpha copies (caller frees the surface), for screenshots, tools and tests.
-    SDL_Surface* readScreen() const;
-    SDL_Surface* readBitmap(const BitmapData& bitmap) const { return toSurface(bitmap.pixels()); }
-    static SDL_Surface* toSurface(const PixelBuffer& pixels);
+    // Straight-alpha ARGB copies (0xAARRGGBB, row after row), for screenshots, tools and tests.
+    StraightPixels readScreen() const { return readPixels(screen_); }
+    static StraightPixels readPixels(const PixelBuffer& pixels);
+    // PNG files of the screen or of any picture; false (and why) when it cannot be written.
     bool saveScreenPng(const std::string& path, std::string* error = nullptr) const;
-    static bool saveSurfacePng(SDL_Surface* surface, const std::string& path, std::string* error = nullptr);
+    static bool savePng(const PixelBuffer& pixels, const std::string& path, std::string* error = nullptr);
 
     // Leaf drawing, in the current target's design space.
     void drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha);

@@ -36,13 +36,4 @@ private:
     std::string dir_;
 };
 
-class MemoryStorage : public Storage {
-public:
-    std::optional<std::string> read(const std::string& name) override;
-    bool write(const std::string& name, const std::string& bytes, std::string* error = nullptr) override;
-    std::string keepAside(const std::string& name) override;
-    std::map<std::string, std::string> files;
-    bool failWrites = false;
-};
-
 }  // namespace kolvaro

@@ -18,8 +18,6 @@
 namespace kolvaro {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // Effects are only seen: taps go through them to the cars and buttons below.
 void seeThrough(DisplayObject& node) { node.mouseEnabled = node.mouseChildren = false; }
 }  // namespace

@@ -9,22 +9,43 @@
 #include "level/Level.h"
 #include "level/Spawn.h"
 #include "levels/LevelData.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 namespace kolvaro::testing {
 
+// The platform's random source for level tests. The root, the level and every
+// car hold a reference to it, so a test changes what it draws (setRandom) but
+// never replaces the object.
+class SwitchableRandom : public Random {
+public:
+    explicit SwitchableRandom(std::unique_ptr<Random> first) : source_(std::move(first)) {}
+    double next() override { return source_->next(); }
+    void use(std::unique_ptr<Random> source) { source_ = std::move(source); }
+
+private:
+    std::unique_ptr<Random> source_;
+};
+
+inline std::unique_ptr<Platform> platformWithSwitchableRandom() {
+    auto p = Platform::forTests();
+    p->random = std::make_unique<SwitchableRandom>(std::move(p->random));
+    return p;
+}
+
 // A root and a level on a map laid out by hand (no map builder), with a manual
-// clock and a random source the test may replace.
+// clock and a random source the test may script.
 class LevelFixture : public ::testing::Test {
 protected:
-    std::unique_ptr<Platform> platform = Platform::forTests();
+    std::unique_ptr<Platform> platform = platformWithSwitchableRandom();
     std::shared_ptr<Main> root = make<Main>(*platform);
     std::shared_ptr<Level> level;
 
     ManualClock& clock() { return static_cast<ManualClock&>(*platform->clock); }
     RecordingSound& sound() { return static_cast<RecordingSound&>(*platform->sound); }
-    void setRandom(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
+    void setRandom(std::vector<double> values) {
+        static_cast<SwitchableRandom&>(*platform->random).use(std::make_unique<ScriptedRandom>(std::move(values)));
+    }
 
     // A level on an empty map; the clock has a long time limit.
     void makeLevel(int number = 20, double fps = 1, bool buildMap = false) {

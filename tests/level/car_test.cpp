@@ -458,7 +458,7 @@ TEST_F(CarTest, BonusBlocksPayOncePerBlockAndBuildTheCombo) {
     Spawn& spawn = addSpawn();
     Car& car = addCar(spawn, "small", -30, 0, 0);
     for (int i = 0; i < 200; ++i) car.update();
-    // 100, then 100 + 10 x 1 for a combo of 2, then 100 + 10 x 2.
+    // The combo part rises with the count: 100, then 100 + 10 x 1, then 100 + 10 x 2.
     EXPECT_EQ(level->comboCounter, 3);
     EXPECT_DOUBLE_EQ(level->time, 100 + 110 + 120);
 
@@ -470,6 +470,28 @@ TEST_F(CarTest, BonusBlocksPayOncePerBlockAndBuildTheCombo) {
     for (int i = 0; i < 40; ++i) police.update();
     EXPECT_EQ(level->comboCounter, 3);
     EXPECT_DOUBLE_EQ(level->time, 300 + 20 + 300 + 20);
+}
+
+// The cell beyond one block of a row is the next block: each block of the row
+// pays once, whichever way the car drives over it and in whatever order the
+// blocks are listed.
+TEST_F(CarTest, RowOfAdjacentBlocksPaysEachBlockOnceBothWays) {
+    struct Case {
+        double startX, heading;
+    };
+    for (const Case c : {Case{-30, 0}, Case{126, 180}}) {
+        makeLevel();
+        for (double bx : {0.0, 48.0, 96.0}) {
+            auto block = make<DisplayObject>();
+            block->x = bx;
+            level->bonusBlockArray.push_back(block);
+        }
+        Spawn& spawn = addSpawn();
+        Car& car = addCar(spawn, "small", c.startX, 0, c.heading);
+        for (int i = 0; i < 120; ++i) car.update();
+        EXPECT_EQ(level->comboCounter, 3) << c.heading;
+        EXPECT_DOUBLE_EQ(level->time, 100 + 110 + 120) << c.heading;
+    }
 }
 
 TEST_F(CarTest, FirstBoostOfEachCarPaysTheRisingBoostPoints) {

@@ -142,6 +142,25 @@ TEST_F(LevelTest, CrashOfTwoOnScreenCarsAndNoneOffScreen) {
     Log::stopCapture();
 }
 
+// The level's sound manager was made before the test scripts the random source:
+// the crash sound still draws its variant from the scripted values.
+TEST_F(LevelTest, CrashSoundDrawsFromTheRandomSourceSetAfterTheLevelWasMade) {
+    makeLevel(8);
+    for (auto [draw, asset] : {std::pair{0.95, "BangSound_03"}, {0.1, "BangSound_01"}}) {
+        setRandom({draw});
+        Spawn& a = addSpawn();
+        Spawn& b = addSpawn();
+        for (Car* c : {&addCar(a, "small", 0, 0, 0), &addCar(b, "small", 20, 20, 90)}) {
+            c->go = false;
+            c->speed = 0;
+        }
+        step(4);
+        ASSERT_FALSE(sound().calls.empty());
+        EXPECT_EQ(sound().calls.back().asset, asset);
+        level->spawnArray.clear();
+    }
+}
+
 TEST_F(LevelTest, LiveCarMeetingAWreckOfAnotherEntryPointIsTheOnlyOneWrecked) {
     makeLevel(8);
     Spawn& a = addSpawn();
@@ -345,7 +364,7 @@ TEST_F(LevelTest, HelicopterComesAfter1500StepsOnlyOnItsLevels) {
         ASSERT_EQ(level->heliArray.size(), c.comes ? 1u : 0u) << c.levelNumber;
         if (!c.comes) continue;
         auto& heli = *level->heliArray[0];
-        // Made in step 3 and flown from the next step on.
+        // Placed on the step it is made and flown from the next step on.
         EXPECT_NEAR(heli.graphics->x, -1300, 1e-9);
         EXPECT_NEAR(heli.graphics->y, 1050, 1e-9);
         EXPECT_NEAR(heli.graphics->rotation, std::atan2(-1050, 1300) * 180 / M_PI, 1e-9);

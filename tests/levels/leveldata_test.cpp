@@ -1,5 +1,5 @@
 // The built-in level tables (src/levels/LevelData.h): level 1 cell for cell,
-// the time limits, the range of level numbers and the per-level rules that the
+// the range of time limits, the range of level numbers and the per-level rules that the
 // level checker (tools/levelcheck) does not look at.
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ int countLayerCodes(const LevelDefinition& d, int code) {
     return n;
 }
 
-TEST(LevelOne, GridsMatchTheWorkedExampleCellForCell) {
+TEST(LevelOne, GridsMatchTheHandWrittenRowsCellForCell) {
     const LevelDefinition& one = levelDefinition(1);
     for (int row = 0; row < kGridRows; ++row) {
         std::vector<int> expected = expandRow(kLevelOneRows[row]);
@@ -84,7 +84,7 @@ TEST(LevelOne, GridsMatchTheWorkedExampleCellForCell) {
     EXPECT_EQ(one.jam, 6);
 }
 
-TEST(LevelOne, SpotCellsOfTheWorkedExample) {
+TEST(LevelOne, SpotCellsOfTheCrossingAndItsEntries) {
     const auto& g = levelDefinition(1).level;
     EXPECT_EQ(g[0][16], 2);    // entry point, spawn type 0, heading down
     EXPECT_EQ(g[11][0], 1);    // entry point, spawn type 0, heading right
@@ -119,11 +119,9 @@ TEST(LevelOne, CarEntryPointsInScanOrderAndTwoBonusBlocks) {
     EXPECT_EQ(bonus, 2);  // so carDelay is 120 frames
 }
 
-TEST(LevelTables, TimeLimitsFollowThePerLevelTable) {
-    const std::pair<int, int> cases[] = {{1, 1800}, {2, 1800}, {3, 2700}, {7, 1800}, {10, 2700}, {11, 3600},
-                                         {16, 3900}, {21, 4200}, {26, 4500}, {31, 4800}, {36, 5100}, {41, 5400},
-                                         {48, 5400}};
-    for (auto [level, time] : cases) EXPECT_EQ(levelDefinition(level).time, time) << "level " << level;
+// Each level's own time limit is compared with the per-level table by levelcheck (ctest
+// levels_check); here only the range every level keeps to.
+TEST(LevelTables, TimeLimitsLieBetweenThirtyAndNinetySeconds) {
     for (int level = 1; level <= kLevelCount; ++level) {
         EXPECT_GE(levelDefinition(level).time, 1800) << "level " << level;
         EXPECT_LE(levelDefinition(level).time, 5400) << "level " << level;

@@ -18,7 +18,7 @@
 #include "levels/Levels.h"
 #include "levels/MapBuilder.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 namespace kolvaro {
@@ -689,6 +689,29 @@ TEST_F(MapFixture, LevelsFillsTheTables) {
         EXPECT_EQ(levels.timeArray[i], 0);
         EXPECT_EQ(levels.jamArray[i], 0);
         EXPECT_EQ(levels.colorStarsArray[i], (std::array<int, 8>{}));
+    }
+}
+
+// A level number without grids is refused where it reaches the builder: logged, and no
+// map, list or actor is made, whichever of the builder's steps is asked for.
+TEST_F(MapFixture, LevelNumberOutsideTheTablesBuildsNothing) {
+    loadLevelData();
+    for (int number : {0, 49, -1, 96, 1000}) {
+        Log::startCapture();
+        std::unique_ptr<Level> level;
+        ASSERT_NO_THROW(level = built(number)) << "level " << number;
+        auto kept = std::make_unique<Level>(*root, number, "", false);
+        ASSERT_NO_THROW(MapBuilder(*kept).layOut()) << "level " << number;
+        ASSERT_NO_THROW(MapBuilder(*kept).compose()) << "level " << number;
+        EXPECT_TRUE(Log::capturedContains("LEVEL ERROR: there is no level " + std::to_string(number) + " "))
+            << "level " << number;
+        Log::stopCapture();
+        for (Level* l : {level.get(), kept.get()}) {
+            EXPECT_TRUE(l->spawnArray.empty()) << "level " << number;
+            EXPECT_TRUE(l->colorPlaceArray.empty()) << "level " << number;
+            EXPECT_FALSE(l->bmp) << "level " << number;
+            EXPECT_FALSE(l->vignette) << "level " << number;
+        }
     }
 }
 

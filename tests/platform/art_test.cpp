@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +6,7 @@
 #include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "platform/Shape.h"
 
 using namespace kolvaro;
@@ -23,10 +22,7 @@ protected:
     // ARGB of a stage pixel after drawing the stage.
     uint32_t screenPixel(int x, int y) {
         platform->renderer->renderFrame(*platform->stage, 0x000000);
-        SDL_Surface* s = platform->renderer->readScreen();
-        uint32_t v = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-        SDL_FreeSurface(s);
-        return v;
+        return platform->renderer->readScreen().at(x, y);
     }
     std::unique_ptr<Platform> platform;
     std::unique_ptr<ArtLibrary> library;

@@ -2,7 +2,7 @@
 
 #include "platform/FontLibrary.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "platform/TextField.h"
 
 using namespace kolvaro;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 namespace kolvaro::test {

@@ -69,9 +69,7 @@ TEST(FrameLoop, SlowAverageWithALevelFallsBackTo40) {
         EXPECT_EQ(l.platform->device.frameRate(), c.rate);
         EXPECT_EQ(l.m.framesNumber, 0);
         EXPECT_EQ(l.m.totalFps, 0);
-        if (c.level) {
-            EXPECT_EQ(level->steps, 0);
-        }
+        if (c.level) { EXPECT_EQ(level->steps, 0); }
     }
 }
 
@@ -122,12 +120,8 @@ TEST(ScreenFade, HoldsNineFramesThenFadesByTheFactor) {
         auto node = l.m.fader();
         for (int frame = 1; frame <= c.lastFrame; ++frame) {
             l.step(c.ms);
-            if (frame <= 9) {
-                EXPECT_EQ(node->alpha, 1) << frame;
-            }
-            if (frame < c.lastFrame) {
-                EXPECT_TRUE(l.m.faderOnStage()) << frame;
-            }
+            if (frame <= 9) { EXPECT_EQ(node->alpha, 1) << frame; }
+            if (frame < c.lastFrame) { EXPECT_TRUE(l.m.faderOnStage()) << frame; }
         }
         EXPECT_FALSE(l.m.faderOnStage());
         EXPECT_EQ(node->parent(), nullptr);

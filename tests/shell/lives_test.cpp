@@ -67,12 +67,8 @@ TEST(Lives, CatchUpAndFirstFrameAcrossBoundaries) {
         EXPECT_EQ(l.m.heart, c.afterCatchUp);
         l.m.update();  // first frame, same second
         EXPECT_EQ(l.m.heart, c.afterFrame);
-        if (c.afterFrame > c.afterCatchUp || c.afterFrame >= 5) {
-            EXPECT_EQ(l.m.heartTime, l.now0 + 1200);
-        }
-        if (c.sinceDue < 0) {
-            EXPECT_EQ(l.m.heartTime - l.now0, 50);
-        }
+        if (c.afterFrame > c.afterCatchUp || c.afterFrame >= 5) { EXPECT_EQ(l.m.heartTime, l.now0 + 1200); }
+        if (c.sinceDue < 0) { EXPECT_EQ(l.m.heartTime - l.now0, 50); }
     }
 }
 
@@ -125,9 +121,7 @@ TEST(Lives, BadSavedValuesAreBroughtIntoRange) {
         EXPECT_EQ(l.m.heart, c.expectHeart);
         EXPECT_EQ(l.m.heartMax, c.expectMax);
         EXPECT_TRUE(std::isfinite(l.m.heartTime));
-        if (!std::isnan(c.expectTimeOffset)) {
-            EXPECT_EQ(l.m.heartTime - l.now0, c.expectTimeOffset);
-        }
+        if (!std::isnan(c.expectTimeOffset)) { EXPECT_EQ(l.m.heartTime - l.now0, c.expectTimeOffset); }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DeviceId.h"
+#include "support/TestDoubles.h"
 #include "platform/EventQueue.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"

@@ -5,6 +5,7 @@
 
 #include "platform/Random.h"
 #include "platform/Sound.h"
+#include "support/TestDoubles.h"
 #include "shell/SoundManager.h"
 
 using namespace kolvaro;

@@ -18,9 +18,7 @@ TEST(StartUp, FirstStartWithoutSaveGivesTheFirstStartState) {
     EXPECT_EQ(m.heartTime, now + 1200);
     EXPECT_EQ(m.starsArray[1], 2);
     for (size_t i = 0; i < 96; ++i) {
-        if (i != 1) {
-            EXPECT_EQ(m.starsArray[i], 1) << i;
-        }
+        if (i != 1) { EXPECT_EQ(m.starsArray[i], 1) << i; }
         EXPECT_EQ(m.boostersArray[i], (std::array<int, 3>{0, 0, 0})) << i;
         EXPECT_EQ(m.survivalArray[i], 0) << i;
         bool level = i >= 1 && i <= 48;
@@ -257,7 +255,7 @@ TEST(StartUp, VerticalAlignCentresTheTextLine) {
     }
 }
 
-// Step 25 runs before the first connection; a queue that is not Base64 is dropped and start-up goes on.
+// The saved offline queue is restored before the first connection; a queue that is not Base64 is dropped and start-up goes on.
 TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
     struct Case {
         const char* saved;

@@ -1,67 +1,66 @@
 #include "CellCodes.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
+#include <set>
+
+#include "levels/CellCodeTable.h"
 
 namespace levelcheck {
 namespace {
 
-bool among(int code, std::initializer_list<int> codes) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
+using kolvaro::cells::Actor;
+using kolvaro::cells::Entry;
+using kolvaro::cells::List;
+using kolvaro::cells::Piece;
+
+// Codes the map builder accepts that no built-in level is meant to use: the car entry points
+// of spawn type 3 and their second numbering, the second traffic-light cycle, the arrows
+// other than the southbound front-right one, the two-lane bend between left and bottom, the
+// roadworks of the vertical lanes, two of the footpath pieces' second numbering and the
+// asphalt patch; of the layer grid, the puddle
+// corners other than the top-left one and the ice middle piece.
+const std::set<int> kLevelCodesNoLevelUses{35, 36, 37, 38, 71, 72, 73, 74, 241, 242, 243, 244, 101, 103,
+                                           104, 105, 106, 107, 108, 55, 62, 64, 181, 183, 95};
+const std::set<int> kLayerCodesNoLevelUses{16, 17, 18, 40};
+
+std::vector<int> codesLevelsUse(const kolvaro::cells::CodeTable& table, const std::set<int>& unused) {
+    std::vector<int> codes;
+    for (const auto& [code, entry] : table)
+        if (code != 0 && !unused.count(code)) codes.push_back(code);
+    return codes;  // a std::map is ordered: ascending
 }
-bool between(int code, int low, int high) { return code >= low && code <= high; }
+
+const Entry* level(int code) { return kolvaro::cells::levelEntry(code); }
+
+bool shows(const Entry* e, const char* symbol) {
+    return e && std::any_of(e->pieces.begin(), e->pieces.end(),
+                            [&](const Piece& p) { return p.symbol && std::strcmp(p.symbol, symbol) == 0; });
+}
+
+bool lists(const Entry* e, List list) {
+    return e && std::any_of(e->pieces.begin(), e->pieces.end(), [&](const Piece& p) { return p.list == list; });
+}
+
+bool makes(const Entry* e, Actor actor) { return e && e->actor == actor; }
+
+// The rotation of the first piece showing `symbol`, or -1.
+int rotationOf(const Entry* e, const char* symbol) {
+    if (!e) return -1;
+    for (const Piece& p : e->pieces)
+        if (p.symbol && std::strcmp(p.symbol, symbol) == 0) return static_cast<int>(p.rotation);
+    return -1;
+}
 
 }  // namespace
 
 const std::vector<int>& levelGridCodes() {
-    static const std::vector<int> codes = [] {
-        std::vector<int> v;
-        auto range = [&v](int low, int high) {
-            for (int code = low; code <= high; ++code) v.push_back(code);
-        };
-        range(1, 4);
-        range(15, 18);
-        range(25, 28);
-        range(21, 24);
-        v.push_back(5);
-        range(11, 14);
-        range(111, 114);
-        range(115, 118);
-        v.push_back(102);
-        range(211, 215);
-        v.insert(v.end(), {6, 7, 60, 70, 160, 170});
-        v.insert(v.end(), {8, 9, 10, 90});
-        range(31, 34);
-        range(41, 44);
-        range(141, 144);
-        v.insert(v.end(), {45, 46});
-        range(51, 54);
-        range(56, 58);
-        v.insert(v.end(), {61, 63});
-        range(81, 84);
-        v.insert(v.end(), {182, 184});
-        v.insert(v.end(), {85, 86});
-        v.push_back(87);
-        range(91, 94);
-        v.push_back(99);
-        range(120, 128);
-        range(200, 203);
-        v.push_back(205);
-        range(300, 308);
-        std::sort(v.begin(), v.end());
-        return v;
-    }();
+    static const std::vector<int> codes = codesLevelsUse(kolvaro::cells::levelCodes(), kLevelCodesNoLevelUses);
     return codes;
 }
 
 const std::vector<int>& layerGridCodes() {
-    static const std::vector<int> codes = [] {
-        std::vector<int> v{99, 90, 10, 15, 21, 22, 11, 12, 31, 32, 51, 52, 41, 42, 61, 62, 30};
-        for (int code = 23; code <= 28; ++code) v.push_back(code);
-        for (int code = 33; code <= 38; ++code) v.push_back(code);
-        std::sort(v.begin(), v.end());
-        return v;
-    }();
+    static const std::vector<int> codes = codesLevelsUse(kolvaro::cells::layerCodes(), kLayerCodesNoLevelUses);
     return codes;
 }
 
@@ -76,48 +75,57 @@ bool occursInLayerGrid(int code) {
 }
 
 bool carEntry(int code, int& spawnType, int& heading) {
-    static constexpr int bases[3] = {1, 15, 25};
-    for (int type = 0; type < 3; ++type) {
-        if (between(code, bases[type], bases[type] + 3)) {
-            spawnType = type;
-            heading = 90 * (code - bases[type]);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool pedestrianEntry(int code, int& heading) {
-    if (!between(code, 21, 24)) return false;
-    heading = 90 * (code - 21);
+    const Entry* e = level(code);
+    if (!makes(e, Actor::CarSpawn)) return false;
+    spawnType = e->kind;
+    heading = static_cast<int>(e->heading);
     return true;
 }
 
-bool isTurnCell(int code) { return among(code, {8, 9, 10, 90}); }
-bool isDecisionCell(int code) { return among(code, {6, 7, 60, 70, 160, 170}); }
-bool isTrafficLight(int code) { return between(code, 141, 144); }
-bool isCrosswalk(int code) { return code == 45 || code == 46; }
-bool isRoadworks(int code) { return between(code, 61, 64); }
-bool isBonusBlock(int code) { return between(code, 211, 215); }
-bool isBend(int code) { return between(code, 51, 54) || between(code, 56, 58); }
-bool isKerb(int code) { return between(code, 41, 44) || isTrafficLight(code); }
+bool pedestrianEntry(int code, int& heading) {
+    const Entry* e = level(code);
+    if (!makes(e, Actor::ManSpawn)) return false;
+    heading = static_cast<int>(e->heading);
+    return true;
+}
+
+bool isTurnCell(int code) { return makes(level(code), Actor::TurnCell); }
+bool isDecisionCell(int code) { return makes(level(code), Actor::DecisionCell); }
+bool isTrafficLight(int code) { return makes(level(code), Actor::Light); }
+int lightAngle(int code) { return isTrafficLight(code) ? static_cast<int>(level(code)->heading) : -1; }
+bool isCrosswalk(int code) { return lists(level(code), List::Cross); }
+bool isRoadworks(int code) { return lists(level(code), List::Repair); }
+bool isBonusBlock(int code) { return lists(level(code), List::Bonus); }
+bool isBend(int code) { return shows(level(code), "RoadRotateMC") || shows(level(code), "RoadRotateBigMC"); }
+bool isKerb(int code) { return shows(level(code), "RoadBorderBlockMC"); }
+bool isFootpath(int code) { return shows(level(code), "FootRoadBlockMC"); }
+bool isBuilding(int code) {
+    const Entry* e = level(code);
+    return e && !e->pieces.empty() && e->pieces[0].symbol && std::strncmp(e->pieces[0].symbol, "Building", 8) == 0;
+}
+const char* buildingSymbol(int code) { return isBuilding(code) ? level(code)->pieces[0].symbol : nullptr; }
 
 bool isDrivable(int code) {
-    int type = 0, heading = 0;
-    return carEntry(code, type, heading) || code == 5 || between(code, 11, 14) || between(code, 111, 118) ||
-           code == 102 || between(code, 211, 215) || isDecisionCell(code) || isTurnCell(code) ||
-           isCrosswalk(code) || isBend(code);
+    const Entry* e = level(code);
+    return makes(e, Actor::CarSpawn) || makes(e, Actor::TurnCell) || makes(e, Actor::DecisionCell) ||
+           shows(e, "RoadBlockEmptyMC") || shows(e, "RoadBlockMC") || isCrosswalk(code) || isBend(code);
 }
 
 int laneHeading(int code) {
     int type = 0, heading = 0;
     if (carEntry(code, type, heading)) return heading;
-    if (between(code, 11, 14)) return 90 * (code - 11);
-    if (between(code, 111, 114)) return 90 * (code - 111);
-    if (between(code, 115, 118)) return 90 * (code - 115);
-    if (between(code, 211, 214)) return 90 * (code - 211);
-    if (code == 102) return 90;
+    const Entry* e = level(code);
+    for (const char* marked : {"RoadBlockMC", "ArrowMC", "ArrowFrontRightMC", "ArrowFrontLeftMC"}) {
+        int rotation = rotationOf(e, marked);
+        if (rotation >= 0) return rotation;
+    }
     return -1;
 }
+
+bool isManhole(int code) { return makes(kolvaro::cells::layerEntry(code), Actor::Manhole); }
+bool isBadgePlace(int code) { return makes(kolvaro::cells::layerEntry(code), Actor::BadgePlace); }
+bool isPuddleCell(int code) { return lists(kolvaro::cells::layerEntry(code), List::Puddle); }
+bool isIceCell(int code) { return lists(kolvaro::cells::layerEntry(code), List::Ice); }
+bool isTunnelRoof(int code) { return lists(kolvaro::cells::layerEntry(code), List::Tunnel); }
 
 }  // namespace levelcheck

@@ -164,7 +164,7 @@ std::vector<Finding> checkLevel(const LevelExpectation& expected, const LevelInp
                 out.push_back({row, column, "roadworks that no car swerves round"});
             if (isRoadworks(code) && !visible) out.push_back({row, column, "roadworks off screen"});
             if (isTrafficLight(code)) {
-                int angle = 90 * (code - 141);
+                int angle = lightAngle(code);
                 int zr = row + stepRow(angle), zc = column + stepColumn(angle);
                 bool ok = zr >= 0 && zr < kRows && zc >= 0 && zc < kColumns && driven.count({zr, zc});
                 if (!ok) out.push_back({row, column, "traffic light whose stop zone holds no car lane"});

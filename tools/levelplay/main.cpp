@@ -2,9 +2,6 @@
 // screen shows at the given frames: levelplay OUTDIR LEVEL FRAME...
 //   (files OUTDIR/levelNN-FFFFF.png)
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +12,8 @@
 #include "level/Level.h"
 #include "levels/LevelData.h"
 #include "platform/Log.h"
-#include "platform/Platform.h"
+#include "platform/MediaSession.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 using namespace kolvaro;
@@ -36,9 +34,12 @@ int main(int argc, char** argv) {
     std::sort(shots.begin(), shots.end());
     std::filesystem::create_directories(outDir);
 
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_Init(SDL_INIT_VIDEO);
-    TTF_Init();
+    std::string mediaError;
+    auto media = MediaSession::start(MediaSession::Drivers::Dummy, &mediaError);
+    if (!media) {
+        std::fprintf(stderr, "levelplay: %s\n", mediaError.c_str());
+        return 1;
+    }
     Log::setEcho(false);
     auto platform = Platform::forTests(960, 640);
     auto& clock = static_cast<ManualClock&>(*platform->clock);
@@ -72,7 +73,5 @@ int main(int argc, char** argv) {
     }
     root->removeLevel();
     platform->stage->removeChildren();
-    TTF_Quit();
-    SDL_Quit();
     return failures == 0 ? 0 : 1;
 }

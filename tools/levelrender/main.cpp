@@ -2,8 +2,6 @@
 // the car layer (manholes), the building picture and the traffic lights, without the vignette.
 //   levelrender OUTDIR [LEVEL...]     (all 48 levels when none is named)
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +11,7 @@
 #include "level/Level.h"
 #include "levels/LevelData.h"
 #include "levels/Levels.h"
-#include "platform/Platform.h"
+#include "support/TestDoubles.h"
 #include "shell/Main.h"
 
 using namespace kolvaro;
@@ -29,10 +27,8 @@ bool renderLevel(Platform& platform, Main& root, int number, const std::string& 
     renderer.drawNode(*out, *level.carScreen, centre);
     renderer.drawNode(*out, *level.bmpBuilding, Matrix{});
     renderer.drawNode(*out, *level.cloudBlock, centre);
-    SDL_Surface* surface = renderer.readBitmap(*out);
     std::string error;
-    bool ok = surface && Renderer::saveSurfacePng(surface, path, &error);
-    if (surface) SDL_FreeSurface(surface);
+    bool ok = Renderer::savePng(out->pixels(), path, &error);
     if (!ok) std::fprintf(stderr, "levelrender: %s: %s\n", path.c_str(), error.c_str());
     level.levelRemover();
     return ok;

@@ -1,0 +1,10 @@
+#pragma once
+
+// The scripted stand-ins of the platform services that tests, tools and
+// benchmarks use; Platform::forTests fills a platform with them.
+#include "platform/Platform.h"
+#include "support/MemoryStorage.h"
+#include "support/RecordingNotifications.h"
+#include "support/RecordingSound.h"
+#include "support/ScriptedDeviceId.h"
+#include "support/ScriptedRandom.h"
