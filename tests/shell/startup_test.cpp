@@ -153,6 +153,18 @@ TEST(StartUp, RussianDeviceWithoutRussianSectionGetsEmptyTexts) {
     EXPECT_TRUE(m.mainMenuOnStage());
 }
 
+TEST(StartUp, TextsComeWithoutTheSpaceAroundThemInTheFile) {
+    Root r;
+    Main& m = r.make();
+    m.processXML(true,
+                 "<xml><en_US>\n  <play>\n    Play\n  </play>\n  <two>\tTwo words \r\n</two>\n"
+                 "  <inner>Line one\nline two</inner><blank>   </blank></en_US></xml>");
+    EXPECT_EQ(m.text("play"), "Play");
+    EXPECT_EQ(m.text("two"), "Two words");
+    EXPECT_EQ(m.text("inner"), "Line one\nline two") << "space inside a text stays";
+    EXPECT_EQ(m.text("blank"), "");
+}
+
 // The splash shows a clear message when the text file is unusable, and the title screen never opens.
 TEST(StartUp, UnusableTextFileIsShownOnTheSplash) {
     struct Case {
