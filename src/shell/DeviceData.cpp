@@ -58,9 +58,14 @@ std::optional<std::string> DeviceData::decodeFile(const std::string& bytes, std:
 }
 
 void DeviceData::load(bool onLoad) {
-    // The screens load again under an identity that is already current: what
-    // was bought or played since the last save is written first, not lost.
-    if (!onLoad && lastIdentity_ == root_.socialID) save();
+    // After a login what was bought or played since the last save is written
+    // first, under the identity it was played as, so the load loses nothing.
+    if (!onLoad && lastIdentity_) {
+        std::string next = root_.socialID;
+        root_.socialID = *lastIdentity_;
+        save();
+        root_.socialID = next;
+    }
 
     Storage& storage = *root_.platform_.storage;
     auto bytes = storage.read(kFileName);

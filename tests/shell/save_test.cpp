@@ -177,6 +177,7 @@ TEST(SaveFile, ANewFacebookIdTakesOverTheDeviceRecord) {
     m.socialID = "device";
     m.deviceData->load(false);
     EXPECT_EQ(m.moneyCounter, 1000);
+    EXPECT_EQ(recordsOf(savedFile(r), "fb7")[0]["money"], 1) << "what fb7 played before the switch is kept";
 }
 
 TEST(SaveFile, LoadingAgainUnderTheSameIdentityLosesNothingBought) {
