@@ -1,16 +1,17 @@
 #include "app/HeadlessRunner.h"
 
-#include <SDL.h>
-
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/PlatformSetup.h"
 #include "app/Runtime.h"
+#include "levels/LevelData.h"
 #include "platform/Log.h"
 
 namespace kolvaro {
@@ -23,9 +24,21 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
-        {"frame-ms", 1},
+        {"frame-ms", 1}, {"level", 1},
     };
     return g;
+}
+
+// Counts of frames are whole and at most a day of play at 60 frames a second.
+constexpr double kMaxFrames = 24.0 * 3600 * 60;
+// Coordinates and milliseconds beyond this are typing errors.
+constexpr double kMaxCoordinate = 1e6;
+
+void checkFrameCount(double frames, const std::string& where) {
+    if (frames != std::floor(frames))
+        throw std::runtime_error(where + ": a count of frames must be a whole number");
+    if (frames > kMaxFrames)
+        throw std::runtime_error(where + ": a count of frames must be at most " + std::to_string(int64_t(kMaxFrames)));
 }
 
 std::string unquote(const std::string& rest, const std::string& where) {
@@ -64,6 +77,7 @@ std::vector<ScriptCommand> parseScript(const std::string& source, const std::str
                 std::string extra;
                 if (!(tail >> frames) || (tail >> extra) || frames < 1)
                     throw std::runtime_error(where + ": wait-log needs \"TEXT\" and a number of frames");
+                checkFrameCount(frames, where);
                 cmd.numbers.push_back(frames);
             }
         } else if (g->second == -2) {
@@ -83,103 +97,154 @@ std::vector<ScriptCommand> parseScript(const std::string& source, const std::str
             if ((op == "wait" && cmd.numbers[0] < 0) || (op == "frame-ms" && cmd.numbers[0] <= 0) ||
                 (op == "drag" && cmd.numbers[4] < 1))
                 throw std::runtime_error(where + ": " + op + " needs a positive count");
+            if (op == "wait" || op == "drag") checkFrameCount(cmd.numbers.back(), where);
+            if (op == "level" && (cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] < 1 ||
+                                  cmd.numbers[0] > kLevelCount))
+                throw std::runtime_error(where + ": level needs a level number from 1 to " +
+                                         std::to_string(kLevelCount));
+            size_t plain = op == "wait" || op == "drag" ? cmd.numbers.size() - 1 : cmd.numbers.size();
+            for (size_t k = 0; k < plain; ++k)
+                if (std::abs(cmd.numbers[k]) > kMaxCoordinate)
+                    throw std::runtime_error(where + ": " + op + ": a number out of range");
         }
         out.push_back(std::move(cmd));
     }
     return out;
 }
 
-int runHeadless(const Options& options) {
-    std::ifstream in(options.script);
+namespace {
+
+// The script's text, parsed; nullopt (reported) when it cannot be read or parsed.
+std::optional<std::vector<ScriptCommand>> readScript(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::cerr << path << ": " << (std::filesystem::exists(path, ec) ? "not a script file" : "cannot open the script")
+                  << "\n";
+        return std::nullopt;
+    }
+    std::ifstream in(path);
     if (!in) {
-        std::cerr << options.script << ": cannot open the script\n";
-        return 2;
+        std::cerr << path << ": cannot open the script\n";
+        return std::nullopt;
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<ScriptCommand> script;
     try {
-        script = parseScript(text.str(), options.script);
+        return parseScript(text.str(), path);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
-        return 2;
+        return std::nullopt;
     }
+}
 
-    Log::startCapture();
-    auto platform = makePlatform(options, nullptr);
-    auto* clock = static_cast<ManualClock*>(platform->clock.get());
-    Runtime runtime(*platform);
-    runtime.start();
+// The game on a virtual clock, played by script commands one at a time.
+class ScriptRun {
+public:
+    enum class Outcome { Next, Stop, Failed };
 
-    double frameMs = 1000.0 / 60.0;
-    auto frame = [&] {
-        clock->advance(frameMs);
-        runtime.step(frameMs);
-    };
-    auto toScreen = [&](double x, double y) { return platform->stage->canvasToScreen({x, y}); };
-    std::error_code ec;
-    std::filesystem::create_directories(options.shotsDir, ec);
-
-    for (const auto& cmd : script) {
-        if (platform->device.quitRequested()) break;
-        const auto& n = cmd.numbers;
-        if (cmd.op == "wait") {
-            for (int i = 0; i < static_cast<int>(n[0]) && !platform->device.quitRequested(); ++i) frame();
-        } else if (cmd.op == "frame-ms") {
-            frameMs = n[0];
-        } else if (cmd.op == "tap") {
-            platform->stage->pointer(PointerType::Press, toScreen(n[0], n[1]));
-            platform->stage->pointer(PointerType::Release, toScreen(n[0], n[1]));
-            frame();
-        } else if (cmd.op == "press" || cmd.op == "move" || cmd.op == "release") {
-            PointerType t = cmd.op == "press" ? PointerType::Press : cmd.op == "move" ? PointerType::Move : PointerType::Release;
-            platform->stage->pointer(t, toScreen(n[0], n[1]));
-        } else if (cmd.op == "drag") {
-            int steps = static_cast<int>(n[4]);
-            platform->stage->pointer(PointerType::Press, toScreen(n[0], n[1]));
-            for (int i = 1; i <= steps; ++i) {
-                frame();
-                double k = static_cast<double>(i) / steps;
-                platform->stage->pointer(PointerType::Move, toScreen(n[0] + (n[2] - n[0]) * k, n[1] + (n[3] - n[1]) * k));
-            }
-            platform->stage->pointer(PointerType::Release, toScreen(n[2], n[3]));
-            frame();
-        } else if (cmd.op == "key") {
-            platform->app.dispatch(AppEvent::BackKey);
-        } else if (cmd.op == "background") {
-            platform->app.dispatch(AppEvent::Background);
-        } else if (cmd.op == "foreground") {
-            platform->app.dispatch(AppEvent::Foreground);
-        } else if (cmd.op == "exit") {
-            break;
-        } else if (cmd.op == "shot") {
-            runtime.render();
-            std::string path = options.shotsDir + "/" + cmd.text + ".png", error;
-            if (!platform->renderer->saveScreenPng(path, &error)) {
-                std::cerr << options.script << ":" << cmd.line << ": " << error << "\n";
-                return 1;
-            }
-            Log::write("SHOT: " + path);
-        } else if (cmd.op == "expect-log") {
-            if (!Log::capturedContains(cmd.text)) {
-                std::cerr << options.script << ":" << cmd.line << ": no log line holds \"" << cmd.text << "\"\n";
-                return 1;
-            }
-        } else if (cmd.op == "wait-log") {
-            int limit = static_cast<int>(n[0]), waited = 0;
-            while (!Log::capturedContains(cmd.text) && waited < limit && !platform->device.quitRequested()) {
-                frame();
-                ++waited;
-            }
-            if (!Log::capturedContains(cmd.text)) {
-                std::cerr << options.script << ":" << cmd.line << ": no log line holds \"" << cmd.text << "\" after "
-                          << limit << " frames\n";
-                return 1;
-            }
-        }
+    explicit ScriptRun(const Options& options)
+        : options_(options), platform_(makePlatform(options, nullptr)), runtime_(*platform_) {
+        runtime_.start();
+        std::error_code ec;
+        std::filesystem::create_directories(options.shotsDir, ec);
     }
     // The script's end is the player closing the app.
-    platform->app.dispatch(AppEvent::Exit);
+    void finish() { platform_->app.dispatch(AppEvent::Exit); }
+
+    Outcome run(const ScriptCommand& cmd) {
+        if (quit()) return Outcome::Stop;
+        const auto& n = cmd.numbers;
+        if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
+        else if (cmd.op == "frame-ms") frameMs_ = n[0];
+        else if (cmd.op == "level") return openLevel(cmd);
+        else if (cmd.op == "tap") tap(n[0], n[1]);
+        else if (cmd.op == "press") pointer(PointerType::Press, n[0], n[1]);
+        else if (cmd.op == "move") pointer(PointerType::Move, n[0], n[1]);
+        else if (cmd.op == "release") pointer(PointerType::Release, n[0], n[1]);
+        else if (cmd.op == "drag") drag(n[0], n[1], n[2], n[3], static_cast<int>(n[4]));
+        else if (cmd.op == "key") platform_->app.dispatch(AppEvent::BackKey);
+        else if (cmd.op == "background") platform_->app.dispatch(AppEvent::Background);
+        else if (cmd.op == "foreground") platform_->app.dispatch(AppEvent::Foreground);
+        else if (cmd.op == "exit") return Outcome::Stop;
+        else if (cmd.op == "shot") return shot(cmd);
+        else if (cmd.op == "expect-log") return expectLog(cmd);
+        else if (cmd.op == "wait-log") return waitLog(cmd);
+        return Outcome::Next;
+    }
+
+private:
+    bool quit() const { return platform_->device.quitRequested(); }
+    void frame() {
+        static_cast<ManualClock&>(*platform_->clock).advance(frameMs_);
+        runtime_.step(frameMs_);
+    }
+    void frames(int64_t count) {
+        for (int64_t i = 0; i < count && !quit(); ++i) frame();
+    }
+    void pointer(PointerType type, double x, double y) {
+        platform_->stage->pointer(type, platform_->stage->canvasToScreen({x, y}));
+    }
+    void tap(double x, double y) {
+        pointer(PointerType::Press, x, y);
+        pointer(PointerType::Release, x, y);
+        frame();
+    }
+    void drag(double x0, double y0, double x1, double y1, int steps) {
+        pointer(PointerType::Press, x0, y0);
+        for (int i = 1; i <= steps; ++i) {
+            frame();
+            double k = static_cast<double>(i) / steps;
+            pointer(PointerType::Move, x0 + (x1 - x0) * k, y0 + (y1 - y0) * k);
+        }
+        pointer(PointerType::Release, x1, y1);
+        frame();
+    }
+    Outcome shot(const ScriptCommand& cmd) {
+        runtime_.render();
+        std::string path = options_.shotsDir + "/" + cmd.text + ".png", error;
+        if (!platform_->renderer->saveScreenPng(path, &error)) return fail(cmd, error);
+        Log::write("SHOT: " + path);
+        return Outcome::Next;
+    }
+    Outcome openLevel(const ScriptCommand& cmd) {
+        std::string error;
+        if (runtime_.openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
+        return fail(cmd, "level: " + error);
+    }
+    Outcome expectLog(const ScriptCommand& cmd) {
+        if (Log::capturedContains(cmd.text)) return Outcome::Next;
+        return fail(cmd, "no log line holds \"" + cmd.text + "\"");
+    }
+    Outcome waitLog(const ScriptCommand& cmd) {
+        int limit = static_cast<int>(cmd.numbers[0]);
+        for (int waited = 0; !Log::capturedContains(cmd.text) && waited < limit && !quit(); ++waited) frame();
+        if (Log::capturedContains(cmd.text)) return Outcome::Next;
+        return fail(cmd, "no log line holds \"" + cmd.text + "\" after " + std::to_string(limit) + " frames");
+    }
+    Outcome fail(const ScriptCommand& cmd, const std::string& why) {
+        std::cerr << options_.script << ":" << cmd.line << ": " << why << "\n";
+        return Outcome::Failed;
+    }
+
+    const Options& options_;
+    std::unique_ptr<Platform> platform_;
+    Runtime runtime_;
+    double frameMs_ = 1000.0 / 60.0;
+};
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+    auto script = readScript(options.script);
+    if (!script) return 2;
+    Log::startCapture();
+    ScriptRun run(options);
+    for (const auto& cmd : *script) {
+        ScriptRun::Outcome outcome = run.run(cmd);
+        if (outcome == ScriptRun::Outcome::Failed) return 1;
+        if (outcome == ScriptRun::Outcome::Stop) break;
+    }
+    run.finish();
     return 0;
 }
 

@@ -26,7 +26,7 @@ std::string deviceLanguage() {
     return code.empty() || code == "C" || code == "POSIX" ? "en_US" : code;
 }
 
-std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* window) {
+std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* window, std::string* error) {
     auto p = std::make_unique<Platform>();
     p->assetDir = defaultAssetDir();
     p->settings = Settings::loadDefault(p->assetDir);
@@ -58,7 +58,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
     double canvasScale = std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight);
     double artScale = canvasScale > 1.25 ? 2.0 : 1.0;
     p->renderer = headless ? Renderer::createHeadless(width, height, artScale)
-                           : Renderer::createForWindow(window, artScale);
+                           : Renderer::createForWindow(window, artScale, error);
+    if (!p->renderer) return nullptr;
     p->art = std::make_unique<ArtLibrary>(p->assetDir + "/art", artScale);
     p->stage = std::make_shared<Stage>(width, height);
 

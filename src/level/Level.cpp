@@ -52,7 +52,10 @@ Level::Level(Main& parent, int number, const std::string&, bool buildMap) : pare
     construct(buildMap);
 }
 
-Level::~Level() = default;
+// The pause button stays on the root's layer until the root takes it down.
+Level::~Level() {
+    if (pauseButton) pauseButton->removeAllListeners();
+}
 
 Platform& Level::platform() const { return parentMC->platform_; }
 
@@ -81,7 +84,7 @@ void Level::construct(bool buildMap) {
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;
     soundManager = std::make_unique<SoundManager>(p);
-    levelTimer = inTables ? root.timeArray[static_cast<size_t>(n)] : 0;
+    levelTimer = timeLimit();
     realTime = p.clock->monotonicMs();
     if (buildMap) levelConstructor();
     makeDefaultLayers();
@@ -99,11 +102,11 @@ void Level::construct(bool buildMap) {
     // The on-screen box, which cars and helicopters copy when they are made.
     levelX = (root.gameX + root.levelDeltaX) * 0.9;
     levelY = (root.gameY + root.levelDeltaY) * 0.9;
+    if (n > 10 && n != 30 && n != 39) heliReady = std::make_shared<Helicopter>(*this);
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
     setTutorialScene();
-    scoreTarget = scoreTargetFor(progressCode(), timeMax,
-                                 inTables ? root.survivalArray[static_cast<size_t>(n)] : 0);
+    scoreTarget = scoreTargetFor(progressCode(), timeMax, bestScore());
     gameSound = root.gameSound;
     gameMusic = root.gameMusic;
 }
@@ -180,8 +183,7 @@ void Level::update() {
     clearingStep();
     helicopterStep();
     for (size_t i = 0; i < lightArray.size(); ++i) lightArray[i]->update();
-    // One hint bubble shows at a time: the oldest.
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
+    showFirstTutorialBubble();
     effectsStep();
     badgeLife();
     clockStep();
@@ -255,49 +257,44 @@ bool Level::anyCarStopped() const {
 }
 
 void Level::helicopterStep() {
-    Platform& p = platform();
     if (heliArray.empty()) heliCounter += 1;
     for (size_t i = 0; i < heliArray.size();) {
         Helicopter& heli = *heliArray[i];
         heli.update();
-        auto& shadowNode = heliShadowArray[i];
-        shadowNode->x = heli.graphics->x;
-        shadowNode->y = heli.graphics->y + 20;
-        shadowNode->rotation = heli.graphics->rotation;
-        double hx = heli.graphics->x, hy = heli.graphics->y;
-        if (heli.heliShow && (hx < -levelX / 2 - 250 || hx > levelX / 2 + 250 || hy < -levelY / 2 - 250 ||
-                              hy > levelY / 2 + 250)) {
-            graphics->removeChild(shadowNode);
-            graphics->removeChild(heli.graphics);
-            heli.parentMC = nullptr;
-            heliArray.erase(heliArray.begin() + static_cast<long>(i));
-            heliShadowArray.erase(heliShadowArray.begin() + static_cast<long>(i));
+        if (heli.gone()) {
+            landHelicopter(i);
             continue;
         }
         ++i;
     }
-    int n = static_cast<int>(levelNumber);
-    if (heliCounter >= 1500 && n > 10 && n != 30 && n != 39) {
-        auto heli = std::make_shared<Helicopter>(*this);
-        double r1 = p.random->next();
-        double s1 = p.random->next() > 0.5 ? -1 : 1;
-        double r2 = p.random->next();
-        double s2 = p.random->next() > 0.5 ? -1 : 1;
-        heli->graphics->x = s1 * (800 + 1000 * r1);
-        heli->graphics->y = s2 * (800 + 1000 * r2);
-        heli->graphics->rotation = degrees(getAngle(heli->graphics->x, heli->graphics->y, 0, 0));
-        DisplayObject::Ptr shadowNode = p.art->create("HeliShadowMC");
-        shadowNode->mouseEnabled = false;
-        shadowNode->mouseChildren = false;
-        shadowNode->x = heli->graphics->x;
-        shadowNode->y = heli->graphics->y + 20;
-        shadowNode->rotation = heli->graphics->rotation;
-        graphics->addChild(shadowNode);
-        graphics->addChild(heli->graphics);
-        heliArray.push_back(heli);
-        heliShadowArray.push_back(shadowNode);
-        heliCounter = 0;
-    }
+    if (heliCounter >= 1500 && heliReady) launchHelicopter();
+}
+
+// The one helicopter of the level is built with it (levels above 10 but 30 and 39)
+// and flies again each time one comes.
+void Level::launchHelicopter() {
+    Random& rnd = *platform().random;
+    const double r1 = rnd.next();
+    const double s1 = rnd.next() > 0.5 ? -1 : 1;
+    const double r2 = rnd.next();
+    const double s2 = rnd.next() > 0.5 ? -1 : 1;
+    std::shared_ptr<Helicopter> heli = std::move(heliReady);
+    heli->parentMC = this;
+    heli->launch(s1 * (800 + 1000 * r1), s2 * (800 + 1000 * r2));
+    graphics->addChild(heli->shadow);
+    graphics->addChild(heli->graphics);
+    heliArray.push_back(heli);
+    heliShadowArray.push_back(heli->shadow);
+    heliCounter = 0;
+}
+
+void Level::landHelicopter(size_t i) {
+    std::shared_ptr<Helicopter> heli = heliArray[i];
+    graphics->removeChild(heli->shadow);
+    graphics->removeChild(heli->graphics);
+    heliArray.erase(heliArray.begin() + static_cast<long>(i));
+    heliShadowArray.erase(heliShadowArray.begin() + static_cast<long>(i));
+    heliReady = std::move(heli);
 }
 
 namespace {
@@ -479,11 +476,7 @@ private:
     // is wrecked, and the combo ends.
     void crash(Car& a, Car& b) {
         level_.bonusTimer = 0;
-        auto& hints = level_.tutorialBubblesArray;
-        while (!hints.empty()) {
-            hints.front()->removeFromParent();
-            hints.erase(hints.begin());
-        }
+        level_.removeRemovableTutorialBubbles();
         if (!level_.levelGameOver) level_.soundManager->bangSound(level_.gameSound);
         Log::write("BANG");
         for (Car* c : {&a, &b}) {
@@ -546,128 +539,5 @@ void Level::quake() {
     graphics->x = parentMC->levelX + 16 * rnd.next() - 8;
     graphics->y = parentMC->levelY + 16 * rnd.next() - 8;
 }
-
-// ---------------------------------------------------------------- end of level
-
-void Level::gameOver() {
-    if (std::floor(time) >= scoreTarget)
-        victory = true;
-    else
-        levelStop = true;
-}
-
-void Level::removeCars() {
-    for (auto& spawn : spawnArray) {
-        if (spawn->carArray.empty()) continue;
-        auto& car = *spawn->carArray.front();
-        car.starExp();
-        showBonus(car.x(), car.y(), 50);
-        removeCar(*spawn, 0);
-        return;
-    }
-    levelComplete();
-}
-
-void Level::levelComplete() {
-    if (showMenu) return;
-    showMenu = true;
-    levelStop = true;
-}
-
-void Level::playAgain() {
-    levelTimer += 1800;
-    levelGameOver = false;
-    levelStop = false;
-    parentMC->pause = false;
-}
-
-void Level::restartLevel() {
-    for (auto& spawn : spawnArray) {
-        while (!spawn->carArray.empty()) removeCar(*spawn, spawn->carArray.size() - 1);
-        spawn->timer = 1000;
-    }
-    for (auto& ms : manSpawnArray) {
-        for (auto& man : ms->manArray) {
-            man->graphics->removeFromParent();
-            man->parentRemover();
-        }
-        ms->manArray.clear();
-        ms->timer = 1000;
-    }
-    for (size_t i = 0; i < heliArray.size(); ++i) {
-        graphics->removeChild(heliArray[i]->graphics);
-        graphics->removeChild(heliShadowArray[i]);
-        heliArray[i]->parentMC = nullptr;
-    }
-    heliArray.clear();
-    heliShadowArray.clear();
-    for (auto* list : {&waterArray, &carSmokeArray, &smokeArray}) {
-        for (auto& n : *list) n->removeFromParent();
-        list->clear();
-    }
-    for (auto& cs : colorStarsArray) cs.star->removeFromParent();
-    colorStarsArray.clear();
-    time = 0;
-    stars = 0;
-    levelGameOver = victory = levelStop = false;
-    accPoints = 50;
-    comboCounter = 0;
-    scoreFactor = comboFactor = policeFactor = heliFactor = fineFactor = 1;
-    repairFactor = superRepairFactor = false;
-    int n = static_cast<int>(levelNumber);
-    bool inTables = n >= 0 && n < static_cast<int>(parentMC->timeArray.size());
-    levelTimer = inTables ? parentMC->timeArray[static_cast<size_t>(n)] : 0;
-    scoreTarget = scoreTargetFor(progressCode(), timeMax,
-                                 inTables ? parentMC->survivalArray[static_cast<size_t>(n)] : 0);
-    checkCounter = bonusTimer = quakeTimer = 0;
-    heliCounter = victoryCounter = timerBlockCounter = 0;
-    colorBonusTimer = colorPlaceArray.empty() ? -1 : 300;
-    clockSoundStarted = false;
-    sheriffStarsGot = 0;
-    lifesGot = 0;
-    showMenu = false;
-    setTutorialScene();
-}
-
-void Level::showButtons() {
-    realTime = platform().clock->monotonicMs();
-    parentMC->pause = false;
-    levelReady = true;
-}
-
-void Level::levelRemover() {
-    for (auto& spawn : spawnArray) {
-        while (!spawn->carArray.empty()) removeCar(*spawn, spawn->carArray.size() - 1);
-        spawn->parentRemover();
-    }
-    for (auto& ms : manSpawnArray) {
-        for (auto& man : ms->manArray) {
-            man->graphics->removeFromParent();
-            man->parentRemover();
-        }
-        ms->manArray.clear();
-    }
-    for (auto& heli : heliArray) heli->parentMC = nullptr;
-    for (auto& layer : {carScreen, manScreen, shadowScreen, cloudBlock})
-        if (layer) layer->removeFromParent();
-    if (bmp) bmp->removeFromParent();
-    if (bmpBuilding) bmpBuilding->removeFromParent();
-    spawnArray.clear();
-    manSpawnArray.clear();
-    rotationBlockArray.clear();
-    arrowBlockArray.clear();
-    lightArray.clear();
-    sewerArray.clear();
-    heliArray.clear();
-    heliShadowArray.clear();
-    colorStarsArray.clear();
-    waterArray.clear();
-    carSmokeArray.clear();
-    smokeArray.clear();
-}
-
-// ---------------------------------------------------------------- boosters and hints
-
-void Level::boostersActivate() { comboClear(); }
 
 }  // namespace kolvaro

@@ -36,6 +36,11 @@ private:
     void makeLayers();
     void layCell(int row, int column);
     void place(const cells::Piece& piece);
+    ClipPtr pieceClip(const cells::Piece& piece, const char* symbol, int frame, double x, double y);
+    void layRoadUnderEntry(int row, int column, const cells::Entry& entry);
+    void layRunOn(DisplayObject& layer, int code, double x, double y);
+    int gridCode(int row, int column) const;
+    void drawMapEdges();
     const char* symbolOf(const cells::Piece& piece);
     void addToList(cells::List list, const ClipPtr& clip);
     void carryOut(const cells::Entry* entry);

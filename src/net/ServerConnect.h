@@ -22,20 +22,22 @@ struct LevelStat {
 };
 
 // The game-server connection. This version never connects: every request is
-// logged and dropped, and no notification is ever emitted by it.
+// logged and dropped, and no notification is ever emitted by it. Tests
+// replace it with one whose socket state they set.
 class ServerConnect {
 public:
     using Listener = std::function<void(const ServerEvent&)>;
 
     ServerConnect();
+    virtual ~ServerConnect() = default;
 
-    void connect(const std::string& address, int port);
+    virtual void connect(const std::string& address, int port);
     void login(const std::string& socialId, const std::string& deviceId);
     void syncUser(const std::vector<LevelStat>& levelStats);
     void saveStat(int level, int score, int stars, int sheriffStarsGot, int lifesGot, const std::string& timestamp);
     void paymentMessage(int sheriffStars, double amount, const std::string& currency, const std::string& packageId,
                         const std::string& orderId, const std::string& payload, const std::string& timestamp);
-    bool socketConnect() const { return false; }
+    virtual bool socketConnect() const { return false; }
     void socketClose();
 
     // The offline queue of complete frames.

@@ -4,10 +4,13 @@
 #include <librsvg/rsvg.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,7 +21,13 @@ namespace kolvaro {
 namespace {
 
 constexpr const char* kArtNs = "urn:kolvaro:art";
-constexpr double kOffset = 1024;  // art may reach from -1024 to 1024 on both axes
+// Deeper element nesting is refused before anything walks it (the art is a few levels deep).
+constexpr int kMaxNesting = 256;
+// Instances placed inside instances may go this deep.
+constexpr size_t kMaxInstanceDepth = 32;
+// The largest raster one art piece may ask for: 4096 pixels a side, 16 Mpx (64 MB) in all.
+constexpr int kMaxRasterSide = 4096;
+constexpr long kMaxRasterPixels = 4096L * 4096L;
 
 struct ArtError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -123,7 +132,8 @@ struct Context {
 
 struct Raster {
     ImagePtr image;
-    Rect area;
+    Rect area;    // the whole pixels the image covers
+    Rect bounds;  // the art's own extent, unrounded
 };
 
 std::string rasterDocument(const Context& ctx, const std::string& body, double width, double height, double dx,
@@ -148,11 +158,12 @@ RsvgHandle* openRaster(const std::string& svg, const std::string& where) {
 }
 
 // Rasterises SVG elements (already wrapped with their placement) with librsvg:
-// measured on a large canvas, then drawn on one just the size of the art.
+// measured on a one-pixel canvas (the ink extent is not clipped to it, and no
+// large surface is made), then drawn on one just the size of the art.
 Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
     GError* err = nullptr;
-    RsvgHandle* handle = openRaster(rasterDocument(ctx, body, 2 * kOffset, 2 * kOffset, kOffset, kOffset), where);
-    RsvgRectangle viewport{0, 0, 2 * kOffset, 2 * kOffset};
+    RsvgHandle* handle = openRaster(rasterDocument(ctx, body, 1, 1, 0, 0), where);
+    RsvgRectangle viewport{0, 0, 1, 1};
     RsvgRectangle ink{}, logical{};
     if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &err)) {
         std::string msg = err ? err->message : "unknown error";
@@ -163,12 +174,15 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
     g_object_unref(handle);
     if (ink.width <= 0 || ink.height <= 0) return {};
     double s = ctx.scale;
-    double x0 = ink.x - kOffset, y0 = ink.y - kOffset;
-    int px0 = static_cast<int>(std::floor(x0 * s)), py0 = static_cast<int>(std::floor(y0 * s));
-    int px1 = static_cast<int>(std::ceil((x0 + ink.width) * s)), py1 = static_cast<int>(std::ceil((y0 + ink.height) * s));
-    int w = std::max(1, px1 - px0), h = std::max(1, py1 - py0);
-    if (w > 16384 || h > 16384)
-        throw ArtError(where + ": art is too large (" + std::to_string(w) + " x " + std::to_string(h) + " px)");
+    double x0 = ink.x, y0 = ink.y;
+    double px0 = std::floor(x0 * s), py0 = std::floor(y0 * s);
+    double pw = std::ceil((x0 + ink.width) * s) - px0, ph = std::ceil((y0 + ink.height) * s) - py0;
+    if (!(pw <= kMaxRasterSide && ph <= kMaxRasterSide && pw * ph <= double(kMaxRasterPixels)))
+        throw ArtError(where + ": art is too large (" + std::to_string(std::llround(std::min(pw, 1e12))) + " x " +
+                       std::to_string(std::llround(std::min(ph, 1e12))) + " px; the most is " +
+                       std::to_string(kMaxRasterSide) + " px a side and " + std::to_string(kMaxRasterPixels) +
+                       " px in all)");
+    int w = std::max(1, static_cast<int>(pw)), h = std::max(1, static_cast<int>(ph));
     handle = openRaster(rasterDocument(ctx, body, w / s, h / s, -px0 / s, -py0 / s), where);
     RsvgRectangle small{0, 0, w / s, h / s};
     cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -189,7 +203,8 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
     PixelBuffer pixels(w, h);
     pixels.loadPremultiplied(cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs));
     cairo_surface_destroy(cs);
-    return {std::make_shared<Image>(std::move(pixels), s), {px0 / s, py0 / s, w / s, h / s}};
+    return {std::make_shared<Image>(std::move(pixels), s), {px0 / s, py0 / s, w / s, h / s},
+            {x0, y0, ink.width, ink.height}};
 }
 
 // --- structure -----------------------------------------------------------------
@@ -243,6 +258,7 @@ public:
                 item.kind = ItemDef::Kind::Static;
                 item.image = r.image;
                 item.area = r.area;
+                item.bounds = r.bounds;
                 items.push_back(std::move(item));
             }
             run.clear();
@@ -314,7 +330,8 @@ private:
         if (auto sym = ctx_.attr(node, "symbol")) {
             item.kind = ItemDef::Kind::Instance;
             item.symbolName = sym.value();
-            if (item.symbolName.empty()) throw ArtError(ctx_.where(node) + ": empty symbol name");
+            item.where = ctx_.where(node);
+            if (item.symbolName.empty()) throw ArtError(item.where + ": empty symbol name");
         } else if (tag == "text") {
             item.kind = ItemDef::Kind::Text;
             readText(node, item);
@@ -366,6 +383,39 @@ private:
     const Context& ctx_;
 };
 
+// The first element nested deeper than kMaxNesting below the root, or an empty
+// node. Walked without recursion, so any depth is safe to look at.
+pugi::xml_node tooDeep(const pugi::xml_node& root) {
+    int depth = 0;
+    pugi::xml_node n = root;
+    while (true) {
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            if (++depth > kMaxNesting) return n;
+            continue;
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root) return {};
+        n = n.next_sibling();
+    }
+}
+
+// Calls `visit` for every instance a symbol places, in all frames and named clips.
+void forEachInstance(SymbolDef& def, const std::function<void(ItemDef&)>& visit) {
+    auto walk = [&](std::vector<ItemDef>& items) {
+        for (auto& item : items) {
+            if (item.kind == ItemDef::Kind::Instance) visit(item);
+            else if (item.kind == ItemDef::Kind::Child && item.child) forEachInstance(*item.child, visit);
+        }
+    };
+    walk(def.under);
+    for (auto& frame : def.frames) walk(frame.items);
+    walk(def.over);
+}
+
 std::string readFile(const std::string& path, bool* found) {
     std::ifstream in(path, std::ios::binary);
     *found = static_cast<bool>(in);
@@ -410,6 +460,10 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     ctx.prefix = artPrefix(root);
     ctx.text = svgText.c_str();
     ctx.scale = scale;
+    if (pugi::xml_node deep = tooDeep(root)) {
+        if (error) *error = ctx.where(deep) + ": art nested deeper than " + std::to_string(kMaxNesting) + " elements";
+        return nullptr;
+    }
     for (auto defs : root.children("defs")) {
         std::ostringstream xml;
         defs.print(xml, "", pugi::format_raw);
@@ -433,7 +487,7 @@ std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolNam
         return nullptr;
     }
     std::string why;
-    std::shared_ptr<const SymbolDef> def;
+    std::shared_ptr<SymbolDef> def;
     bool nameOk = !symbolName.empty() && symbolName.find_first_of("/\\.") == std::string::npos;
     std::string path = artDir_ + "/" + symbolName + ".svg";
     if (!nameOk) {
@@ -449,17 +503,41 @@ std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolNam
         if (error) *error = why;
         return nullptr;
     }
+    loadPlacedSymbols(symbolName, *def);
     cache_.symbols[symbolName] = def;
     return def;
+}
+
+// Loads every symbol this one places, so that showing any of its frames later
+// parses nothing. An instance that would place the symbol inside itself (directly
+// or through others), or that lies too deep, is reported and drawn empty.
+void ArtLibrary::loadPlacedSymbols(const std::string& symbolName, SymbolDef& def) {
+    cache_.loading.push_back(symbolName);
+    forEachInstance(def, [&](ItemDef& item) {
+        auto& chain = cache_.loading;
+        if (std::find(chain.begin(), chain.end(), item.symbolName) != chain.end()) {
+            std::string path;
+            for (auto it = std::find(chain.begin(), chain.end(), item.symbolName); it != chain.end(); ++it)
+                path += *it + " > ";
+            item.broken = item.where + ": symbol \"" + item.symbolName + "\" placed inside itself (" + path +
+                          item.symbolName + "); drawn empty";
+        } else if (chain.size() >= kMaxInstanceDepth) {
+            item.broken = item.where + ": instances nested deeper than " + std::to_string(kMaxInstanceDepth) +
+                          "; drawn empty";
+        } else {
+            symbol(item.symbolName);
+        }
+        if (!item.broken.empty()) Log::write("ART ERROR: " + item.broken);
+    });
+    cache_.loading.pop_back();
 }
 
 std::shared_ptr<Clip> ArtLibrary::create(const std::string& symbolName) {
     std::string error;
     auto def = symbol(symbolName, &error);
     if (!def) {
-        static std::map<std::string, bool> reported;
-        if (!reported[symbolName]) Log::write("ART ERROR: " + error);
-        reported[symbolName] = true;
+        static std::set<std::string> reported;  // each fault once, however often it is shown
+        if (reported.insert(error).second) Log::write("ART ERROR: " + error);
         auto empty = std::make_shared<SymbolDef>();
         empty->name = symbolName;
         empty->frames.emplace_back();

@@ -38,7 +38,9 @@ private:
     struct Cache {
         std::map<std::string, std::shared_ptr<const SymbolDef>> symbols;
         std::map<std::string, std::string> failures;
+        std::vector<std::string> loading;  // symbols being loaded now, outermost first
     };
+    void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);
     // Loaded symbols are immutable: every library of the same folder and scale shares them.
     static Cache& sharedCache(const std::string& artDir, double scale);
 

@@ -45,14 +45,15 @@ DisplayObject::Ptr Clip::build(const ItemDef& item) {
     DisplayObject::Ptr node;
     switch (item.kind) {
         case ItemDef::Kind::Static:
-            node = std::make_shared<Shape>(item.image, item.area);
+            node = std::make_shared<Shape>(item.image, item.area, item.bounds);
             break;
         case ItemDef::Kind::Child:
             node = std::make_shared<Clip>(item.child, library_);
             break;
         case ItemDef::Kind::Instance:
-            node = library_ ? library_->create(item.symbolName)
-                            : std::make_shared<Clip>(std::make_shared<SymbolDef>(SymbolDef{item.symbolName, {}, {FrameDef{}}, {}}), nullptr);
+            node = library_ && item.broken.empty()
+                       ? library_->create(item.symbolName)
+                       : std::make_shared<Clip>(std::make_shared<SymbolDef>(SymbolDef{item.symbolName, {}, {FrameDef{}}, {}}), nullptr);
             break;
         case ItemDef::Kind::Text: {
             auto tf = std::make_shared<TextField>(item.text.width, item.text.height);

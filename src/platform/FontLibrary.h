@@ -18,6 +18,7 @@ public:
     // Null when the font cannot be opened (logged once per file).
     TTF_Font* font(int pixelSize, bool bold);
     void clear();
+    size_t openFonts() const { return fonts_.size(); }
 
 private:
     FontLibrary();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "platform/DisplayObject.h"
 
@@ -35,11 +34,14 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height, double
     return std::unique_ptr<Renderer>(new Renderer(width, height, artScale));
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, double artScale) {
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, double artScale, std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (window && !r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        if (error) *error = std::string("cannot create a renderer: ") + (window ? SDL_GetError() : "no window");
+        return nullptr;
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
     auto renderer = std::unique_ptr<Renderer>(new Renderer(w, h, artScale));

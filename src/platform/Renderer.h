@@ -37,7 +37,8 @@ class Renderer {
 public:
     // artScale: device pixels per design-canvas unit used to rasterise art and bitmaps.
     static std::unique_ptr<Renderer> createHeadless(int width, int height, double artScale);
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, double artScale);
+    // Null, with the reason in `error`, when the window has no renderer to give.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, double artScale, std::string* error = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -1,7 +1,11 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/Log.h"
 
@@ -15,19 +19,45 @@ Settings Settings::fromJson(nlohmann::json values, std::string source) {
     return s;
 }
 
-Settings Settings::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Settings s = fromJson(nlohmann::json::object(), path);
-        s.report("cannot open the settings file; using defaults");
-        return s;
+namespace {
+
+// Line and column of a byte offset (1-based), for an error that must not quote the text.
+std::string placeOf(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
     }
-    try {
-        return fromJson(nlohmann::json::parse(in), path);
-    } catch (const nlohmann::json::parse_error& e) {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+Settings Settings::load(const std::string& path) {
+    auto fallBack = [&](const std::string& why) {
         Settings s = fromJson(nlohmann::json::object(), path);
-        s.report(std::string("not valid JSON (") + e.what() + "); using defaults");
+        s.report(why + "; using defaults");
         return s;
+    };
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return fallBack("not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fallBack("cannot open the settings file");
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    // Parser messages quote the text near the fault, which may be a key: say only where it is.
+    try {
+        return fromJson(nlohmann::json::parse(text), path);
+    } catch (const nlohmann::json::parse_error& e) {
+        return fallBack("not valid JSON at " + placeOf(text, e.byte));
+    } catch (const nlohmann::json::exception&) {
+        return fallBack("not valid JSON (a number out of range)");
     }
 }
 
@@ -35,13 +65,24 @@ Settings Settings::loadDefault(const std::string& assetDir) {
     const char* named = std::getenv("KOLVARO_SETTINGS");
     Settings s = load(named && *named ? std::string(named) : assetDir + "/settings.json");
     if (const char* server = std::getenv("KOLVARO_SERVER"); server && *server) {
-        if (!s.overrideServer(server)) s.report(std::string("KOLVARO_SERVER=\"") + server + "\" is not host:port; ignored");
+        if (!s.overrideServer(server))
+            s.report("KOLVARO_SERVER", std::string("\"") + server + "\" is not host:port (port 1 to 65535); ignored");
     }
     return s;
 }
 
-void Settings::report(const std::string& message) const {
-    std::string line = source_ + ": " + message;
+int Settings::serverPort() const {
+    long long port = integer("serverPort", kDefaultServerPort);
+    if (port >= 1 && port <= 65535) return static_cast<int>(port);
+    report("\"serverPort\" must be 1 to 65535, not " + std::to_string(port));
+    return kDefaultServerPort;
+}
+
+void Settings::report(const std::string& message) const { report(source_, message); }
+
+void Settings::report(const std::string& source, const std::string& message) const {
+    std::string line = source + ": " + message;
+    if (std::find(errors_.begin(), errors_.end(), line) != errors_.end()) return;  // once is enough
     errors_.push_back(line);
     Log::write("SETTINGS ERROR: " + line);
 }
@@ -68,6 +109,10 @@ long long Settings::integer(const std::string& key, long long fallback) const {
     if (!v) return fallback;
     if (!v->is_number_integer()) {
         report("\"" + key + "\" must be a whole number, not " + v->type_name());
+        return fallback;
+    }
+    if (v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
+        report("\"" + key + "\" is too large");
         return fallback;
     }
     return v->get<long long>();

@@ -25,7 +25,9 @@ public:
     bool has(const std::string& key) const;
 
     std::string serverHost() const { return text("serverIP", "127.0.0.1"); }
-    int serverPort() const { return static_cast<int>(integer("serverPort", 65065)); }
+    static constexpr int kDefaultServerPort = 65065;
+    // The port, or the default (logged) when the setting is not 1 to 65535.
+    int serverPort() const;
     // Applies "host:port"; false (and nothing changed) when it is malformed.
     bool overrideServer(const std::string& hostPort);
 
@@ -34,7 +36,8 @@ public:
 
 private:
     const nlohmann::json* find(const std::string& key) const;
-    void report(const std::string& message) const;
+    void report(const std::string& message) const;  // a problem of the settings file
+    void report(const std::string& source, const std::string& message) const;
 
     nlohmann::json values_ = nlohmann::json::object();
     std::string source_;

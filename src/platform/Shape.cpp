@@ -4,7 +4,7 @@
 
 namespace kolvaro {
 
-Shape::Shape(ImagePtr image, Rect area) : image_(std::move(image)), area_(area) {}
+Shape::Shape(ImagePtr image, Rect area, Rect bounds) : image_(std::move(image)), area_(area), bounds_(bounds) {}
 
 // A hit needs a visible pixel, so transparent corners of art do not catch the pointer.
 bool Shape::hitContentAt(Point local) const {

@@ -30,9 +30,12 @@ struct ItemDef {
     std::string name;
     Matrix placement;                   // Child, Instance, Text
     ImagePtr image;                     // Static
-    Rect area;                          // Static: where the image lies
+    Rect area;                          // Static: where the image lies (whole pixels)
+    Rect bounds;                        // Static: the art's own extent inside the area
     std::shared_ptr<SymbolDef> child;   // Child: a clip drawn inside this symbol
     std::string symbolName;             // Instance: another symbol of the library
+    std::string where;                  // Instance: file, line and element that places it
+    std::string broken;                 // Instance: why it is drawn empty (a cycle, too deep)
     TextDef text;                       // Text
 };
 

@@ -329,7 +329,7 @@ void Main::updateOpenScreens() {
     if (heartsWindow) heartsWindow->timerUpdate(heartTime - static_cast<double>(now()));
     if (levelWindow) levelWindow->update();
     if (levelMenu) levelMenu->update();
-    if (mainMenuOnStage_ && mainMenu) mainMenu->update();
+    if (mainMenuOnStage_ && mainMenu_) mainMenu_->update();
 }
 
 void Main::requestTimeouts() {
@@ -474,6 +474,11 @@ void Main::onExit() {
     platform_.sound->stopAll();
     menuMusicPlay = false;
     if (deviceData) deviceData->save();
+}
+
+void Main::fullScreen() {
+    if (platform == "ANDROID" && platform_.device.supportsImmersive) platform_.device.setFullScreen(true);
+    Log::write("FULL SCREEN");
 }
 
 void Main::onBackKey() {

@@ -214,7 +214,6 @@ public:
     std::shared_ptr<Level> level;
     std::unique_ptr<LevelStep> levelStep;  // set together with `level`
     std::shared_ptr<TouchScreen> touchScreen;  // the touch layer over the level
-    std::shared_ptr<MainMenu> mainMenu;
     std::shared_ptr<LevelMenu> levelMenu;
     bool menuOnStage = false;
     std::shared_ptr<TutorialWindow> tutorialWindow;
@@ -253,6 +252,8 @@ public:
     static int64_t timeStamp();
     int64_t now() const;  // timeStamp() of this root's clock
     void stageFrameRate(int fps);
+    // Re-enters the immersive full-screen mode where the device has it.
+    void fullScreen();
 
     // --- per-frame step, lives and notifications
     void update();
@@ -311,6 +312,9 @@ public:
     void removeFbInviteWindow();
     void addFbGetPresentWindow();
     void removeFbGetPresentWindow();
+    // Starts play of the open level at once, closing its tutorial page or
+    // pre-level window (the runner's `level N`).
+    void startPlayAtOnce();
     // The tutorial page's last Start: the page slides out and play starts.
     void swapWindow();
     void removeFx();
@@ -319,8 +323,6 @@ public:
     void addFader();
     // Makes one sparkle on the root's node and appends it to starFxArray.
     void addStarFx(double x, double y, double direction, double rotation, double scale);
-    // Re-enters the immersive full-screen mode where the device has one.
-    void fullScreen();
     // Ends the application at once.
     void exitGame();
 
@@ -334,6 +336,7 @@ public:
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
+    const std::shared_ptr<MainMenu>& mainMenu() const { return mainMenu_; }
     bool faderOnStage() const { return faderOnStage_; }
     int faderCounter() const { return faderCounter_; }
     const DisplayObject::Ptr& fader() const { return fader_; }
@@ -384,6 +387,7 @@ private:
     NotificationService* notifications_ = nullptr;           // null: none on this device
     int fittedWidth_ = -1, fittedHeight_ = -1;
     std::vector<int> handlers_;
+    std::shared_ptr<MainMenu> mainMenu_;
     bool mainMenuOnStage_ = false;
     std::vector<WindowFader> faderArray_;
     std::vector<std::shared_ptr<void>> retired_;

@@ -176,20 +176,20 @@ void Main::addMainMenu() {
         menuMusicPlay = true;
         if (soundManager) soundManager->menuMusic(gameMusic);
     }
-    mainMenu = std::make_shared<MainMenu>(*this);
-    mainMenu->graphics->x = levelX;
-    mainMenu->graphics->y = levelY;
-    addChild(mainMenu->graphics);
+    mainMenu_ = std::make_shared<MainMenu>(*this);
+    mainMenu_->graphics->x = levelX;
+    mainMenu_->graphics->y = levelY;
+    addChild(mainMenu_->graphics);
     addFader();
 }
 
 void Main::removeMainMenu() {
-    if (!mainMenu) return;
-    mainMenu->graphics->removeFromParent();
-    mainMenu->mainMenuRemover();
+    if (!mainMenu_) return;
+    mainMenu_->graphics->removeFromParent();
+    mainMenu_->mainMenuRemover();
     mainMenuOnStage_ = false;
-    retire(std::move(mainMenu));
-    mainMenu.reset();
+    retire(std::move(mainMenu_));
+    mainMenu_.reset();
 }
 
 void Main::addLevelMenu(double packNumber, double number) {

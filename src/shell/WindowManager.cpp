@@ -140,6 +140,16 @@ void Main::closeTutorialWindow() {
     closeWindow(tutorialWindow);
 }
 
+// Straight into play past the level's tutorial page or pre-level window: the
+// runner's and the desktop's `level N`.
+void Main::startPlayAtOnce() {
+    if (!level) return;
+    closeTutorialWindow();
+    if (chooseBoosterWindow) deleteFbWindow();
+    pause = false;
+    level->showButtons();
+}
+
 // ---------------------------------------------------------------- pre-level window and leaderboard panel
 
 namespace {
@@ -244,6 +254,7 @@ void Main::removeLevelWindow() {
 void Main::addPauseWindow() {
     if (pauseWindow) return;
     pause = true;
+    Log::write("PAUSE WINDOW");
     if (level) level->updateButtons();
     platform_.sound->stopAll();
     openWindow(pauseWindow, std::make_shared<PauseWindow>(*this, levelNumber, level ? level->stars : 0));
@@ -345,10 +356,5 @@ void Main::afterSocialWindow() {
     fullScreen();
 }
 
-void Main::fullScreen() {
-    Device& device = platform_.device;
-    if (platform == "ANDROID" && device.os != "desktop" && device.supportsImmersive) device.setFullScreen(true);
-    Log::write("FULL SCREEN");
-}
 
 }  // namespace kolvaro

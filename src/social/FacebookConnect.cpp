@@ -13,6 +13,10 @@ void FacebookConnect::showInfo(ProfileCallback callback) {
     Log::write("FACEBOOK PROFILE REQUEST (offline)");
 }
 
+void FacebookConnect::login(const std::string&, LoginCallback) { Log::write("FACEBOOK LOGIN (offline)"); }
+
+void FacebookConnect::showInvitableFriends(FriendsCallback) { Log::write("FACEBOOK INVITABLE FRIENDS (offline)"); }
+
 void FacebookConnect::showDialog(const nlohmann::json&, DialogCallback callback, const std::vector<std::string>&) {
     dialogCallback_ = std::move(callback);
     Log::write("FACEBOOK DIALOG (offline)");

@@ -1,18 +1,297 @@
 #include "ui/MainMenu.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "level/Level.h"
+#include "net/ServerConnect.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+#include "shell/Main.h"
+#include "shell/SoundManager.h"
+#include "social/FacebookConnect.h"
+#include "social/ProfileSwitch.h"
+#include "ui/ButtonSpring.h"
 
 namespace kolvaro {
 
-MainMenu::MainMenu(Main& root) : graphics(make<DisplayObject>()), root_(&root) {
+namespace {
+
+// Cars enter beyond the screen's edge and leave once past the opposite one.
+constexpr double kCarSpeed = 10;
+constexpr double kCarExit = 1100;
+constexpr double kCloudWrap = 800;
+
+// The profile answer of a login started here: logged, then the profile switch.
+void profileAnswer(Main& root, const nlohmann::json& info) {
+    std::string name = info.is_object() && info.contains("name") && info["name"].is_string()
+                           ? info["name"].get<std::string>()
+                           : "";
+    Log::write("SHOWINFO: " + name);
+    switchProfile(root, info);
+}
+
+// Asks for the profile; the answer needs only the root, so it also completes when the
+// screen has gone in between.
+void askProfile(Main& root) {
+    if (!root.facebookConnect) return;
+    Main* rootPtr = &root;
+    root.facebookConnect->showInfo([rootPtr](const nlohmann::json& info) { profileAnswer(*rootPtr, info); });
+}
+
+}  // namespace
+
+MainMenu::MainMenu(Main& root) : graphics(root.platform_.art->create("MainMenuMC")), root_(&root) {
     graphics->name = "mainMenu";
+    writeLabels();
+    root.fullScreen();
+    soundManager_ = std::make_unique<SoundManager>(root.platform_);
+    setUpSwitches();
+    attachButtons();
+    anchorCorners();
+    if (root.facebookConnect && root.facebookConnect->authenticated()) {
+        if (auto fb = graphics->clip("fbButton")) fb->alpha = 0;
+    } else {
+        connectListener_ = onRelease("fbButton", &MainMenu::connectPressed);
+    }
+    sky_ = graphics->clip("sky");
+    road_ = graphics->clip("road");
+    makeClouds();
     Log::write("MAIN MENU");
 }
 
 MainMenu::~MainMenu() = default;
 
-void MainMenu::update() {}
+// ---------------------------------------------------------------- building
 
-void MainMenu::mainMenuRemover() { root_ = nullptr; }
+void MainMenu::writeLabels() {
+    for (const char* name : {"playButton", "creditsButton", "fbButton", "rulesButton"})
+        if (auto button = graphics->clip(name))
+            if (auto label = button->textField("btnTxt")) label->setText(root_->text(name));
+}
+
+void MainMenu::setUpSwitches() {
+    if (auto sound = graphics->clip("soundButton")) sound->gotoAndStop(root_->gameSound ? 1 : 2);
+    if (auto music = graphics->clip("musicButton")) music->gotoAndStop(root_->gameMusic ? 1 : 2);
+}
+
+void MainMenu::attachButtons() {
+    soundListener_ = onRelease("soundButton", &MainMenu::soundSwitch);
+    musicListener_ = onRelease("musicButton", &MainMenu::musicSwitch);
+    playListener_ = onRelease("playButton", &MainMenu::playPressed);
+    onRelease("creditsButton", &MainMenu::creditsPressed);
+    onRelease("moreGamesButton", &MainMenu::moreGamesPressed);
+    onRelease("rulesButton", &MainMenu::rulesPressed);
+}
+
+// Corner controls move by half the screen's extra width and height toward their corner.
+void MainMenu::anchorCorners() {
+    struct Corner {
+        const char* name;
+        int horizontal, vertical;  // -1 left or up, +1 right or down
+    };
+    static const Corner kCorners[] = {
+        {"rulesButton", -1, -1}, {"soundButton", -1, 1},  {"musicButton", -1, 1},
+        {"moreGamesButton", 1, -1}, {"creditsButton", 1, 1},
+    };
+    for (const Corner& c : kCorners) {
+        auto control = graphics->clip(c.name);
+        if (!control) continue;
+        control->x += c.horizontal * root_->levelDeltaX / 2;
+        control->y += c.vertical * root_->levelDeltaY / 2;
+    }
+}
+
+void MainMenu::makeClouds() {
+    for (int i = 0; i < 4; ++i) {
+        auto cloud = root_->platform_.art->create("CloudBigMC");
+        cloud->gotoAndStop(i + 1);
+        cloud->x = 1400 * draw() - 700;
+        cloud->y = 50 - 300 * draw();
+        double speed = draw() + 0.25;
+        if (sky_) sky_->addChild(cloud);
+        cloudArray.push_back({cloud, speed});
+    }
+}
+
+double MainMenu::draw() { return root_->platform_.random->next(); }
+
+// ---------------------------------------------------------------- buttons
+
+int MainMenu::onRelease(const char* childName, void (MainMenu::*handler)()) {
+    auto control = graphics->clip(childName);
+    if (!control) return 0;
+    std::weak_ptr<int> alive = alive_;
+    return control->addListener(PointerType::Release, [this, alive, handler](PointerEvent&) {
+        if (alive.lock() && live()) (this->*handler)();
+    });
+}
+
+// The standard feedback with a click, and the action once the button has sprung back.
+void MainMenu::springThen(const char* childName, void (MainMenu::*action)()) {
+    soundManager_->clickSound(root_->gameSound);
+    std::weak_ptr<int> alive = alive_;
+    springButton(root_->platform_.tweens, graphics->clip(childName), [this, alive, action] {
+        if (alive.lock() && live()) (this->*action)();
+    });
+}
+
+void MainMenu::detach(const char* childName, int& listener) {
+    if (listener == 0) return;
+    if (auto control = graphics->clip(childName)) control->removeListener(listener);
+    listener = 0;
+}
+
+void MainMenu::soundSwitch() {
+    root_->gameSound = !root_->gameSound;
+    auto button = graphics->clip("soundButton");
+    if (button) button->gotoAndStop(root_->gameSound ? 1 : 2);
+    soundManager_->clickSound(root_->gameSound);
+    springButton(root_->platform_.tweens, button);
+}
+
+void MainMenu::musicSwitch() {
+    auto button = graphics->clip("musicButton");
+    if (root_->gameMusic) {
+        root_->platform_.sound->stopAll();
+        root_->gameMusic = false;
+        if (button) button->gotoAndStop(2);
+    } else {
+        root_->gameMusic = true;
+        soundManager_->menuMusic(true);
+        if (button) button->gotoAndStop(1);
+    }
+    soundManager_->clickSound(root_->gameSound);
+    springButton(root_->platform_.tweens, button);
+}
+
+void MainMenu::playPressed() {
+    detach("playButton", playListener_);
+    springThen("playButton", &MainMenu::play);
+}
+void MainMenu::creditsPressed() { springThen("creditsButton", &MainMenu::credits); }
+void MainMenu::rulesPressed() { springThen("rulesButton", &MainMenu::rules); }
+void MainMenu::connectPressed() { springThen("fbButton", &MainMenu::connect); }
+void MainMenu::moreGamesPressed() { springThen("moreGamesButton", &MainMenu::moreGames); }
+
+// The level map is not built yet: Play starts level 1 straight away.
+void MainMenu::play() {
+    Main* root = root_;
+    Log::write("PLAY: NO LEVEL MAP YET, STARTING LEVEL 1");
+    root->addLevel(1, "start");
+    // No tutorial page paused the level to show itself: start play at once.
+    if (root->level && !root->pause && !root->level->levelReady) root->level->showButtons();
+    root->removeMainMenu();
+}
+
+void MainMenu::credits() { root_->addSmallWindow("credits"); }
+
+void MainMenu::rules() { root_->addRulesWindow(); }
+
+void MainMenu::connect() {
+    Main& root = *root_;
+    if (!root.serverConnect || !root.serverConnect->socketConnect() || !root.facebookConnect) {
+        root.addSmallWindow("internet");
+        return;
+    }
+    Log::write("FBBUTTON PRESSED");
+    std::weak_ptr<int> alive = alive_;
+    Main* rootPtr = root_;
+    root.facebookConnect->login(root.extendedPermissions, [this, alive, rootPtr] {
+        if (alive.lock() && live())
+            loginCallback();
+        else
+            askProfile(*rootPtr);  // the screen has gone: the profile switch still completes
+    });
+}
+
+void MainMenu::loginCallback() {
+    if (!live()) return;
+    askProfile(*root_);
+    if (auto fb = graphics->clip("fbButton")) fb->alpha = 0;
+    detach("fbButton", connectListener_);
+}
+
+void MainMenu::showInfo(const nlohmann::json& info) {
+    if (root_) profileAnswer(*root_, info);
+}
+
+void MainMenu::moreGames() {
+    Main& root = *root_;
+    if (!root.serverConnect || !root.serverConnect->socketConnect()) {
+        root.addSmallWindow("internet");
+        return;
+    }
+    // The advertising service joins with its feature; until then the request is logged.
+    Log::write("INTERSTITIAL: show showAd, cache showAd");
+}
+
+// ---------------------------------------------------------------- scene
+
+void MainMenu::update() {
+    if (!live()) return;
+    ++carTimer;
+    if (carTimer > carTime) sendCar();
+    moveCars();
+    moveClouds();
+}
+
+void MainMenu::sendCar() {
+    static const char* const kColours[10] = {"CarRedMC",   "CarRedMC",   "CarRedMC",  "CarGreyMC",  "CarGreyMC",
+                                             "CarGreenMC", "CarGreenMC", "CarBlueMC", "CarBlueMC", "CarYellowMC"};
+    int r = std::clamp(static_cast<int>(std::floor(10 * draw())), 0, 9);
+    auto node = root_->platform_.art->create(kColours[r]);
+    bool right = !(draw() > 0.5);
+    if (right) {
+        node->x = -1000;
+        node->y = -70;
+        node->scaleX = -1;
+    } else {
+        node->x = 1000;
+        node->y = -135;
+    }
+    if (road_) road_->addChild(node);
+    carArray.push_back({node, right});
+    carTimer = 0;
+    carTime = static_cast<int>(std::floor(100 * draw())) + 50;
+}
+
+void MainMenu::moveCars() {
+    for (size_t i = 0; i < carArray.size();) {
+        Car& car = carArray[i];
+        if (car.right && road_) road_->setChildIndex(car.node, road_->numChildren() - 1);
+        car.node->x += car.right ? kCarSpeed : -kCarSpeed;
+        if (car.node->x > kCarExit || car.node->x < -kCarExit) {
+            car.node->removeFromParent();
+            carArray.erase(carArray.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void MainMenu::moveClouds() {
+    for (Cloud& c : cloudArray) {
+        c.cloud->x += c.speed;
+        if (c.cloud->x > kCloudWrap) {
+            c.cloud->x = -kCloudWrap;
+            c.cloud->y = 50 - 300 * draw();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- teardown
+
+void MainMenu::mainMenuRemover() {
+    for (Car& car : carArray) car.node->removeFromParent();
+    for (Cloud& c : cloudArray) c.cloud->removeFromParent();
+    carArray.clear();
+    cloudArray.clear();
+    detach("soundButton", soundListener_);
+    detach("musicButton", musicListener_);
+    detach("fbButton", connectListener_);
+    root_ = nullptr;
+}
 
 }  // namespace kolvaro

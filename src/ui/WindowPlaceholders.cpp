@@ -1,6 +1,7 @@
 #include "ui/WindowPlaceholders.h"
 
-#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -9,10 +10,24 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 LevelMenu::LevelMenu(Main&, double pack, double level)
     : WindowNode("levelMenu"), packNumber(pack), levelNumber(level) {}
 
-TutorialWindow::TutorialWindow(Main&, double level) : WindowNode("tutorialWindow"), levelNumber(level) {}
+TutorialWindow::TutorialWindow(Main& root, double level)
+    : WindowNode("tutorialWindow"), levelNumber(level), root_(root) {
+    frameHandler_ = root.platform_.app.onFrame([this] {
+        if (pressesStartItself && root_.tutorialWindow.get() == this && graphics->parent() == &root_)
+            root_.swapWindow();
+    });
+}
 
-ChooseBoosterWindow::ChooseBoosterWindow(Main&, double level, bool restart)
-    : WindowNode("chooseBoosterWindow"), levelNumber(level), restartAction(restart) {}
+TutorialWindow::~TutorialWindow() { root_.platform_.app.remove(frameHandler_); }
+
+ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double level, bool restart)
+    : WindowNode("chooseBoosterWindow"), levelNumber(level), restartAction(restart), root_(root) {}
+
+void ChooseBoosterWindow::update() {
+    if (!pressesPlayItself || pressed_ || root_.chooseBoosterWindow.get() != this) return;
+    pressed_ = true;
+    root_.removeFbWindow(restartAction);
+}
 
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 

@@ -31,18 +31,35 @@ public:
     void levelMenuRemover() {}
 };
 
+// Until the pages are drawn there is no Start to press: once on the display
+// the page presses its last Start itself (tests that drive it by hand turn
+// that off).
 class TutorialWindow : public WindowNode {
 public:
+    static inline bool pressesStartItself = true;
     TutorialWindow(Main& root, double levelNumber);
+    ~TutorialWindow();
+    TutorialWindow(const TutorialWindow&) = delete;
+    TutorialWindow& operator=(const TutorialWindow&) = delete;
     double levelNumber;
+
+private:
+    Main& root_;
+    int frameHandler_;
 };
 
+// Likewise the pre-level window presses Play on its first frame.
 class ChooseBoosterWindow : public WindowNode {
 public:
+    static inline bool pressesPlayItself = true;
     ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction);
     double levelNumber;
     bool restartAction;
-    void update() {}
+    void update();
+
+private:
+    Main& root_;
+    bool pressed_ = false;
 };
 
 class FriendsBox : public WindowNode {

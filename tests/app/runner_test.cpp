@@ -51,6 +51,20 @@ TEST(HeadlessRunner, ScriptErrorsNameTheLineAndExitWithTwo) {
     EXPECT_NE(r.output.find("bad.script:3: unknown command \"wiat\""), std::string::npos) << r.output;
 }
 
+TEST(HeadlessRunner, AFolderAsTheScriptIsAScriptError) {
+    auto dir = std::filesystem::temp_directory_path() / ("kolvaro-runner-dir-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string cmd = std::string(KOLVARO_BINARY) + " --headless --script " + dir.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int rc = pclose(p);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+    EXPECT_NE(out.find(dir.string() + ": not a script file"), std::string::npos) << out;
+}
+
 TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
     RunResult r = runScript("expect.script", "wait 1\nexpect-log \"NO SUCH LINE\"\n", "/tmp");
     EXPECT_EQ(r.status, 1);
@@ -71,6 +85,11 @@ TEST(ScriptParser, RejectsMalformedLines) {
         {"expect-log unquoted", "double quotes"},
         {"wait-log \"X\"", "number of frames"},
         {"wait -1", "positive count"},
+        {"wait 2.5", "must be a whole number"},
+        {"wait 3000000000", "must be at most 5184000"},
+        {"drag 0 0 10 10 1.5", "must be a whole number"},
+        {"wait-log \"X\" 1e12", "must be at most"},
+        {"tap 1e300 0", "a number out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
@@ -111,17 +113,21 @@ TEST_F(ArtTest, SnapshotPutsTheOriginAtTheCentre) {
     clip->x = 500;          // the node's own placement is not drawn
     clip->rotation = 30;
     Rect natural = clip->localBounds();
-    EXPECT_NEAR(natural.width, 62, 1e-9) << "raster bounds round outward to whole pixels";
-    EXPECT_NEAR(natural.height, 42, 1e-9);
+    EXPECT_NEAR(natural.width, 60.6, 0.01) << "the art's own extent, not its raster's whole pixels";
+    EXPECT_NEAR(natural.height, 40.2, 0.01);
     clip->rotation = 0;
     auto bmp = platform->renderer->snapshot(*clip);
-    EXPECT_EQ(bmp->width(), 62);
-    EXPECT_EQ(bmp->height(), 42);
-    // The origin lies at the centre (31, 21): the 2 x 2 red dot covers the pixels around it.
-    for (auto [px, py] : {std::pair{30, 20}, {31, 20}, {30, 21}, {31, 21}}) EXPECT_EQ(bmp->pixel(px, py), 0xffff0000u);
+    EXPECT_EQ(bmp->width(), 60);
+    EXPECT_EQ(bmp->height(), 40);
+    // The origin lies at (30.3, 20.1): the 2 x 2 red dot covers pixel (30, 20) whole
+    // and the pixels left of and above it in part.
+    EXPECT_EQ(bmp->pixel(30, 20), 0xffff0000u);
+    for (auto [px, py] : {std::pair{29, 20}, {30, 19}, {31, 21}}) {
+        EXPECT_GT((bmp->pixel(px, py) >> 16) & 0xff, 0u) << px << "," << py;
+        EXPECT_NE(bmp->pixel(px, py), 0xffff0000u) << px << "," << py;
+    }
     EXPECT_EQ(bmp->pixel(2, 2), 0xff00ff00u);
-    EXPECT_LT(bmp->pixel(61, 21) >> 24, 255u) << "the art covers only part of its last pixel";
-    EXPECT_GT(bmp->pixel(61, 21) >> 24, 0u);
+    EXPECT_EQ(bmp->pixel(59, 39), 0xff00ff00u) << "the green box reaches 60.6: the last whole pixel is full";
 }
 
 TEST_F(ArtTest, SnapshotSizeFollowsTheUnroundedBounds) {
@@ -199,5 +205,93 @@ TEST(GameArt, EveryShippedSymbolLoads) {
     for (const auto& name : platform->art->symbolNames()) {
         std::string error;
         EXPECT_TRUE(platform->art->symbol(name, &error)) << error;
+    }
+}
+
+namespace {
+
+// An art folder of its own (loaded symbols are shared per folder), removed afterwards.
+struct ArtFolder {
+    static inline int made = 0;
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("kolvaro-art-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
+                          .string();
+    ArtFolder() { std::filesystem::create_directories(dir); }
+    ~ArtFolder() { std::filesystem::remove_all(dir); }
+    void write(const std::string& symbol, const std::string& body) const {
+        std::ofstream(dir + "/" + symbol + ".svg")
+            << "<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'>\n" << body << "</svg>\n";
+    }
+};
+
+const char* kRedSquare = "<rect x='0' y='0' width='10' height='10' fill='#ff0000'/>\n";
+
+}  // namespace
+
+// A symbol that ends up inside itself is reported where the instance is placed and
+// drawn empty; the rest of the art stays.
+TEST(BrokenArt, InstanceCyclesAreReportedAndDrawnEmpty) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* top;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"itself",
+         {{"Selfie", std::string(kRedSquare) + "<g k:name='me' k:symbol='Selfie'/>\n"}},
+         "Selfie",
+         "Selfie.svg:3: element <g k:name=\"me\">: symbol \"Selfie\" placed inside itself (Selfie > Selfie)"},
+        {"through others, in a later frame",
+         {{"Ping", std::string(kRedSquare) + "<g k:name='pong' k:symbol='Pong'/>\n"},
+          {"Pong", "<g k:frame='1'/>\n<g k:frame='2'><g k:name='again' k:symbol='Ping'/></g>\n"}},
+         "Ping",
+         "Pong.svg:3: element <g k:name=\"again\">: symbol \"Ping\" placed inside itself (Ping > Pong > Ping)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArtFolder folder;
+        for (const auto& [name, body] : c.files) folder.write(name, body);
+        ArtLibrary library(folder.dir, 1.0);
+        Log::startCapture();
+        auto clip = library.create(c.top);
+        ASSERT_TRUE(clip);
+        for (int frame = 1; frame <= 2; ++frame)
+            for (const auto& child : clip->children())
+                if (auto inner = std::dynamic_pointer_cast<Clip>(child)) inner->gotoAndStop(frame);
+        EXPECT_TRUE(Log::capturedContains(c.mentions)) << (Log::captured().empty() ? "" : Log::captured().back());
+        Log::stopCapture();
+        Rect b = clip->localBounds();
+        EXPECT_NEAR(b.width, 10, 1e-9) << "only the square is drawn";
+        EXPECT_NEAR(b.height, 10, 1e-9);
+    }
+}
+
+TEST(BrokenArt, TooDeepOrTooLargeIsARefusalNotACrash) {
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* mentions;
+    };
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<g>";
+    deep += kRedSquare;
+    for (int i = 0; i < 100000; ++i) deep += "</g>";
+    const Case cases[] = {
+        {"100,000 nested groups", deep + "\n", "nested deeper than 256 elements"},
+        {"a raster of 16000 x 16000", "<rect width='16000' height='16000' fill='#00f'/>\n",
+         "art is too large (16000 x 16000 px; the most is 4096 px a side"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArtFolder folder;
+        folder.write("Huge", c.body);
+        ArtLibrary library(folder.dir, 1.0);
+        Log::startCapture();
+        auto clip = library.create("Huge");
+        EXPECT_TRUE(Log::capturedContains("ART ERROR: " + folder.dir + "/Huge.svg"));
+        EXPECT_TRUE(Log::capturedContains(c.mentions));
+        Log::stopCapture();
+        EXPECT_EQ(clip->numChildren(), 0u);
     }
 }

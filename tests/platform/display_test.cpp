@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Renderer.h"
 #include "platform/Bitmap.h"
 #include "platform/DisplayObject.h"
 #include "platform/Stage.h"
@@ -219,4 +220,12 @@ TEST(StageFit, CanvasIsScaledUniformlyAndCentred) {
         expectNear(s.canvasOrigin(), c.ox, c.oy);
         expectNear(s.screenToCanvas(s.canvasToScreen({480, 320})), 480, 320);
     }
+}
+
+// A window that gives no renderer is a reported failure, not an exception that ends the program.
+TEST(RendererCreation, NoRendererIsAnErrorToReport) {
+    std::string error;
+    auto renderer = Renderer::createForWindow(nullptr, 1.0, &error);
+    EXPECT_FALSE(renderer);
+    EXPECT_NE(error.find("cannot create a renderer"), std::string::npos) << error;
 }

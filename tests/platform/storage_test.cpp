@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Storage.h"
 
@@ -77,5 +80,65 @@ TEST(Settings, ServerOverride) {
         EXPECT_EQ(s.overrideServer(c.value), c.ok);
         EXPECT_EQ(s.serverHost(), c.host);
         EXPECT_EQ(s.serverPort(), c.port);
+    }
+}
+
+namespace {
+
+// A settings file (or folder) in a folder of its own, and the environment of one load.
+struct SettingsFiles {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kolvaro-settings-" + std::to_string(::getpid()));
+    SettingsFiles() { std::filesystem::create_directories(dir); }
+    ~SettingsFiles() {
+        std::filesystem::remove_all(dir);
+        unsetenv("KOLVARO_SETTINGS");
+        unsetenv("KOLVARO_SERVER");
+    }
+    std::string write(const std::string& text) const {
+        std::string path = (dir / "settings.json").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+}  // namespace
+
+// Every problem is one logged line, the default is used, and no secret is quoted.
+TEST(Settings, DamagedSettingsFallBackToDefaults) {
+    const std::string key = "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEAsecretstorekey";
+    struct Case {
+        const char* what;
+        std::string text;  // empty: KOLVARO_SETTINGS names the folder
+        const char* server;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"a number too large for a double", R"({"serverPort": 1e400})", nullptr, "not valid JSON (a number out of range); using defaults"},
+        {"a folder", "", nullptr, "not a file; using defaults"},
+        {"a port past 65535", R"({"serverPort": 4294967297})", nullptr, "\"serverPort\" must be 1 to 65535, not 4294967297"},
+        {"a negative port", R"({"serverPort": -5})", nullptr, "\"serverPort\" must be 1 to 65535, not -5"},
+        {"a port past every integer", R"({"serverPort": 18446744073709551615})", nullptr, "\"serverPort\" is too large"},
+        {"damaged after the store key", "{\n\"storeKey\": \"" + key + "\"\n\"serverPort\": 1}", nullptr,
+         "not valid JSON at line 3"},
+        {"a bad server override", R"({"serverPort": 2000})", "nohost", "KOLVARO_SERVER: \"nohost\" is not host:port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsFiles files;
+        std::string path = c.text.empty() ? files.dir.string() : files.write(c.text);
+        setenv("KOLVARO_SETTINGS", path.c_str(), 1);
+        if (c.server) setenv("KOLVARO_SERVER", c.server, 1);
+        Log::startCapture();
+        Settings s = Settings::loadDefault("/nonexistent");
+        int port = s.serverPort();
+        EXPECT_EQ(port, c.server ? 2000 : Settings::kDefaultServerPort);
+        EXPECT_EQ(s.serverHost(), "127.0.0.1");
+        EXPECT_TRUE(Log::capturedContains(c.mentions)) << (s.errors().empty() ? "no error" : s.errors().back());
+        EXPECT_FALSE(Log::capturedContains("secretstorekey"));
+        if (c.server) {
+            EXPECT_FALSE(Log::capturedContains(path + ": KOLVARO_SERVER")) << "named as its own source";
+        }
+        Log::stopCapture();
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FontLibrary.h"
+#include "platform/MediaSession.h"
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
 #include "platform/TextField.h"
@@ -62,4 +63,15 @@ TEST(TextFields, MultilineWrapsToTheFieldWidth) {
     wrapped.setText("Tap a car to stop it");
     EXPECT_GT(wrapped.textHeight(), 1.5 * one.textHeight());
     EXPECT_LE(wrapped.textWidth(), 120);
+}
+
+// The end of the media libraries closes the open fonts first: after the font
+// library quits they could no longer be closed (and would leak).
+TEST(MediaSessionEnd, ClosesFontsBeforeTheFontLibraryQuits) {
+    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
+    ASSERT_TRUE(media);
+    ASSERT_TRUE(FontLibrary::instance().font(18, true));
+    EXPECT_GT(FontLibrary::instance().openFonts(), 0u);
+    media.reset();
+    EXPECT_EQ(FontLibrary::instance().openFonts(), 0u);
 }

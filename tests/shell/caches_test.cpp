@@ -57,35 +57,24 @@ TEST(BitmapCaches, CarBodiesAreDrawnWithoutLamps) {
     EXPECT_EQ(m.carSpriteArray_01[0]->height(), static_cast<int>(car->height()));
 }
 
-namespace {
-// A node whose content box is fixed, standing for a clip of that size.
-class Box : public DisplayObject {
-public:
-    explicit Box(Rect r) : r_(r) {}
-    Rect contentBounds() const override { return r_; }
-
-private:
-    Rect r_;
-};
-}  // namespace
-
 // A clip 60.6 x 40.2 gives a 60 x 40 bitmap with the clip's origin at (30.3, 20.1).
 TEST(BitmapCaches, ClipOriginLandsInTheBitmapCentre) {
     Root r;
     Main& m = r.make();
     const char* svg =
         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:k="urn:kolvaro:art">)"
-        R"(<rect x="1" y="1" width="5" height="5" fill="#0000ff"/></svg>)";
+        R"(<rect x="-30.3" y="-20.1" width="60.6" height="40.2" fill="#0000ff"/>)"
+        R"(<rect x="0" y="0" width="2" height="2" fill="#ff0000"/></svg>)";
     std::string error;
     auto symbol = ArtLibrary::parse(svg, "Probe", "probe.svg", 1.0, &error);
     ASSERT_TRUE(symbol) << error;
-    auto node = std::make_shared<Box>(Rect{-30.3, -20.1, 60.6, 40.2});
-    node->addChild(std::make_shared<Clip>(symbol, r.platform->art.get()));
-    node->x = 300;  // the node's own place does not matter
-    auto bmp = m.getBitmapData(*node);
+    auto clip = std::make_shared<Clip>(symbol, r.platform->art.get());
+    clip->x = 300;  // the clip's own place does not matter
+    auto bmp = m.getBitmapData(*clip);
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->width(), 60);
     EXPECT_EQ(bmp->height(), 40);
-    EXPECT_EQ(bmp->pixel(33, 23), 0xff0000ffu);  // inside the square just right of and below the origin
-    EXPECT_EQ(bmp->pixel(29, 19) >> 24, 0u);     // left of and above the origin: nothing
+    EXPECT_EQ(bmp->pixel(31, 21), 0xffff0000u);  // the marker just right of and below the origin
+    EXPECT_EQ(bmp->pixel(29, 19), 0xff0000ffu);  // left of and above the origin: the body only
+    EXPECT_EQ(bmp->pixel(59, 39), 0xff0000ffu);  // the body reaches 60.6 x 40.2: the last pixels are full
 }

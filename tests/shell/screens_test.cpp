@@ -17,7 +17,16 @@ namespace {
 // A root on its title screen, driven frame by frame with the tweens.
 struct Screens : Root {
     Main& m;
-    Screens() : m(start()) { frame(); }
+    // The tutorial page and the pre-level window are pressed by hand here.
+    Screens() : m(start()) {
+        TutorialWindow::pressesStartItself = false;
+        ChooseBoosterWindow::pressesPlayItself = false;
+        frame();
+    }
+    ~Screens() {
+        TutorialWindow::pressesStartItself = true;
+        ChooseBoosterWindow::pressesPlayItself = true;
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -129,29 +138,27 @@ TEST(WindowBackdrops, ABackdropFadesInToHalfAndAReplacementKeepsIt) {
     EXPECT_EQ(s.m.windowFader(0), backdrop) << "the shown backdrop stays";
     s.frame();
     EXPECT_DOUBLE_EQ(backdrop->alpha, 0.5) << "and does not fade in again";
-
-    // A late press on the replaced dialog leaves the new one open.
-    replaced->close();
-    EXPECT_TRUE(s.m.smallWindow);
-    EXPECT_EQ(s.m.windowFaders(), 1u);
-    s.m.smallWindow->close();
+    EXPECT_EQ(replaced->graphics->parent(), nullptr);
+    s.m.removeSmallWindow();
     EXPECT_FALSE(s.m.smallWindow);
     EXPECT_EQ(s.m.windowFaders(), 0u);
 }
 
-TEST(WindowManager, AWindowClosedInsideItsOwnCallbackLivesToTheEndOfTheFrame) {
+TEST(WindowManager, AWindowClosedInsideACallbackLivesToTheEndOfTheFrame) {
     Screens s;
     Main& m = s.m;
-    std::weak_ptr<SmallWindow> dialog;
+    m.addSmallWindow("coins");
+    std::weak_ptr<SmallWindow> dialog = m.smallWindow;
     bool stillThere = false;
-    m.addSmallWindow("coins", [&] {
+    TweenOptions done;
+    done.onComplete = [&] {
         m.removeSmallWindow();
-        stillThere = !dialog.expired() && dialog.lock()->type == "coins";
-    });
-    dialog = m.smallWindow;
-    m.smallWindow->callback();
+        stillThere = !dialog.expired() && dialog.lock()->kind() == "coins";
+    };
+    s.platform->tweens.to(m.smallWindow->graphics, 0.05, {{TweenProp::Alpha, 1}}, done);
+    s.frames(4);
     EXPECT_TRUE(stillThere);
-    EXPECT_FALSE(dialog.expired());
+    EXPECT_FALSE(m.smallWindow);
     s.frame();
     EXPECT_TRUE(dialog.expired());
 }

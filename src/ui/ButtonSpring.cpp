@@ -1,0 +1,14 @@
+#include "ui/ButtonSpring.h"
+
+#include "platform/Tweener.h"
+
+namespace kolvaro {
+
+void springButton(Tweener& tweens, const DisplayObject::Ptr& button, std::function<void()> action, double squash) {
+    if (!button) return;
+    button->scaleX = button->scaleY = squash;
+    tweens.to(button, 0.25, {{TweenProp::ScaleX, 1.0}, {TweenProp::ScaleY, 1.0}},
+              {.ease = Ease::ElasticOut, .onComplete = std::move(action)});
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../shell/ShellFixture.h"
+#include "net/ServerConnect.h"
+#include "platform/Clip.h"
+#include "platform/TextField.h"
+#include "social/FacebookConnect.h"
+
+namespace kolvaro::test {
+
+// A connection whose socket state the test sets; it counts connection attempts.
+class ScriptedServer : public ServerConnect {
+public:
+    bool connected = false;
+    int connects = 0;
+    bool socketConnect() const override { return connected; }
+    void connect(const std::string&, int) override { ++connects; }
+};
+
+// A social network the test answers by hand.
+class ScriptedFacebook : public FacebookConnect {
+public:
+    ScriptedFacebook() : FacebookConnect("test", "") {}
+    bool loggedIn = false;
+    std::vector<FriendsCallback> friendsAsked;
+    std::vector<LoginCallback> logins;
+    ProfileCallback profile;
+    bool authenticated() const override { return loggedIn; }
+    void login(const std::string&, LoginCallback callback) override { logins.push_back(std::move(callback)); }
+    void showInfo(ProfileCallback callback) override { profile = std::move(callback); }
+    void showInvitableFriends(FriendsCallback callback) override { friendsAsked.push_back(std::move(callback)); }
+};
+
+// A started root with the text table loaded and scripted connection and social network.
+struct UiRoot : Root {
+    ScriptedServer* server = nullptr;
+    ScriptedFacebook* facebook = nullptr;
+
+    Main& startWithServices() {
+        Main& m = start();
+        frame();  // the text file arrives; the title screen opens
+        auto s = std::make_unique<ScriptedServer>();
+        server = s.get();
+        m.serverConnect = std::move(s);
+        auto f = std::make_unique<ScriptedFacebook>();
+        facebook = f.get();
+        m.facebookConnect = std::move(f);
+        return m;
+    }
+    // A press and a release on the middle of a node, through the stage, as a finger would.
+    void tap(const DisplayObject::Ptr& node) {
+        ASSERT_TRUE(node);
+        Point p = node->localToGlobal({0, 0});
+        platform->stage->pointer(PointerType::Press, p);
+        platform->stage->pointer(PointerType::Release, p);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    static std::string text(const ClipPtr& clip, const std::string& field) {
+        auto t = clip ? clip->textField(field) : nullptr;
+        return t ? t->text() : "<none>";
+    }
+    static std::string label(const ClipPtr& clip, const std::string& button) {
+        return text(clip ? clip->clip(button) : nullptr, "btnTxt");
+    }
+};
+
+}  // namespace kolvaro::test
