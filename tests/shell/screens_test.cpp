@@ -348,3 +348,35 @@ TEST(ResultStars, EffectsLetTapsThrough) {
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(m.touchScreen->contains(hit)) << "hit " << hit->name;
 }
+
+// Until the pages are drawn, the tutorial page and the pre-level window press
+// their own Start and Play, so a level opened from a screen still starts.
+TEST(LevelScreens, PlaceholderEntryWindowsStartPlayThemselves) {
+    for (int n : {1, 5}) {
+        SCOPED_TRACE(n);
+        Root r;
+        Main& m = r.start();
+        r.frame();
+        m.addLevel(n);
+        for (int i = 0; i < 120 && m.pause; ++i) r.frame();
+        EXPECT_FALSE(m.pause);
+        EXPECT_TRUE(m.level->levelReady);
+        EXPECT_FALSE(m.tutorialWindow || m.chooseBoosterWindow);
+        EXPECT_EQ(m.windowFaders(), 0u);
+    }
+}
+
+TEST(LevelScreens, StartPlayAtOnceClosesTheEntryWindow) {
+    for (int n : {2, 12}) {
+        SCOPED_TRACE(n);
+        Screens s;
+        s.m.addLevel(n);
+        s.m.startPlayAtOnce();
+        EXPECT_FALSE(s.m.pause);
+        EXPECT_TRUE(s.m.level->levelReady);
+        EXPECT_FALSE(s.m.tutorialWindow || s.m.chooseBoosterWindow || s.m.friendsBox);
+        EXPECT_EQ(s.m.windowFaders(), 0u);
+        s.seconds(1.5);  // the page's slide ends without bringing it back
+        EXPECT_EQ(s.m.numChildren(), s.m.childIndex(s.m.buttonScreen.get()) + 1u);
+    }
+}
