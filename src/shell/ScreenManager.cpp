@@ -200,7 +200,8 @@ void Main::addLevelMenu(double packNumber, double number) {
     levelMenu = std::make_shared<LevelMenu>(*this, packNumber, number);
     levelMenu->graphics->x = levelX;
     levelMenu->graphics->y = levelY;
-    Log::write("LEVELPACK: " + nlohmann::json(packNumber).dump());
+    bool whole = std::isfinite(packNumber) && packNumber == std::floor(packNumber) && std::abs(packNumber) < 1e15;
+    Log::write("LEVELPACK: " + (whole ? std::to_string(static_cast<int64_t>(packNumber)) : nlohmann::json(packNumber).dump()));
     addChild(levelMenu->graphics);
     menuOnStage = true;
 

@@ -257,6 +257,8 @@ TEST(LevelScreens, LateTutorialCompletionsLeaveTheNextScreenAlone) {
     EXPECT_EQ(page->graphics->parent(), nullptr);
     EXPECT_EQ(m.windowFaders(), 0u);
 
+    EXPECT_GE(Root::logIndex("LEVELPACK: 1"), 0);
+
     // Left while the page slides out, and the next level opened: its window stays and holds it.
     m.removeLevelMenu();
     m.addLevel(4);
@@ -378,5 +380,36 @@ TEST(LevelScreens, StartPlayAtOnceClosesTheEntryWindow) {
         EXPECT_EQ(s.m.windowFaders(), 0u);
         s.seconds(1.5);  // the page's slide ends without bringing it back
         EXPECT_EQ(s.m.numChildren(), s.m.childIndex(s.m.buttonScreen.get()) + 1u);
+    }
+}
+
+TEST(LevelScreens, TheLevelMapOpensTheRatePromptOnceAfterAWin) {
+    struct Case {
+        bool alreadyRated, rateApp, showRateButton, showRateWindow, levelWin, opens;
+    };
+    const Case cases[] = {
+        {false, true, true, false, true, true},   {true, true, true, false, true, false},
+        {false, false, true, false, true, false}, {false, true, false, false, true, false},
+        {false, true, true, true, true, false},   {false, true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Screens s;
+        Main& m = s.m;
+        m.alreadyRated = c.alreadyRated;
+        m.rateApp = c.rateApp;
+        m.showRateButton = c.showRateButton;
+        m.showRateWindow = c.showRateWindow;
+        m.levelWin = c.levelWin;
+        m.rateTime = 5;
+        m.addLevelMenu(2, 20);
+        EXPECT_EQ(static_cast<bool>(m.rateWindow), c.opens);
+        EXPECT_EQ(m.windowFaders(), c.opens ? 1u : 0u);
+        EXPECT_EQ(m.rateTime, c.opens ? static_cast<double>(m.now()) : 5);
+        if (c.opens) {
+            EXPECT_TRUE(m.showRateWindow);
+            EXPECT_FALSE(m.rateApp);
+        }
+        EXPECT_TRUE(m.faderOnStage()) << "the screen fade covers the map and the prompt";
+        EXPECT_GT(m.childIndex(m.fader().get()), m.childIndex(m.levelMenu->graphics.get()));
     }
 }
