@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "ShellFixture.h"
@@ -395,4 +397,45 @@ TEST(OfflineQueue, TheSavedQueueReturnsToTheConnectionAndIsSavedAgain) {
     m.deviceData->save();
     EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["collectBytes"],
               base64Encode(join({kResult, kPaymentDataFirst, kResult})));
+}
+
+TEST(SaveFile, AFirstRunLoginGivesThePlaySoFarToTheFacebookId) {
+    Root r;
+    Main& m = r.start();
+    m.moneyCounter = 300;
+    m.socialID = "fb1";
+    m.deviceData->load(false);
+    json saved = savedFile(r);
+    ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
+    EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 300);
+    ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
+    EXPECT_EQ(recordsOf(saved, "device")[0]["money"], 1000);
+    EXPECT_EQ(m.moneyCounter, 300);
+}
+
+TEST(SaveFile, TheProfileAnswerSwitchesToANewIdOnly) {
+    Root r;
+    Main& m = r.start();
+    r.frame();  // the device id arrives
+    ASSERT_FALSE(m.deviceID.empty());
+    m.deviceData->showInfo({{"id", "device"}, {"name", "Same"}});
+    EXPECT_EQ(m.socialName, "") << "an unchanged id changes nothing";
+    EXPECT_FALSE(files(r).files.count(kFile));
+
+    auto connects = [] {
+        const auto& lines = Log::captured();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("CONNECT: ") != std::string::npos; });
+    };
+    auto connectsBefore = connects();
+    m.deviceData->showInfo({{"id", "fb5"}, {"name", "Kim"}});
+    EXPECT_EQ(m.socialID, "fb5");
+    EXPECT_EQ(m.socialName, "Kim");
+    EXPECT_EQ(connects(), connectsBefore + 1) << "the connection is made anew for the new id";
+    EXPECT_EQ(recordsOf(savedFile(r), "fb5")[0]["socialName"], "Kim");
+    for (const std::string& line : Log::captured())
+        EXPECT_EQ(line.find(m.deviceID), std::string::npos) << "the device id is never logged whole: " << line;
+    m.deviceData->showInfo({{"name", "no id"}});
+    m.deviceData->showInfo(json::array());
+    EXPECT_EQ(m.socialID, "fb5");
 }
