@@ -699,6 +699,8 @@ void Car::carRepair() {
 
 // A car is paid once for each block its centre enters; the sign is released in the
 // cell beyond the block that paid, so a row of adjacent blocks pays once per block.
+// The sign remembers its block: the cell beyond one block of a row is the next
+// block, and a bare flag released there would pay that block again on every step.
 void Car::bonusStep(double x0, double y0, double h0) {
     Level& level = *parentMC;
     const double ch = std::cos(radians(h0)), sh = std::sin(radians(h0));

@@ -49,6 +49,9 @@ Level::Level(Main& parent, int number, const std::string& startEvent) : Level(pa
 
 Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
+    // Every symbol the level may show is made now (normally the splash's worker
+    // has made them all already), never in a step.
+    platform().art->loadAll();
     construct(buildMap);
 }
 

@@ -159,6 +159,7 @@ void Level::restartLevel() {
     root.removeFx();
     levelGameOver = false;
     playLevelSounds();
+    for (auto& sewer : sewerArray) sewer->remover();
     resetBoosterFactors();
     sheriffStarsGot = 0;
     lifesGot = 0;
@@ -194,6 +195,7 @@ void Level::levelRemover() {
     for (auto& cell : arrowBlockArray) cell->remover();
     for (auto& light : lightArray) light->remover();
     removeAllTutorialBubbles();
+    for (auto& sewer : sewerArray) sewer->remover();
     for (auto& cell : repairBlockArray) cell->removeFromParent();
     for (auto& cs : colorStarsArray) cs.star->removeFromParent();
     colorBonusTimer = 300;

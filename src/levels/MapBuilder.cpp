@@ -47,6 +47,11 @@ int drawFrame(Frame law, int fixed, Random& random) {
     return 1;
 }
 
+// A car or pedestrian entry point: cars or pedestrians come from it into the map.
+bool isEntryPoint(const Entry* entry) {
+    return entry && (entry->actor == Actor::CarSpawn || entry->actor == Actor::ManSpawn);
+}
+
 // The look a piece shows without a random draw: the first frame, or the kerbs' common look
 // at rotations 180 and 270.
 int commonFrame(const Piece& piece) { return piece.law == Frame::KerbBack ? 7 : piece.law == Frame::Fixed ? piece.frame : 1; }
@@ -116,7 +121,7 @@ void MapBuilder::layCell(int row, int column) {
     level_.yy = kCell * row - 456;
     place(kGround);
     const cells::Entry* entry = cells::levelEntry(root.levelArray.at(index)[row][column]);
-    if (entry && entry->actor == Actor::CarSpawn) layRoadUnderEntry(row, column, *entry);
+    if (isEntryPoint(entry)) layRoadUnderEntry(row, column, *entry);
     carryOut(entry);
     carryOut(cells::layerEntry(root.layerArray.at(index)[row][column]));
 }
@@ -142,8 +147,8 @@ ClipPtr MapBuilder::pieceClip(const cells::Piece& piece, const char* symbol, int
     return clip;
 }
 
-// A car entry cell shows the road its cars drive onto, so the carriageway has no hole at
-// the map's edge. Laid with the pieces' common looks: the build's random draws stay as they are.
+// A car or pedestrian entry cell shows the road or footpath its cars or pedestrians go onto,
+// so neither has a hole at the map's edge. Laid with the pieces' common looks: the build's random draws stay as they are.
 void MapBuilder::layRoadUnderEntry(int row, int column, const cells::Entry& entry) {
     const int heading = static_cast<int>(entry.heading);
     const int inRow = row + (heading == 90) - (heading == 270), inColumn = column + (heading == 0) - (heading == 180);
@@ -260,15 +265,13 @@ void MapBuilder::atCell(DisplayObject& node) const {
 // the map, so the map's edge never shows the backdrop through a half-covered pixel.
 void MapBuilder::drawMapEdges() {
     static const char* const ground[3] = {"GroundBlockMC", "GroundBlockOrangeMC", "GroundBlockWhiteMC"};
-    Renderer& renderer = *level_.platform().renderer;
     const Piece groundTile{.symbol = ground[pack_]};
     for (int side : {-1, 1}) {
         const int edgeColumn = side < 0 ? 0 : kGridColumns - 1;
         DisplayObject strip;
         for (int row = 0; row < kGridRows; ++row) {
             int code = gridCode(row, edgeColumn);
-            const cells::Entry* entry = cells::levelEntry(code);
-            if (entry && entry->actor == Actor::CarSpawn) code = gridCode(row, edgeColumn - side);
+            if (isEntryPoint(cells::levelEntry(code))) code = gridCode(row, edgeColumn - side);
             const int runOn = roadRunningOn(code);
             const double y = kCell * row - 456;
             for (int k = 0; k <= kEdgeCells; ++k) {
@@ -277,15 +280,29 @@ void MapBuilder::drawMapEdges() {
                 if (runsAcross(runOn)) layRunOn(strip, runOn, x, y);
             }
         }
-        const double left = side < 0 ? -kMapWidth / 2 - kEdgeWidth : kMapWidth / 2 - kCell;
-        BitmapDataPtr picture = renderer.createBitmap(kEdgeWidth + kCell, kMapHeight);
-        renderer.drawNode(*picture, strip, Matrix::translation(-left, kMapHeight / 2));
-        auto node = make<Bitmap>(picture);
-        node->x = left;
-        node->y = -kMapHeight / 2;
-        node->mouseEnabled = false;
-        level_.graphics->addChild(node);
+        level_.graphics->addChild(edgeStrip(strip, side));
     }
+}
+
+// The same strips for the building layer: what buildings and trees near a side edge draw
+// beyond the map, so a wide screen does not show them cut off. They go beneath the building
+// picture.
+std::vector<DisplayObject::Ptr> MapBuilder::drawBuildingEdges() {
+    return {edgeStrip(*level_.buildingScreen, -1), edgeStrip(*level_.buildingScreen, 1)};
+}
+
+// `layer` drawn into the strip beside the map on `side` (-1 left, 1 right), one cell deep
+// under the map's edge.
+DisplayObject::Ptr MapBuilder::edgeStrip(DisplayObject& layer, int side) {
+    Renderer& renderer = *level_.platform().renderer;
+    const double left = side < 0 ? -kMapWidth / 2 - kEdgeWidth : kMapWidth / 2 - kCell;
+    BitmapDataPtr picture = renderer.createBitmap(kEdgeWidth + kCell, kMapHeight);
+    renderer.drawNode(*picture, layer, Matrix::translation(-left, kMapHeight / 2));
+    auto node = make<Bitmap>(picture);
+    node->x = left;
+    node->y = -kMapHeight / 2;
+    node->mouseEnabled = false;
+    return node;
 }
 
 void MapBuilder::drawPictures() {
@@ -311,6 +328,7 @@ void MapBuilder::drawPictures() {
     renderer.drawNode(*building, *level.buildingScreen, toPicture);
 
     drawMapEdges();
+    const std::vector<DisplayObject::Ptr> buildingEdges = drawBuildingEdges();
     level.bmp = make<Bitmap>(ground);
     level.bmpBuilding = make<Bitmap>(building);
     for (auto* picture : {&level.bmp, &level.bmpBuilding}) {
@@ -331,6 +349,8 @@ void MapBuilder::drawPictures() {
           DisplayObject::Ptr(level.bmpBuilding), level.cloudBlock, DisplayObject::Ptr(level.vignette)}) {
         node->mouseEnabled = false;
         node->mouseChildren = false;
+        if (node == level.bmpBuilding)
+            for (const DisplayObject::Ptr& edge : buildingEdges) level.graphics->addChild(edge);
         level.graphics->addChild(node);
     }
 

@@ -1,5 +1,7 @@
 #include <set>
 
+#include "platform/ArtLibrary.h"
+
 #include "LevelFixture.h"
 #include "level/Sewer.h"
 
@@ -20,6 +22,7 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
     root->starsArray[static_cast<size_t>(n)] = 2;
     level = std::make_shared<Level>(*root, n, "start");
     level->showButtons();
+    const uint64_t artBeforePlay = ArtLibrary::piecesMade();
 
     // Cars held from one step to the next, so a new car is never mistaken for a gone one.
     std::set<CarPtr> before;
@@ -42,6 +45,7 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
     }
     EXPECT_TRUE(level->levelGameOver) << "level " << n;
     EXPECT_DOUBLE_EQ(level->levelTimer, 0);
+    EXPECT_EQ(ArtLibrary::piecesMade(), artBeforePlay) << "level " << n << ": art parsed or rasterised in play";
     if (!level->spawnArray.empty()) {
         EXPECT_GT(entered, 0u) << "level " << n;
         if (!jammed) {

@@ -107,7 +107,7 @@ TEST_F(Lights, LightsOneAndTwoHoldInOppositePhases) {
         two.update();
         const bool a = one.timer > 500, b = two.timer > 500;
         EXPECT_EQ(a && b, one.timer > 1000) << "tick " << one.timer;
-        if (one.timer == 500) EXPECT_FALSE(a || b);
+        if (one.timer == 500) { EXPECT_FALSE(a || b); }
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(Score, PhasesOfTheRunGateWhatCounts) {
         level->showBonus(0, 0, c.points);
         EXPECT_DOUBLE_EQ(level->time, c.after);
         EXPECT_EQ(popups(), c.shown);
-        if (c.shown == 0) EXPECT_EQ(sound().calls.size(), before);
+        if (c.shown == 0) { EXPECT_EQ(sound().calls.size(), before); }
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(Score, APopupClipShowsItsDigitsSignAndBadgeIcon) {
         EXPECT_EQ(popup->clip("sign")->currentFrame(), ScorePopup::kSignFrame);
         EXPECT_EQ(popup->clip("hundred")->currentFrame(), c.hundred);
         EXPECT_EQ(popup->clip("ten")->visible, c.ten > 0);
-        if (c.ten > 0) EXPECT_EQ(popup->clip("ten")->currentFrame(), c.ten);
+        if (c.ten > 0) { EXPECT_EQ(popup->clip("ten")->currentFrame(), c.ten); }
         EXPECT_EQ(popup->clip("one")->visible, c.oneShown);
         bool icon = false;
         for (auto& child : popup->children())

@@ -198,9 +198,9 @@ TEST_P(Touch, TheFirstThingHitTakesTheGesture) {
         if (c.sewer) addOpenSewer(0, 0);
         if (c.heli) addHelicopter(0, 0);
         tap(0, 0);
-        if (c.badge) EXPECT_TRUE(level->colorStarsArray.empty());
-        if (c.sewer) EXPECT_EQ(level->sewerArray[0]->sectorRing->currentFrame(), c.badge ? 1 : 2);
-        if (c.heli) EXPECT_EQ(level->heliArray[0]->graphics->scaleX, c.badge || c.sewer ? 1.0 : 0.5);
+        if (c.badge) { EXPECT_TRUE(level->colorStarsArray.empty()); }
+        if (c.sewer) { EXPECT_EQ(level->sewerArray[0]->sectorRing->currentFrame(), c.badge ? 1 : 2); }
+        if (c.heli) { EXPECT_EQ(level->heliArray[0]->graphics->scaleX, c.badge || c.sewer ? 1.0 : 0.5); }
         EXPECT_EQ(car.go, c.badge || c.sewer || c.heli);
     }
 }

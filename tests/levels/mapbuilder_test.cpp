@@ -630,9 +630,10 @@ TEST_F(MapFixture, GroundPicturePixelsShowTheirLevelPoint) {
 // A car entry cell shows the road its cars drive onto, and on a screen wider than the map the
 // strips beside it carry the roads and kerbs that reach a side edge on to the strips' far edge,
 // over the pack's ground; other rows show the ground alone. Neither draws a random number.
+// Buildings at the edge go on beyond it, above the cars as on the map.
 TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     grids(2, {{11, 0, 1}, {11, 1, 5}, {10, 0, 42}, {10, 1, 42}, {12, 0, 44}, {11, 25, 3}, {11, 24, 215},
-              {0, 16, 2}, {1, 16, 12}});
+              {0, 16, 2}, {1, 16, 12}, {3, 0, 201}});
     script({0.0});
     auto level = built(2);
     Renderer& renderer = *platform->renderer;
@@ -668,14 +669,28 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     EXPECT_TRUE(shows(map, -624, -480, cellX(25), cellY(11), *road)) << "a bonus block runs on as plain road";
     EXPECT_TRUE(shows(map, -624, -480, cellX(16), cellY(0), *southLane));
 
-    std::vector<std::shared_ptr<Bitmap>> strips;
+    std::vector<std::shared_ptr<Bitmap>> strips, buildingStrips;
+    const long groundAt = level->graphics->childIndex(level->bmp.get());
     for (const auto& child : level->graphics->children())
         if (auto picture = std::dynamic_pointer_cast<Bitmap>(child);
             picture && picture != level->bmp && picture != level->bmpBuilding)
-            strips.push_back(picture);
+            (level->graphics->childIndex(picture.get()) < groundAt ? strips : buildingStrips).push_back(picture);
     ASSERT_EQ(strips.size(), 2u);
-    for (const auto& strip : strips) EXPECT_LT(level->graphics->childIndex(strip.get()), level->graphics->childIndex(level->bmp.get()));
+    ASSERT_EQ(buildingStrips.size(), 2u);
+    for (const auto& s : buildingStrips) {
+        EXPECT_GT(level->graphics->childIndex(s.get()), level->graphics->childIndex(level->carScreen.get()));
+        EXPECT_LT(level->graphics->childIndex(s.get()), level->graphics->childIndex(level->bmpBuilding.get()));
+    }
     const Bitmap& left = strip(strips, -1), &right = strip(strips, 1);
+    // The building's roof at 20 px beyond the map's edge, as its art draws it there.
+    const Bitmap& buildings = strip(buildingStrips, -1);
+    auto roof = platform->art->create("BuildingMiddleMC");
+    auto drawn = renderer.createBitmap(48, 48);
+    renderer.drawNode(*drawn, *roof, Matrix::translation(24 + 44, 24));
+    const uint32_t expected = drawn->pixel(24, 24);
+    EXPECT_EQ(expected >> 24, 255u);
+    EXPECT_EQ(buildings.bitmapData->pixel(static_cast<int>(-644 - buildings.x), static_cast<int>(cellY(3) - buildings.y)),
+              expected);
     for (int k : {1, 3}) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(11), *road));
@@ -687,6 +702,27 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     }
     EXPECT_LE(left.x, cellX(-3) - 24);
     EXPECT_GE(right.x + right.bitmapData->width(), cellX(28) + 24);
+}
+
+// A lake's pieces meet without a seam: where a shore piece turned by 180 degrees meets the
+// open water, every pixel along the joint is the water's own colour.
+TEST_F(MapFixture, LakePiecesMeetWithoutASeam) {
+    std::vector<Cell> lake;
+    const int codes[3][3] = {{302, 303, 304}, {301, 300, 305}, {308, 307, 306}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) lake.push_back({5 + r, 5 + c, codes[r][c]});
+    grids(2, lake);
+    script({0.0});
+    auto level = built(2);
+    const BitmapData& picture = *level->bmpBuilding->bitmapData;
+    auto at = [&](double x, double y) { return picture.pixel(static_cast<int>(x) + 624, static_cast<int>(y) + 480); };
+    const uint32_t water = at(cellX(6), cellY(6));
+    for (int d = -20; d <= 20; d += 4) {
+        SCOPED_TRACE(d);
+        // The joints of the middle with the right shore (305) and the bottom shore (307).
+        for (int dx : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + 24 + dx, cellY(6) + d), water) << "dx " << dx;
+        for (int dy : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + d, cellY(6) + 24 + dy), water) << "dy " << dy;
+    }
 }
 
 // A restart plays on the map that was built: same pictures, layers, lists and actors, and
