@@ -48,14 +48,6 @@ void Main::makeServerConnection() {
     starPurchases = std::make_unique<StarPurchases>(*this);
 }
 
-void Main::restoreOfflineQueue() {
-    if (collectBytesString.empty()) return;
-    if (auto bytes = base64Decode(collectBytesString))
-        serverConnect->updateCollectBytes(*bytes);
-    else
-        Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
-}
-
 // ---------------------------------------------------------------- per frame
 
 void Main::serverStep() {

@@ -206,6 +206,7 @@ TEST_F(MainMenuTest, PlayActsOnceThenLeavesTheTitleScreenForALevel) {
     EXPECT_FALSE(m->mainMenuOnStage());
     ASSERT_TRUE(m->level);
     EXPECT_DOUBLE_EQ(m->levelNumber, 1);
+    frames(100);  // the tutorial page slides in and out (for now it presses its own Start)
     EXPECT_TRUE(m->level->levelReady);
 }
 
