@@ -275,7 +275,10 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
         const char* logged;  // the line a queue that is not restored leaves
     };
     const Case cases[] = {
-        {"AAAABAgOEgA=", {0, 0, 0, 4, 8, 14, 0x12, 0}, nullptr},   // one result report
+        // One result report: level 12, score 3450, 2 stars, 5 badges.
+        {"AAAAFggOEhJyEAgMEPoaGAIggMjw1ZkqKAU=",
+         {0, 0, 0, 22, 8, 14, 18, 18, 114, 16, 8, 12, 16, 250, 26, 24, 2, 32, 128, 200, 240, 213, 153, 42, 40, 5},
+         nullptr},
         {"AAAABAoCCAE=", {}, "DAMAGED OR UNEXPECTED FRAMES DROPPED"},  // field 1 is no command number
         {"not base64!", {}, "SAVED QUEUE IS NOT BASE64"},
     };
