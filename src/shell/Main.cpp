@@ -17,7 +17,6 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Base64.h"
 #include "shell/DeviceData.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
