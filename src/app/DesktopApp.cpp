@@ -22,6 +22,8 @@ public:
         };
         runtime_.start();
     }
+    // Opens a level as soon as the title screen is up (--level).
+    void openLevel(int n) { runtime_.openLevelWhenReady(n); }
 
     void run() {
         Uint64 last = SDL_GetPerformanceCounter();
@@ -141,7 +143,9 @@ int runDesktop(const Options& options) {
     std::string error;
     int status = 0;
     if (auto platform = makePlatform(options, window, &error)) {
-        DesktopLoop(window, *platform).run();
+        DesktopLoop loop(window, *platform);
+        if (options.level > 0) loop.openLevel(options.level);
+        loop.run();
     } else {
         std::cerr << "kolvaro: " << error << "\n";
         status = 1;

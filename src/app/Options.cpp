@@ -5,7 +5,7 @@
 namespace kolvaro {
 
 std::string usage() {
-    return "usage: kolvaro [--size WxH] [--data-dir DIR] [--lang CODE]\n"
+    return "usage: kolvaro [--size WxH] [--data-dir DIR] [--lang CODE] [--level N]\n"
            "       kolvaro --headless --script FILE [--seed N] [--size WxH] [--data-dir DIR] [--shots DIR] [--lang CODE]\n";
 }
 
@@ -60,6 +60,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
             auto v = value();
             if (!v) return std::nullopt;
             o.language = *v;
+        } else if (a == "--level") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v->c_str(), &end, 10);
+            if (v->empty() || *end || n < 1 || n > 48) {
+                *error = "--level needs a level number from 1 to 48, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.level = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             *error = "";
             return std::nullopt;

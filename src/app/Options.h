@@ -15,6 +15,7 @@ struct Options {
     std::string dataDir;
     std::string shotsDir = ".";
     std::string language;  // overrides the device language (e.g. "ru-RU")
+    int level = 0;         // opens this level once the title screen is up (0: none)
 };
 
 // Parses the command line; on error returns nullopt with the message in `error`.

@@ -1,5 +1,9 @@
 #include "app/Runtime.h"
 
+#include "level/Level.h"
+#include "levels/LevelData.h"
+#include "platform/Log.h"
+#include "shell/Main.h"
 #include "shell/Preloader.h"
 
 namespace kolvaro {
@@ -18,6 +22,28 @@ void Runtime::step(double frameMs) {
     platform_.events.runPending();
     platform_.app.frame();
     platform_.tweens.update(frameMs);
+    if (pendingLevel_ > 0) {
+        std::string error;
+        if (openLevel(pendingLevel_, &error)) pendingLevel_ = 0;
+    }
+}
+
+bool Runtime::openLevel(int n, std::string* error) {
+    if (n < 1 || n > kLevelCount) {
+        *error = "there is no level " + std::to_string(n) + " (1 to " + std::to_string(kLevelCount) + ")";
+        return false;
+    }
+    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
+    if (!root || !(root->mainMenuOnStage() || root->level)) {
+        *error = "the title screen is not up yet";
+        return false;
+    }
+    root->removeMainMenu();
+    root->removeLevel();
+    root->addLevel(n, "start");
+    root->level->showButtons();
+    Log::write("LEVEL OPENED: " + std::to_string(n));
+    return true;
 }
 
 void Runtime::render() {

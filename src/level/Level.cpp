@@ -49,10 +49,16 @@ Level::Level(Main& parent, int number, const std::string& startEvent) : Level(pa
 
 Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
+    // Every symbol the level may show is made now (normally the splash's worker
+    // has made them all already), never in a step.
+    platform().art->loadAll();
     construct(buildMap);
 }
 
-Level::~Level() = default;
+// The pause button stays on the root's layer until the root takes it down.
+Level::~Level() {
+    if (pauseButton) pauseButton->removeAllListeners();
+}
 
 Platform& Level::platform() const { return parentMC->platform_; }
 
@@ -99,6 +105,7 @@ void Level::construct(bool buildMap) {
     // The on-screen box, which cars and helicopters copy when they are made.
     levelX = (root.gameX + root.levelDeltaX) * 0.9;
     levelY = (root.gameY + root.levelDeltaY) * 0.9;
+    if (n > 10 && n != 30 && n != 39) heliReady = std::make_shared<Helicopter>(*this);
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
     setTutorialScene();
@@ -179,8 +186,7 @@ void Level::update() {
     clearingStep();
     helicopterStep();
     for (size_t i = 0; i < lightArray.size(); ++i) lightArray[i]->update();
-    // One hint bubble shows at a time: the oldest.
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
+    showFirstTutorialBubble();
     effectsStep();
     badgeLife();
     clockStep();
@@ -254,49 +260,44 @@ bool Level::anyCarStopped() const {
 }
 
 void Level::helicopterStep() {
-    Platform& p = platform();
     if (heliArray.empty()) heliCounter += 1;
     for (size_t i = 0; i < heliArray.size();) {
         Helicopter& heli = *heliArray[i];
         heli.update();
-        auto& shadowNode = heliShadowArray[i];
-        shadowNode->x = heli.graphics->x;
-        shadowNode->y = heli.graphics->y + 20;
-        shadowNode->rotation = heli.graphics->rotation;
-        double hx = heli.graphics->x, hy = heli.graphics->y;
-        if (heli.heliShow && (hx < -levelX / 2 - 250 || hx > levelX / 2 + 250 || hy < -levelY / 2 - 250 ||
-                              hy > levelY / 2 + 250)) {
-            graphics->removeChild(shadowNode);
-            graphics->removeChild(heli.graphics);
-            heli.parentMC = nullptr;
-            heliArray.erase(heliArray.begin() + static_cast<long>(i));
-            heliShadowArray.erase(heliShadowArray.begin() + static_cast<long>(i));
+        if (heli.gone()) {
+            landHelicopter(i);
             continue;
         }
         ++i;
     }
-    int n = static_cast<int>(levelNumber);
-    if (heliCounter >= 1500 && n > 10 && n != 30 && n != 39) {
-        auto heli = std::make_shared<Helicopter>(*this);
-        double r1 = p.random->next();
-        double s1 = p.random->next() > 0.5 ? -1 : 1;
-        double r2 = p.random->next();
-        double s2 = p.random->next() > 0.5 ? -1 : 1;
-        heli->graphics->x = s1 * (800 + 1000 * r1);
-        heli->graphics->y = s2 * (800 + 1000 * r2);
-        heli->graphics->rotation = degrees(getAngle(heli->graphics->x, heli->graphics->y, 0, 0));
-        DisplayObject::Ptr shadowNode = p.art->create("HeliShadowMC");
-        shadowNode->mouseEnabled = false;
-        shadowNode->mouseChildren = false;
-        shadowNode->x = heli->graphics->x;
-        shadowNode->y = heli->graphics->y + 20;
-        shadowNode->rotation = heli->graphics->rotation;
-        graphics->addChild(shadowNode);
-        graphics->addChild(heli->graphics);
-        heliArray.push_back(heli);
-        heliShadowArray.push_back(shadowNode);
-        heliCounter = 0;
-    }
+    if (heliCounter >= 1500 && heliReady) launchHelicopter();
+}
+
+// The one helicopter of the level is built with it (levels above 10 but 30 and 39)
+// and flies again each time one comes.
+void Level::launchHelicopter() {
+    Random& rnd = *platform().random;
+    const double r1 = rnd.next();
+    const double s1 = rnd.next() > 0.5 ? -1 : 1;
+    const double r2 = rnd.next();
+    const double s2 = rnd.next() > 0.5 ? -1 : 1;
+    std::shared_ptr<Helicopter> heli = std::move(heliReady);
+    heli->parentMC = this;
+    heli->launch(s1 * (800 + 1000 * r1), s2 * (800 + 1000 * r2));
+    graphics->addChild(heli->shadow);
+    graphics->addChild(heli->graphics);
+    heliArray.push_back(heli);
+    heliShadowArray.push_back(heli->shadow);
+    heliCounter = 0;
+}
+
+void Level::landHelicopter(size_t i) {
+    std::shared_ptr<Helicopter> heli = heliArray[i];
+    graphics->removeChild(heli->shadow);
+    graphics->removeChild(heli->graphics);
+    heliArray.erase(heliArray.begin() + static_cast<long>(i));
+    heliShadowArray.erase(heliShadowArray.begin() + static_cast<long>(i));
+    heliReady = std::move(heli);
 }
 
 namespace {
@@ -478,11 +479,7 @@ private:
     // is wrecked, and the combo ends.
     void crash(Car& a, Car& b) {
         level_.bonusTimer = 0;
-        auto& hints = level_.tutorialBubblesArray;
-        while (!hints.empty()) {
-            hints.front()->removeFromParent();
-            hints.erase(hints.begin());
-        }
+        level_.removeRemovableTutorialBubbles();
         if (!level_.levelGameOver) level_.soundManager->bangSound(level_.gameSound);
         Log::write("BANG");
         for (Car* c : {&a, &b}) {

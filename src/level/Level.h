@@ -115,9 +115,10 @@ public:
     std::vector<std::shared_ptr<LightSignal>> lightArray;
     std::vector<std::shared_ptr<Sewer>> sewerArray;
     std::vector<std::shared_ptr<Helicopter>> heliArray;
+    std::shared_ptr<Helicopter> heliReady;  // built with the level; flies when the next one comes
     std::vector<DisplayObject::Ptr> heliShadowArray;
     std::vector<ColorStar> colorStarsArray;
-    std::vector<DisplayObject::Ptr> tutorialBubblesArray, tutorialBubblesBigArray;
+    std::vector<ClipPtr> tutorialBubblesArray, tutorialBubblesBigArray;
 
     // --- position lists, filled by the map builder
     std::vector<MapPlace> colorPlaceArray;
@@ -167,6 +168,10 @@ public:
     // --- scoring and the top bar
     // The one scoring operation: points (negative for a fine) at a level point.
     void showBonus(double x, double y, double points, bool wow = false);
+    // Makes the top bar and the pause button (once per level) and writes their texts.
+    void showTopBar();
+    // The score as the top bar shows it: "score/target", the score alone on levels 1 to 4.
+    std::string scoreText() const;
     void updateButtons();
     void comboClear();
     void comboShow();
@@ -186,9 +191,17 @@ public:
     void playLevelSounds();
 
     // --- boosters and hints
+    // The frame of the start-car hint, which starting a car takes away.
+    static constexpr int kStartCarBubbleFrame = 5;
     void boostersActivate();
     void addTutorialBubble(double xx, double yy, const std::string& frameNumber, bool removeable = true);
     void removeTutorialBubble(double carX, double carY);
+    // Removal by identity; the lists are never changed while they are walked.
+    void removeTutorialBubble(const ClipPtr& bubble);
+    void removeTutorialBubblesOnFrame(int frame);
+    void removeRemovableTutorialBubbles();
+    void removeAllTutorialBubbles();  // both lists: restart and teardown
+    void showFirstTutorialBubble();
     void setTutorialScene();
 
     // Takes a car out of its entry point's list and off the map.
@@ -209,6 +222,8 @@ private:
     void nearMissStep();
     bool anyCarStopped() const;
     void helicopterStep();
+    void launchHelicopter();
+    void landHelicopter(size_t index);
     void effectsStep();
     void badgeLife();
     void badgeAppearance();
@@ -217,6 +232,23 @@ private:
     void pedestriansStep();
     void carsStep();
     int progressCode() const;
+
+    // touch handling: each returns true when the gesture ends on what it hit
+    bool touchBadge(Point target);
+    bool touchSewer(Point target);
+    bool touchHelicopter(Point target);
+    bool touchCar(Point target, bool swipe);
+    void stopStartOrBoost(Car& car, Point hit, bool swipe);
+    void towWreck(Spawn& spawn, size_t index, Point hit);
+    void repairCar(Car& car);
+    bool repairTap(const ClipPtr& ring, double x, double y);
+
+    // scoring display
+    void showWow(double x, double y);
+    void showScorePopup(double x, double y, double points, bool gain);
+    void riseAndGo(const DisplayObject::Ptr& node);
+    void writeScoreText();
+    double buttonsY() const;
 
     // end of the run and restart
     int starsFor(double score) const;

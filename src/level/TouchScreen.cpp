@@ -1,31 +1,53 @@
 #include "level/TouchScreen.h"
 
+#include <algorithm>
+
 #include "level/Level.h"
+#include "platform/Platform.h"
 #include "shell/Main.h"
 
 namespace kolvaro {
 
 TouchScreen::TouchScreen(Main& root) : root_(&root) {
+    graphics = root.platform_.art->create("TouchScreenMC");
+    if (graphics) addChild(graphics);
+    coverScreen();
+    // Hits on the art go to this node, which holds the handlers.
     mouseChildren = false;
     pressId_ = addListener(PointerType::Press, [this](PointerEvent& e) {
-        pressX = e.stage.x;
-        pressY = e.stage.y;
+        Point p = canvasPoint(e.stage);
+        pressX = p.x;
+        pressY = p.y;
+        pressed_ = true;
     });
+    // A release counts only after a press on this layer in the same gesture: a
+    // gesture that began on the pause button, or left the layer, does nothing.
     releaseId_ = addListener(PointerType::Release, [this](PointerEvent& e) {
-        if (root_ && root_->level) root_->level->levelTouch(pressX, pressY, e.stage.x, e.stage.y);
+        if (!pressed_) return;
+        pressed_ = false;
+        Point p = canvasPoint(e.stage);
+        if (root_ && root_->level) root_->level->levelTouch(pressX, pressY, p.x, p.y);
     });
+    leaveId_ = addListener(PointerType::Leave, [this](PointerEvent&) { pressed_ = false; });
 }
 
-// The whole canvas, so every press on the level reaches the overlay.
-Rect TouchScreen::contentBounds() const {
-    if (!root_) return {};
-    return {-root_->levelDeltaX / 2, -root_->levelDeltaY / 2, root_->gameX + root_->levelDeltaX,
-            root_->gameY + root_->levelDeltaY};
+// The root is fitted to the design canvas, so its own space is canvas space.
+Point TouchScreen::canvasPoint(Point stage) const { return root_ ? root_->globalToLocal(stage) : stage; }
+
+// The art covers a 3:2 or 4:3 screen at scale 1; wider or taller screens stretch it.
+void TouchScreen::coverScreen() {
+    if (!graphics) return;
+    const Rect art = graphics->localBounds();
+    if (art.width <= 0 || art.height <= 0) return;
+    graphics->scaleX = std::max(1.0, (root_->gameX + root_->levelDeltaX) / art.width);
+    graphics->scaleY = std::max(1.0, (root_->gameY + root_->levelDeltaY) / art.height);
 }
 
 void TouchScreen::touchScreenRemover() {
     removeListener(pressId_);
     removeListener(releaseId_);
+    removeListener(leaveId_);
+    pressed_ = false;
     root_ = nullptr;
 }
 

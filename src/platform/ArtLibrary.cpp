@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -158,9 +160,11 @@ RsvgHandle* openRaster(const std::string& svg, const std::string& where) {
 }
 
 // Rasterises SVG elements (already wrapped with their placement) with librsvg:
-// measured on a one-pixel canvas (the ink extent is not clipped to it, and no
-// large surface is made), then drawn on one just the size of the art.
+// parsed once as a one-pixel document, measured (the ink extent is not clipped to
+// the document), then drawn on a surface just the size of the art, the only one
+// made.
 Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
+    ArtLibrary::countPiece();
     GError* err = nullptr;
     RsvgHandle* handle = openRaster(rasterDocument(ctx, body, 1, 1, 0, 0), where);
     RsvgRectangle viewport{0, 0, 1, 1};
@@ -171,24 +175,27 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
         g_object_unref(handle);
         throw ArtError(where + ": librsvg cannot measure it: " + msg);
     }
-    g_object_unref(handle);
-    if (ink.width <= 0 || ink.height <= 0) return {};
+    if (ink.width <= 0 || ink.height <= 0) {
+        g_object_unref(handle);
+        return {};
+    }
     double s = ctx.scale;
     double x0 = ink.x, y0 = ink.y;
     double px0 = std::floor(x0 * s), py0 = std::floor(y0 * s);
     double pw = std::ceil((x0 + ink.width) * s) - px0, ph = std::ceil((y0 + ink.height) * s) - py0;
-    if (!(pw <= kMaxRasterSide && ph <= kMaxRasterSide && pw * ph <= double(kMaxRasterPixels)))
+    if (!(pw <= kMaxRasterSide && ph <= kMaxRasterSide && pw * ph <= double(kMaxRasterPixels))) {
+        g_object_unref(handle);
         throw ArtError(where + ": art is too large (" + std::to_string(std::llround(std::min(pw, 1e12))) + " x " +
                        std::to_string(std::llround(std::min(ph, 1e12))) + " px; the most is " +
                        std::to_string(kMaxRasterSide) + " px a side and " + std::to_string(kMaxRasterPixels) +
                        " px in all)");
+    }
     int w = std::max(1, static_cast<int>(pw)), h = std::max(1, static_cast<int>(ph));
-    handle = openRaster(rasterDocument(ctx, body, w / s, h / s, -px0 / s, -py0 / s), where);
-    RsvgRectangle small{0, 0, w / s, h / s};
     cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(cs);
+    cairo_translate(cr, -px0, -py0);
     cairo_scale(cr, s, s);
-    gboolean ok = rsvg_handle_render_document(handle, cr, &small, &err);
+    gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
     cairo_destroy(cr);
     g_object_unref(handle);
     if (!ok) {
@@ -435,12 +442,17 @@ ArtLibrary::Cache& ArtLibrary::sharedCache(const std::string& artDir, double sca
 }
 
 void ArtLibrary::clearCache() {
+    cache_.background.reset();
+    cache_.pending.clear();
     cache_.symbols.clear();
     cache_.failures.clear();
 }
 
+std::atomic<uint64_t> ArtLibrary::piecesMade_{0};
+
 std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const std::string& symbolName,
                                              const std::string& fileLabel, double scale, std::string* error) {
+    countPiece();
     pugi::xml_document doc;
     pugi::xml_parse_result res = doc.load_buffer(svgText.data(), svgText.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!res) {
@@ -480,33 +492,89 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     return def;
 }
 
+ArtLibrary::Loaded ArtLibrary::loadFile(const std::string& artDir, const std::string& symbolName, double scale) {
+    Loaded loaded;
+    bool nameOk = !symbolName.empty() && symbolName.find_first_of("/\\.") == std::string::npos;
+    std::string path = artDir + "/" + symbolName + ".svg";
+    if (!nameOk) {
+        loaded.why = "bad symbol name \"" + symbolName + "\"";
+    } else {
+        bool found = false;
+        std::string text = readFile(path, &found);
+        if (!found) loaded.why = path + ": no such art file (unknown symbol \"" + symbolName + "\")";
+        else loaded.def = parse(text, symbolName, path, scale, &loaded.why);
+    }
+    return loaded;
+}
+
 std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolName, std::string* error) {
     if (auto it = cache_.symbols.find(symbolName); it != cache_.symbols.end()) return it->second;
     if (auto it = cache_.failures.find(symbolName); it != cache_.failures.end()) {
         if (error) *error = it->second;
         return nullptr;
     }
-    std::string why;
-    std::shared_ptr<SymbolDef> def;
-    bool nameOk = !symbolName.empty() && symbolName.find_first_of("/\\.") == std::string::npos;
-    std::string path = artDir_ + "/" + symbolName + ".svg";
-    if (!nameOk) {
-        why = "bad symbol name \"" + symbolName + "\"";
+    Loaded loaded;
+    if (auto it = cache_.pending.find(symbolName); it != cache_.pending.end()) {
+        loaded = std::move(it->second);
+        cache_.pending.erase(it);
     } else {
-        bool found = false;
-        std::string text = readFile(path, &found);
-        if (!found) why = path + ": no such art file (unknown symbol \"" + symbolName + "\")";
-        else def = parse(text, symbolName, path, scale_, &why);
+        loaded = loadFile(artDir_, symbolName, scale_);
     }
-    if (!def) {
-        cache_.failures[symbolName] = why;
-        if (error) *error = why;
+    if (!loaded.def) {
+        cache_.failures[symbolName] = loaded.why;
+        if (error) *error = loaded.why;
         return nullptr;
     }
-    loadPlacedSymbols(symbolName, *def);
-    cache_.symbols[symbolName] = def;
-    return def;
+    loadPlacedSymbols(symbolName, *loaded.def);
+    cache_.symbols[symbolName] = loaded.def;
+    return loaded.def;
 }
+
+ArtLibrary::Background::~Background() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+}
+
+void ArtLibrary::loadInBackground() {
+    if (cache_.background) return;
+    std::vector<std::string> order = symbolNames();
+    std::erase_if(order, [&](const std::string& name) { return cache_.symbols.count(name) || cache_.failures.count(name); });
+    auto background = std::make_unique<Background>();
+    Background* work = background.get();
+    work->thread = std::thread([work, order, dir = artDir_, scale = scale_] {
+        for (const auto& name : order) {
+            if (work->stop) break;
+            Loaded loaded = loadFile(dir, name, scale);
+            std::lock_guard<std::mutex> lock(work->mutex);
+            work->done.emplace_back(name, std::move(loaded));
+        }
+        work->finished = true;
+    });
+    cache_.background = std::move(background);
+}
+
+bool ArtLibrary::adoptLoaded() {
+    Background* work = cache_.background.get();
+    if (!work) return true;
+    if (!work->finished) return false;
+    work->thread.join();
+    for (auto& [name, loaded] : work->done)
+        if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
+    cache_.background.reset();
+    // Placed symbols come out of the same batch, so nothing here reads a file.
+    while (!cache_.pending.empty()) symbol(cache_.pending.begin()->first);
+    return true;
+}
+
+void ArtLibrary::loadAll() {
+    if (cache_.background) {
+        while (!cache_.background->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        adoptLoaded();
+    }
+    for (const auto& name : symbolNames()) symbol(name);
+}
+
+uint64_t ArtLibrary::piecesMade() { return piecesMade_.load(); }
 
 // Loads every symbol this one places, so that showing any of its frames later
 // parses nothing. An instance that would place the symbol inside itself (directly

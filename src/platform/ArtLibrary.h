@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,16 +33,42 @@ public:
     // Forgets every loaded symbol (they are shared by all libraries of one folder and scale).
     void clearCache();
 
+    // Loads every symbol of the folder not loaded yet on a worker thread;
+    // adoptLoaded() takes the worker's symbols into the library once it is done
+    // (a frame loop calls it each frame: true when nothing is left to take).
+    void loadInBackground();
+    bool adoptLoaded();
+    // Every symbol of the folder loaded now (waiting for the worker if one runs).
+    void loadAll();
+    // SVG documents parsed and pieces rasterised so far, by every library.
+    static uint64_t piecesMade();
+    static void countPiece() { ++piecesMade_; }
+
     // Parses one SVG text as a symbol (exposed for tools and tests).
     static std::shared_ptr<SymbolDef> parse(const std::string& svgText, const std::string& symbolName,
                                             const std::string& fileLabel, double scale, std::string* error);
 
 private:
+    struct Loaded {
+        std::shared_ptr<SymbolDef> def;
+        std::string why;  // when def is null
+    };
+    struct Background {
+        std::thread thread;
+        std::mutex mutex;
+        std::vector<std::pair<std::string, Loaded>> done;
+        std::atomic<bool> finished{false}, stop{false};
+        ~Background();
+    };
     struct Cache {
         std::map<std::string, std::shared_ptr<const SymbolDef>> symbols;
         std::map<std::string, std::string> failures;
         std::vector<std::string> loading;  // symbols being loaded now, outermost first
+        std::map<std::string, Loaded> pending;  // loaded by the worker, not yet taken in
+        std::unique_ptr<Background> background;
     };
+    static Loaded loadFile(const std::string& artDir, const std::string& symbolName, double scale);
+    static std::atomic<uint64_t> piecesMade_;
     void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);
     // Loaded symbols are immutable: every library of the same folder and scale shares them.
     static Cache& sharedCache(const std::string& artDir, double scale);

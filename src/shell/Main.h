@@ -334,6 +334,23 @@ public:
     bool started() const { return started_; }
 
 private:
+    // Start-up's steps, in the order start() takes them.
+    void readSettings();
+    void requestTexts();
+    void measureScreen();
+    void resetConnectionState();
+    void namePlatform();
+    void listenToTheApp();
+    void startSound();
+    void requestDeviceId();
+    void resetLevelTables();
+    void readLevelData();
+    void setFirstStartDefaults();
+    void openServerConnection();
+    void countThisStart();
+    void buildBitmapCaches();
+    void takeNotifications();
+
     void addTutorialWindow();
     void addWindowFader();
     void removeWindowFader();

@@ -37,12 +37,16 @@ void Preloader::start() {
         addChild(picture_);
     }
     Log::write("STAGE: " + std::to_string(static_cast<int>(dw)) + " " + std::to_string(static_cast<int>(dh)));
-    // Everything ships with the program: loading is complete at once.
+    // Everything ships with the program: loading is complete at once. The art is
+    // parsed and rasterised on a worker while the splash shows, so that neither
+    // start-up nor a level makes art in a frame.
     checkLoad = true;
+    platform_.art->loadInBackground();
 }
 
 void Preloader::frame() {
     ++loadCounter;
+    platform_.art->adoptLoaded();
     if (loadCounter > 180 && checkLoad) finish();
 }
 

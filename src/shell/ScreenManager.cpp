@@ -6,6 +6,7 @@
 #include "level/TouchScreen.h"
 #include "platform/Bitmap.h"
 #include "platform/Clip.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
@@ -201,8 +202,12 @@ void Main::addFriendsBoxWindow(const std::string&) {}
 void Main::removeFriendsBoxWindow() {}
 void Main::addLevelWindow(double, double, double, bool, bool, int, int) {}
 void Main::removeLevelWindow() {}
-void Main::addPauseWindow() {}
-void Main::removePauseWindow() {}
+// Until the pause window comes, pausing only stops the level.
+void Main::addPauseWindow() {
+    pause = true;
+    Log::write("PAUSE");
+}
+void Main::removePauseWindow() { pause = false; }
 void Main::addShopMenu(const std::string&) {}
 void Main::removeShopMenu() {}
 void Main::addSmallWindow(const std::string& type, std::function<void()> callback, double offerWallFunds) {

@@ -1,13 +1,16 @@
 #include <set>
 
+#include "platform/ArtLibrary.h"
+
 #include "LevelFixture.h"
+#include "level/Sewer.h"
 
 namespace kolvaro::testing {
 namespace {
 
 // Every built-in level, built by the map builder, runs its whole time limit and
 // its clearing phase headless with no taps. Cars enter, and they leave the map
-// unless an untowed wreck jams the roads first.
+// unless an untowed wreck or an unrepaired manhole jams the roads first.
 class LevelsRun : public LevelFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
@@ -19,11 +22,12 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
     root->starsArray[static_cast<size_t>(n)] = 2;
     level = std::make_shared<Level>(*root, n, "start");
     level->showButtons();
+    const uint64_t artBeforePlay = ArtLibrary::piecesMade();
 
     // Cars held from one step to the next, so a new car is never mistaken for a gone one.
     std::set<CarPtr> before;
     size_t entered = 0, leftDuringPlay = 0;
-    bool jammed = false;  // a wreck nobody tows blocked the roads before any car left
+    bool jammed = false;  // a wreck nobody tows or an open manhole blocked the roads before any car left
     const int limit = static_cast<int>(def.time) + 60 * 60;
     for (int steps = 0; steps < limit && !level->levelStop; ++steps) {
         step(1);
@@ -34,12 +38,14 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
             entered += !before.count(car);
             jammed |= car->carCrash && leftDuringPlay == 0;
         }
+        for (auto& sewer : level->sewerArray) jammed |= sewer->opening() && leftDuringPlay == 0;
         if (!level->levelGameOver)
             for (auto& car : before) leftDuringPlay += !now.count(car);
         before = std::move(now);
     }
     EXPECT_TRUE(level->levelGameOver) << "level " << n;
     EXPECT_DOUBLE_EQ(level->levelTimer, 0);
+    EXPECT_EQ(ArtLibrary::piecesMade(), artBeforePlay) << "level " << n << ": art parsed or rasterised in play";
     if (!level->spawnArray.empty()) {
         EXPECT_GT(entered, 0u) << "level " << n;
         if (!jammed) {

@@ -208,6 +208,30 @@ TEST(GameArt, EveryShippedSymbolLoads) {
     }
 }
 
+// The helicopter's rotors are children the game turns while it flies: each stands on its
+// hub, so turning it spins it in place.
+TEST(GameArt, HelicopterRotorsTurnAboutTheirHubs) {
+    auto platform = Platform::forTests();
+    ClipPtr heli = platform->art->create("HeliCopterMC");
+    struct Case {
+        const char* name;
+        double hubX, hubY;
+    } cases[] = {{"rotor", 0, 0}, {"tailRotor", -41.5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rotor = heli->getChildByName(c.name);
+        ASSERT_TRUE(rotor);
+        EXPECT_DOUBLE_EQ(rotor->x, c.hubX);
+        EXPECT_DOUBLE_EQ(rotor->y, c.hubY);
+        Rect still = rotor->bounds();
+        rotor->rotation = 90;
+        Rect turned = rotor->bounds();
+        EXPECT_NEAR(turned.x + turned.width / 2, still.x + still.width / 2, 1.5);
+        EXPECT_NEAR(turned.y + turned.height / 2, still.y + still.height / 2, 1.5);
+        rotor->rotation = 0;
+    }
+}
+
 namespace {
 
 // An art folder of its own (loaded symbols are shared per folder), removed afterwards.

@@ -1,0 +1,92 @@
+// Start-up: from the splash's first frame to the title screen, frame by frame,
+// and the memory it takes.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <thread>
+
+#include "app/Runtime.h"
+#include "platform/Log.h"
+#include "platform/MediaSession.h"
+#include "support/TestDoubles.h"
+
+using namespace kolvaro;
+
+namespace {
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Resident-set peak of the process so far, in MB.
+double peakMemoryMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// One start-up of the game on a fresh art cache, the splash's frames run as the
+// frame loop runs them, until the title screen is up. work_ms is the frames'
+// own wall time (the frame loop's), cpu_ms the CPU of every thread (the art
+// worker's too), worst_frame_ms the longest frame.
+void BM_StartUpToTitle(benchmark::State& state) {
+    double worstFrame = 0, totalWork = 0, totalCpu = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto platform = Platform::forTests(960, 640);
+        platform->art->clearCache();
+        Log::startCapture();
+        state.ResumeTiming();
+        double cpu0 = cpuMs(), work = 0, worst = 0;
+        Runtime runtime(*platform);
+        double t0 = wallMs();
+        runtime.start();
+        work += wallMs() - t0;
+        int n = 0;
+        for (; n < 400 && !Log::capturedContains("MAIN MENU"); ++n) {
+            static_cast<ManualClock&>(*platform->clock).advance(1000.0 / 60);
+            double f0 = wallMs();
+            runtime.step(1000.0 / 60);
+            double f = wallMs() - f0;
+            work += f;
+            worst = std::max(worst, f);
+            // Frames come at 60 a second, as in a window: the worker has the rest of each.
+            if (f < 1000.0 / 60) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1000.0 / 60 - f));
+        }
+        totalCpu += cpuMs() - cpu0;
+        state.PauseTiming();
+        Log::stopCapture();
+        state.ResumeTiming();
+        worstFrame = std::max(worstFrame, worst);
+        totalWork += work;
+        frames = n;
+    }
+    state.counters["work_ms"] = totalWork / double(state.iterations());
+    state.counters["cpu_ms"] = totalCpu / double(state.iterations());
+    state.counters["worst_frame_ms"] = worstFrame;
+    state.counters["frames"] = frames;
+    state.counters["peak_MB"] = peakMemoryMb();
+}
+BENCHMARK(BM_StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::setEcho(false);
+    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,185 @@
+// The root's start-up, in the order the game relies on.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "levels/Levels.h"
+#include "platform/Log.h"
+#include "platform/Notifications.h"
+#include "platform/Platform.h"
+#include "shell/DeviceData.h"
+#include "shell/Main.h"
+#include "shell/RatePage.h"
+#include "shell/SoundManager.h"
+#include "social/FacebookConnect.h"
+
+namespace kolvaro {
+
+void Main::start() {
+    if (started_) return;  // start-up runs once
+    started_ = true;
+    readSettings();
+    // A desktop window stays a window (F11 toggles full screen).
+    if (platform_.device.os != "desktop") platform_.device.setFullScreen(true);
+    requestTexts();
+    measureScreen();
+    resetConnectionState();
+    namePlatform();
+    // The social bridge joins with its feature.
+    startStore();
+    ratePage = std::make_unique<RatePage>(platform_.settings);
+    deviceData = std::make_unique<DeviceData>(*this);
+    date = SavedDate{};
+    presentDate = SavedDate{};
+    listenToTheApp();
+    startSound();
+    requestDeviceId();
+    resetLevelTables();
+    readLevelData();
+    setFirstStartDefaults();
+    facebookConnect = std::make_unique<FacebookConnect>(appID, extendedPermissions);
+    deviceData->load(true);
+    openServerConnection();
+    countThisStart();
+    fbServerConnect();
+    heartCatchUp();  // lives that came back while the app was closed
+    startTime = platform_.clock->monotonicMs();
+    levelX = 480;  // the canvas centre
+    levelY = 320;
+    rateApp = !alreadyRated && static_cast<double>(now()) - rateTime > 86400;
+    canvasFit();
+    // The advertising service joins with its feature.
+    buildBitmapCaches();
+    takeNotifications();
+    Log::write("START-UP DONE");
+}
+
+void Main::readSettings() {
+    const Settings& settings = platform_.settings;
+    serverIP = settings.serverHost();
+    serverPort = settings.serverPort();
+    appID = settings.text("appID");
+    googlePlayRSAKey = settings.text("googlePlayRSAKey");
+}
+
+// The text file; the title screen opens when it has arrived.
+void Main::requestTexts() {
+    std::weak_ptr<int> alive = alive_;
+    platform_.loadAsset("xml/textEng.xml", [this, alive](bool ok, std::string text) {
+        if (alive.lock()) processXML(ok, text);
+    });
+}
+
+// The screen's size, long side first.
+void Main::measureScreen() {
+    realX = std::max(platform_.device.screenWidth, platform_.device.screenHeight);
+    realY = std::min(platform_.device.screenWidth, platform_.device.screenHeight);
+}
+
+void Main::resetConnectionState() {
+    checkConnect.clear();
+    login = false;
+}
+
+void Main::namePlatform() {
+    const Device& device = platform_.device;
+    if (device.os == "ios")
+        platform = (realX == 1024 || realX == 2048 || realX == 2732) ? "IPAD" : "IPHONE";
+    else
+        platform = "ANDROID";
+    // Immersive mode changes nothing on the screens we run on; its size is the screen's.
+    if (platform == "ANDROID" && device.supportsImmersive) measureScreen();
+}
+
+// Lifecycle, Back key and the per-frame step (touches arrive as single pointer events already).
+void Main::listenToTheApp() {
+    handlers_.push_back(platform_.app.on(AppEvent::Exit, [this] { onExit(); }));
+    handlers_.push_back(platform_.app.on(AppEvent::Background, [this] { onBackground(); }));
+    handlers_.push_back(platform_.app.on(AppEvent::Foreground, [this] { onForeground(); }));
+    handlers_.push_back(platform_.app.on(AppEvent::BackKey, [this] { onBackKey(); }));
+    handlers_.push_back(platform_.app.onFrame([this] { update(); }));
+}
+
+void Main::startSound() {
+    platform_.sound->setAmbient(true);
+    soundManager = std::make_unique<SoundManager>(platform_);
+}
+
+// The device id (answered later on Android, known at once elsewhere) and the offer-wall key.
+void Main::requestDeviceId() {
+    const Settings& settings = platform_.settings;
+    if (platform == "ANDROID") {
+        std::weak_ptr<int> alive = alive_;
+        if (platform_.deviceId)
+            platform_.deviceId->requestId([this, alive](std::string id) {
+                if (!alive.lock()) return;
+                deviceID = std::move(id);
+                Log::write("DEVICE ID RECEIVED: " + Log::redact(deviceID));
+            });
+        offerWallKey = settings.text("offerWallKeyAndroid");
+    } else {
+        deviceID = platform_.deviceId ? platform_.deviceId->keptId() : "";
+        offerWallKey = settings.text("offerWallKeyIos");
+    }
+    Log::write("DEVICE ID: " + Log::redact(deviceID));
+}
+
+void Main::resetLevelTables() {
+    for (size_t i = 0; i < 96; ++i) {
+        starsArray[i] = i == 1 ? 2 : 1;
+        survivalArray[i] = 0;
+        boostersArray[i] = {0, 0, 0};
+        friendWindowObjectArray[i].clear();
+    }
+}
+
+void Main::readLevelData() {
+    Levels levels(*this);
+    levels.levelConstructor();
+    timeArray = levels.timeArray;
+    jamArray = levels.jamArray;
+    colorStarsArray = levels.colorStarsArray;
+    Log::write("LEVEL ARRAY: " + nlohmann::json(levelArray).dump());
+}
+
+// What a first start begins with; the save file, read next, replaces it.
+void Main::setFirstStartDefaults() {
+    heartTime = static_cast<double>(now()) + heartTimer;
+    heart = 5;
+    heartMax = 5;
+    packArray = {true, false, false};
+    levelNumberArray = {1, 1, 1};
+    moneyCounter = 250;
+    saleTime = static_cast<double>(now());
+}
+
+// The first-day sale ends after a day; one more start of the app.
+void Main::countThisStart() {
+    if (static_cast<double>(now()) - saleTime > 86400) saleSign = false;
+    gamePlay += 1;
+}
+
+// Pictures of pedestrians, cars, shadows and the badge star, drawn once.
+void Main::buildBitmapCaches() {
+    manCash(manSpriteArray_01, 1);
+    manCash(manSpriteArray_02, 2);
+    manCash(manSpriteArray_03, 3);
+    manCash(manSpriteArray_04, 4);
+    manCash(manSpriteArray_05, 5);
+    carCash(carSpriteArray_01, 1);
+    carCash(carSpriteArray_02, 2);
+    carCash(carSpriteArray_03, 3);
+    carCash(carSpriteArray_04, 4);
+    carCash(carSpriteArray_05, 5);
+    carCash(carSpriteArray_06, 6);
+    shadowCash(shadowSpriteArray);
+    if (auto fx = platform_.art->create("StarFxMC")) starBitmap = getBitmapData(*fx);
+}
+
+// Local notifications where the device has them; pending ones are cancelled.
+void Main::takeNotifications() {
+    if (platform == "ANDROID" ? platform_.device.supportsLocalNotifications : true)
+        notifications_ = platform_.notifications.get();
+    cancelNotifications();
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "level/Car.h"
+#include "level/Helicopter.h"
+#include "level/Level.h"
+#include "level/Sewer.h"
+#include "level/Spawn.h"
+#include "level/TouchScreen.h"
+#include "support/TestDoubles.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
+
+namespace kolvaro::testing {
+
+// A root fitted to a screen of the given size with a level on a map laid out by
+// hand, its control layers and touch layer stacked as the root stacks them, so
+// that gestures go the whole way from screen pixels to the level.
+class PlayFixture {
+public:
+    PlayFixture(int screenWidth, int screenHeight) : platform(Platform::forTests(screenWidth, screenHeight)) {
+        Log::setEcho(false);
+        Log::startCapture();
+        root = make<Main>(*platform);
+        platform->stage->addChild(root);
+        platform->stage->fitToCanvas(*root);
+        // What the root's canvas fit gives for the screen's shape.
+        if (screenWidth * 640 < screenHeight * 960)
+            root->levelDeltaY = screenHeight * 960.0 / screenWidth - 640;
+        else
+            root->levelDeltaX = screenWidth * 640.0 / screenHeight - 960;
+    }
+    virtual ~PlayFixture() {
+        if (root->touchScreen) root->touchScreen->touchScreenRemover();
+        Log::stopCapture();
+        Log::setEcho(true);
+    }
+
+    std::unique_ptr<Platform> platform;
+    std::shared_ptr<Main> root;
+    std::shared_ptr<Level> level;
+
+    void makeLevel(int number = 20) {
+        root->timeArray[static_cast<size_t>(number)] = 60 * 600;
+        root->buttonScreen = make<DisplayObject>();
+        root->buttonBackScreen = make<DisplayObject>();
+        root->touchScreen = make<TouchScreen>(*root);
+        root->touchScreen->alpha = 0;
+        level = std::make_shared<Level>(*root, number, "start", false);
+        level->maxSpeed = 1.6;
+        level->levelReady = true;
+        root->level = level;
+        auto centred = [this](const DisplayObject::Ptr& node) {
+            node->x = root->levelX;
+            node->y = root->levelY;
+            root->addChild(node);
+        };
+        centred(level->graphics);
+        centred(root->buttonBackScreen);
+        centred(root->touchScreen);
+        centred(root->buttonScreen);
+    }
+
+    ManualClock& clock() { return static_cast<ManualClock&>(*platform->clock); }
+    RecordingSound& sound() { return static_cast<RecordingSound&>(*platform->sound); }
+    void setRandom(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
+
+    // Pointer events at level points, through the stage in screen pixels.
+    void pointer(PointerType type, double levelX, double levelY) {
+        platform->stage->pointer(type, platform->stage->canvasToScreen({levelX + root->levelX, levelY + root->levelY}));
+    }
+    void tap(double x, double y) {
+        pointer(PointerType::Press, x, y);
+        pointer(PointerType::Release, x, y);
+    }
+    void swipe(double x1, double y1, double x2, double y2) {
+        pointer(PointerType::Press, x1, y1);
+        pointer(PointerType::Move, x2, y2);
+        pointer(PointerType::Release, x2, y2);
+    }
+    void tweens(double seconds) {
+        for (double t = 0; t < seconds * 1000; t += 1000.0 / 60) platform->tweens.update(1000.0 / 60);
+    }
+
+    Spawn& addSpawn(double heading = 0) {
+        auto spawn = std::make_shared<Spawn>(*root, *level, -2000, -2000, heading, 0);
+        spawn->delay = 1e12;
+        level->spawnArray.push_back(spawn);
+        return *spawn;
+    }
+    Car& addCar(Spawn& spawn, const std::string& type, double x, double y, double heading = 0) {
+        auto car = std::make_shared<Car>(*root, *level, spawn, type, static_cast<int>(spawn.carArray.size()));
+        car->graphics->x = x;
+        car->graphics->y = y;
+        car->setHeading(heading);
+        level->carScreen->addChild(car->graphics);
+        spawn.carArray.push_back(car);
+        return *car;
+    }
+    ColorStar& addBadge(double x, double y) {
+        ClipPtr star = platform->art->create("ColorStarMC");
+        star->x = x;
+        star->y = y;
+        level->manScreen->addChild(star);
+        level->colorStarsArray.push_back({star, 300});
+        return level->colorStarsArray.back();
+    }
+    // A manhole standing open, its repair ring on frame 1 (8 with the one-tap booster).
+    Sewer& addOpenSewer(double x, double y) {
+        auto sewer = std::make_shared<Sewer>(*level, *root);
+        sewer->graphics->x = x;
+        sewer->graphics->y = y;
+        sewer->graphics->gotoAndStop(sewer->graphics->totalFrames());
+        sewer->sewerOpen = true;
+        level->carScreen->addChild(sewer->graphics);
+        sewer->sectorRing = platform->art->create("SectorRingMC");
+        sewer->sectorRing->gotoAndStop(level->repairFactor ? 8 : 1);
+        sewer->sectorRing->x = x;
+        sewer->sectorRing->y = y;
+        level->graphics->addChild(sewer->sectorRing);
+        level->sewerArray.push_back(sewer);
+        return *sewer;
+    }
+    Helicopter& addHelicopter(double x, double y) {
+        auto heli = std::make_shared<Helicopter>(*level);
+        heli->graphics->x = x;
+        heli->graphics->y = y;
+        level->graphics->addChild(heli->graphics);
+        level->heliArray.push_back(heli);
+        level->heliShadowArray.push_back(make<DisplayObject>());
+        return *heli;
+    }
+    // A wreck (or a broken-down car with its ring) standing still.
+    Car& addWreck(Spawn& spawn, double x, double y, bool broken) {
+        Car& car = addCar(spawn, "medium", x, y);
+        car.crash();
+        car.speed = 0;
+        if (broken) {
+            car.carBreak = true;
+            car.sectorRing = platform->art->create("SectorRingMC");
+            car.sectorRing->gotoAndStop(level->repairFactor ? 8 : 1);
+            level->graphics->addChild(car.sectorRing);
+        }
+        return car;
+    }
+
+    size_t sounds(const std::string& stem) {
+        size_t n = 0;
+        for (auto& c : sound().calls) n += c.asset.rfind(stem, 0) == 0;
+        return n;
+    }
+};
+
+}  // namespace kolvaro::testing

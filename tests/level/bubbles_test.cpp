@@ -1,0 +1,185 @@
+#include <pugixml.hpp>
+
+#include <set>
+
+#include "PlayFixture.h"
+#include "platform/TextField.h"
+
+namespace kolvaro::testing {
+namespace {
+
+class Bubbles : public PlayFixture, public ::testing::Test {
+public:
+    Bubbles() : PlayFixture(960, 640) {
+        root->textXML = std::make_unique<pugi::xml_document>();
+        root->textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
+    }
+    const std::vector<ClipPtr>& removable() const { return level->tutorialBubblesArray; }
+    const std::vector<ClipPtr>& fixed() const { return level->tutorialBubblesBigArray; }
+    bool onLayer(const ClipPtr& bubble) const { return bubble->parent() == root->buttonBackScreen.get(); }
+};
+
+// ---------------------------------------------------------------- the art
+
+TEST_F(Bubbles, EveryLabelHasAFrameOfItsOwnWithItsCaption) {
+    makeLevel(20);
+    const char* labels[] = {"tapToStop", "pedestians", "accidents", "swipe", "swipeTap", "sewerage", "getSherifStar",
+                            "specialCars", "water", "ice", "startCar", "broken", "removeCar", "sherifStar"};
+    std::set<int> frames;
+    for (const char* label : labels) {
+        SCOPED_TRACE(label);
+        level->addTutorialBubble(0, 0, label, false);
+        const ClipPtr& bubble = fixed().back();
+        EXPECT_EQ(bubble->totalFrames(), 17);
+        EXPECT_EQ(bubble->currentLabel(), label);
+        frames.insert(bubble->currentFrame());
+        const int f = bubble->currentFrame();
+        const std::string key = std::string("tutorialBubble_") + (f < 10 ? "0" : "") + std::to_string(f);
+        ASSERT_NE(bubble->textField("btnTxt"), nullptr);
+        EXPECT_EQ(bubble->textField("btnTxt")->text(), root->text(key));
+        EXPECT_FALSE(bubble->textField("btnTxt")->text().empty());
+    }
+    EXPECT_EQ(frames.size(), 14u);
+    level->addTutorialBubble(0, 0, "startCar", false);
+    EXPECT_EQ(fixed().back()->currentFrame(), Level::kStartCarBubbleFrame);
+}
+
+// ---------------------------------------------------------------- fixed bubbles
+
+TEST_F(Bubbles, TheEarlyLevelsAndLevelsThirtyAndThirtyNineHaveTheirFixedBubble) {
+    struct Case {
+        int level;
+        double x, y;
+        const char* label;
+    };
+    for (Case c : {Case{1, -72, 216, "tapToStop"}, Case{6, -72, -96, "swipeTap"}, Case{9, 216, 72, "getSherifStar"},
+                   Case{10, -48, -48, "specialCars"}, Case{30, 288, 168, "water"}, Case{39, 288, 168, "ice"},
+                   Case{11, 0, 0, nullptr}, Case{29, 0, 0, nullptr}, Case{48, 0, 0, nullptr}}) {
+        SCOPED_TRACE(c.level);
+        makeLevel(c.level);
+        EXPECT_TRUE(removable().empty());
+        if (!c.label) {
+            EXPECT_TRUE(fixed().empty());
+            continue;
+        }
+        ASSERT_EQ(fixed().size(), 1u);
+        const ClipPtr& bubble = fixed()[0];
+        EXPECT_EQ(bubble->currentLabel(), c.label);
+        EXPECT_DOUBLE_EQ(bubble->x, c.x);
+        EXPECT_DOUBLE_EQ(bubble->y, c.y);  // exactly at the point
+        EXPECT_TRUE(onLayer(bubble));
+        EXPECT_FALSE(bubble->mouseEnabled);
+    }
+}
+
+TEST_F(Bubbles, ARestartPutsTheFixedBubbleBackOnce) {
+    makeLevel(3);
+    level->addTutorialBubble(10, 10, "removeCar");
+    ClipPtr first = fixed()[0];
+    level->restartLevel();
+    ASSERT_EQ(fixed().size(), 1u);
+    EXPECT_TRUE(removable().empty());
+    EXPECT_FALSE(onLayer(first));
+    EXPECT_TRUE(onLayer(fixed()[0]));
+    EXPECT_EQ(root->buttonBackScreen->numChildren(), 1u);
+}
+
+// ---------------------------------------------------------------- removable bubbles
+
+TEST_F(Bubbles, OneRemovableBubbleShowsAtATimeInTheOrderTheyCame) {
+    makeLevel(20);
+    level->addTutorialBubble(0, 100, "broken");
+    level->addTutorialBubble(200, 100, "broken");
+    level->addTutorialBubble(-200, 100, "broken");
+    ASSERT_EQ(removable().size(), 3u);
+    EXPECT_DOUBLE_EQ(removable()[0]->y, 76);  // 24 px above its point
+    EXPECT_TRUE(removable()[0]->visible);
+    EXPECT_FALSE(removable()[1]->visible);
+    EXPECT_FALSE(removable()[2]->visible);
+    ClipPtr second = removable()[1];
+    level->removeTutorialBubble(0, 76);
+    EXPECT_FALSE(second->visible);
+    level->update();
+    EXPECT_TRUE(second->visible);
+    EXPECT_FALSE(removable()[1]->visible);
+}
+
+TEST_F(Bubbles, RemovalNearAPointTakesOnlyTheNearestWithinAHundredPixels) {
+    struct Case {
+        const char* what;
+        double x, y;
+        int removed;  // index of the bubble that goes, -1 for none
+    };
+    // Bubbles stand at (0, -24), (60, -24) and (0, 96).
+    for (Case c : {Case{"nearest of two in reach", 40, -24, 1}, Case{"equal distances: the older", 30, -24, 0},
+                   Case{"just in reach", 0, 195.9, 2}, Case{"out of reach", 0, 196.5, -1}}) {
+        SCOPED_TRACE(c.what);
+        makeLevel(20);
+        level->addTutorialBubble(0, 0, "broken");
+        level->addTutorialBubble(60, 0, "broken");
+        level->addTutorialBubble(0, 120, "broken");
+        std::vector<ClipPtr> before = removable();
+        level->removeTutorialBubble(c.x, c.y);
+        EXPECT_EQ(removable().size(), c.removed < 0 ? 3u : 2u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(onLayer(before[static_cast<size_t>(i)]), i != c.removed) << i;
+    }
+}
+
+// Starting a car takes away the start-car hints themselves, even where another
+// bubble stands nearer their place.
+TEST_F(Bubbles, StartingACarRemovesEveryStartCarHintByIdentity) {
+    makeLevel(5);
+    Spawn& spawn = addSpawn();
+    Car& car = addCar(spawn, "small", 0, 0);
+    level->addTutorialBubble(300, 0, "broken");
+    level->addTutorialBubble(300, 0, "startCar");
+    level->addTutorialBubble(-300, 0, "startCar");
+    ClipPtr broken = removable()[0];
+    car.go = false;
+    car.moveStop();
+    ASSERT_EQ(removable().size(), 1u);
+    EXPECT_EQ(removable()[0], broken);
+    EXPECT_TRUE(onLayer(broken));
+}
+
+TEST_F(Bubbles, AStopTapKeepsItsStartCarHintAndAStartTapTakesItAway) {
+    makeLevel(2);
+    Car& car = addCar(addSpawn(), "small", 0, 0);
+    tap(0, 0);
+    ASSERT_EQ(removable().size(), 1u);
+    EXPECT_EQ(removable()[0]->currentLabel(), "startCar");
+    tap(0, 0);
+    EXPECT_TRUE(car.go);
+    EXPECT_TRUE(removable().empty());
+}
+
+TEST_F(Bubbles, ACrashTakesEveryRemovableBubbleThenHintsAtEachNewWreck) {
+    makeLevel(5);
+    level->addTutorialBubble(-300, 200, "broken");
+    level->addTutorialBubble(300, 200, "sherifStar");
+    Car& a = addCar(addSpawn(), "small", 0, 0, 0);
+    Car& b = addCar(addSpawn(), "small", 10, 0, 90);
+    a.carOnScreen = b.carOnScreen = true;
+    level->checkCounter = 3;
+    level->update();
+    ASSERT_TRUE(a.carCrash);
+    ASSERT_TRUE(b.carCrash);
+    ASSERT_EQ(removable().size(), 2u);
+    for (const ClipPtr& bubble : removable()) EXPECT_EQ(bubble->currentLabel(), "removeCar");
+    EXPECT_EQ(root->buttonBackScreen->numChildren(), 3u);  // the fixed bubble and the two hints
+    level->update();
+    EXPECT_TRUE(removable()[0]->visible);
+    EXPECT_FALSE(removable()[1]->visible);
+}
+
+TEST_F(Bubbles, TheLevelsTeardownTakesEveryBubbleOff) {
+    makeLevel(7);
+    level->addTutorialBubble(0, 0, "broken");
+    level->levelRemover();
+    EXPECT_TRUE(removable().empty());
+    EXPECT_TRUE(fixed().empty());
+    EXPECT_EQ(root->buttonBackScreen->numChildren(), 0u);
+}
+
+}  // namespace
+}  // namespace kolvaro::testing
