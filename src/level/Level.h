@@ -164,6 +164,8 @@ public:
 
     // --- touches
     void levelTouch(double pressX, double pressY, double releaseX, double releaseY);
+    // One repair tap on the repair ring of a car or manhole at (x, y); true once repaired.
+    bool repairTap(const ClipPtr& ring, double x, double y);
 
     // --- scoring and the top bar
     // The one scoring operation: points (negative for a fine) at a level point.
@@ -241,7 +243,6 @@ private:
     void stopStartOrBoost(Car& car, Point hit, bool swipe);
     void towWreck(Spawn& spawn, size_t index, Point hit);
     void repairCar(Car& car);
-    bool repairTap(const ClipPtr& ring, double x, double y);
 
     // scoring display
     void showWow(double x, double y);

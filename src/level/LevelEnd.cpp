@@ -187,6 +187,7 @@ void Level::levelRemover() {
     removeAllCars(0);
     for (auto& spawn : spawnArray) spawn->parentRemover();
     removeAllPedestrians(0);
+    for (auto& entry : manSpawnArray) entry->parentRemover();
     removeHelicopters();
     if (heliReady) heliReady->parentMC = nullptr;
     heliReady.reset();
@@ -195,7 +196,6 @@ void Level::levelRemover() {
     for (auto& cell : arrowBlockArray) cell->remover();
     for (auto& light : lightArray) light->remover();
     removeAllTutorialBubbles();
-    for (auto& sewer : sewerArray) sewer->remover();
     for (auto& cell : repairBlockArray) cell->removeFromParent();
     for (auto& cs : colorStarsArray) cs.star->removeFromParent();
     colorBonusTimer = 300;

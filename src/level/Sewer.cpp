@@ -121,15 +121,10 @@ void Sewer::repairTap() {
     if (!parentMC || !fullyOpen()) return;
     Level& level = *parentMC;
     const double mx = graphics->x, my = graphics->y;
-    level.soundManager->clickSound(level.gameSound);
-    if (!level.repairFactor) {
-        sectorRing->nextFrame();
-        level.showBonus(mx + 20, my - 20, -10);
-        sectorRing->scaleX = sectorRing->scaleY = 0.5;
-        level.platform().tweens.to(sectorRing, 0.35, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}},
-                                   {.ease = Ease::ElasticOut});
-        if (sectorRing->currentFrame() != 7) return;
-    }
+    if (level.repairFactor)
+        level.soundManager->clickSound(level.gameSound);
+    else if (!level.repairTap(sectorRing, mx, my))
+        return;
     level.removeTutorialBubble(mx, my);
     remover();
 }

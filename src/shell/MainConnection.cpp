@@ -25,12 +25,6 @@ constexpr int64_t kAttemptPatienceMs = 9000;
 
 int64_t Main::nowMs() const { return platform_.clock->wallMs(); }
 
-// The game-server connection, with the offline queue the save file kept.
-void Main::openServerConnection() {
-    makeServerConnection();
-    restoreOfflineQueue();
-}
-
 void Main::makeServerConnection() {
     ServerRoot root;
     root.login = &login;

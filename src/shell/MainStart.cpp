@@ -152,6 +152,12 @@ void Main::setFirstStartDefaults() {
     saleTime = static_cast<double>(now());
 }
 
+// The game-server connection, with the offline queue the save file kept.
+void Main::openServerConnection() {
+    makeServerConnection();
+    restoreOfflineQueue();
+}
+
 // The first-day sale ends after a day; one more start of the app.
 void Main::countThisStart() {
     if (static_cast<double>(now()) - saleTime > 86400) saleSign = false;

@@ -153,8 +153,7 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     level->sewerArray.push_back(sewer);
     sewer->graphics->gotoAndStop(3);  // opening
     ASSERT_NE(sewer->graphics->currentFrame(), 1);
-    sewer->sectorRing = platform->art->create("SectorRingMC");
-    level->graphics->addChild(sewer->sectorRing);
+    level->graphics->addChild(sewer->sectorRing);  // its repair ring up
     level->smokeArray.push_back(make<DisplayObject>());
     level->carScreen->addChild(level->smokeArray.back());
     // The run so far: one star's score, a pending near miss, a shake, the clearing under way.

@@ -98,14 +98,14 @@ TEST_P(Touch, TowingAWreckCostsItsFineAndTakesItOffAtOnce) {
     Car& wreck = addWreck(spawn, 0, 0, false);
     level->addTutorialBubble(0, 0, "removeCar");
     level->time = 500;
-    DisplayObject* sign = wreck.redSign.get();
+    ClipPtr sign = wreck.redSign;
     tap(20, 0);
     ASSERT_EQ(spawn.carArray.size(), 1u);
     EXPECT_EQ(spawn.carArray[0].get(), &other);
     EXPECT_DOUBLE_EQ(level->time, 375);
     EXPECT_EQ(sounds("ClickSound"), 2u);
     EXPECT_TRUE(level->tutorialBubblesArray.empty());
-    EXPECT_FALSE(level->carScreen->contains(sign));
+    EXPECT_EQ(sign->parent(), nullptr);
 }
 
 TEST_P(Touch, SixRepairTapsMendABrokenDownCarForSixtyPoints) {

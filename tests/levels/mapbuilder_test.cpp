@@ -633,7 +633,7 @@ TEST_F(MapFixture, GroundPicturePixelsShowTheirLevelPoint) {
 // Buildings at the edge go on beyond it, above the cars as on the map.
 TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     grids(2, {{11, 0, 1}, {11, 1, 5}, {10, 0, 42}, {10, 1, 42}, {12, 0, 44}, {11, 25, 3}, {11, 24, 215},
-              {0, 16, 2}, {1, 16, 12}, {3, 0, 201}});
+              {0, 16, 2}, {1, 16, 12}, {3, 0, 201}, {15, 0, 21}, {15, 1, 81}});
     script({0.0});
     auto level = built(2);
     Renderer& renderer = *platform->renderer;
@@ -663,11 +663,13 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     auto southLane = reference("RoadBlockMC", 1, 90);
     auto kerb = reference("RoadBorderBlockMC", 1, 90);
     auto ground = reference(nullptr, 1, 0);
+    auto footpath = reference("FootRoadBlockMC", 4, 0);
 
     const BitmapData& map = *level->bmp->bitmapData;
     EXPECT_TRUE(shows(map, -624, -480, cellX(0), cellY(11), *road));
     EXPECT_TRUE(shows(map, -624, -480, cellX(25), cellY(11), *road)) << "a bonus block runs on as plain road";
     EXPECT_TRUE(shows(map, -624, -480, cellX(16), cellY(0), *southLane));
+    EXPECT_TRUE(shows(map, -624, -480, cellX(0), cellY(15), *footpath)) << "a pedestrian entry shows its footpath";
 
     std::vector<std::shared_ptr<Bitmap>> strips, buildingStrips;
     const long groundAt = level->graphics->childIndex(level->bmp.get());
@@ -696,6 +698,7 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
         EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(11), *road));
         EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(10), *kerb));
         EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(5), *ground));
+        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(15), *footpath));
         EXPECT_TRUE(shows(*right.bitmapData, right.x, right.y, cellX(25 + k), cellY(11), *road));
         EXPECT_TRUE(shows(*right.bitmapData, right.x, right.y, cellX(25 + k), cellY(12), *ground))
             << "only the map's own edge column runs on";

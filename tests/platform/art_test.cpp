@@ -208,6 +208,27 @@ TEST(GameArt, EveryShippedSymbolLoads) {
     }
 }
 
+// A road bend draws within its cells (3 x 3 for the one-lane bend, 4 x 4 for the two-lane
+// one): nothing of it, a shadow included, makes its picture larger.
+TEST(GameArt, RoadBendsDrawWithinTheirCells) {
+    auto platform = Platform::forTests();
+    struct Case {
+        const char* symbol;
+        double cells;
+    } cases[] = {{"RoadRotateMC", 3}, {"RoadRotateBigMC", 4}};
+    for (const Case& c : cases)
+        for (int frame = 1; frame <= 4; ++frame) {
+            SCOPED_TRACE(std::string(c.symbol) + " frame " + std::to_string(frame));
+            ClipPtr bend = platform->art->create(c.symbol);
+            bend->gotoAndStop(frame);
+            Rect box = bend->localBounds();
+            EXPECT_GE(box.x, -72.5);
+            EXPECT_LE(box.x + box.width, 48 * c.cells - 72 + 0.5);
+            EXPECT_GE(box.y, 72 - 48 * c.cells - 0.5);
+            EXPECT_LE(box.y + box.height, 72.5);
+        }
+}
+
 // The helicopter's rotors are children the game turns while it flies: each stands on its
 // hub, so turning it spins it in place.
 TEST(GameArt, HelicopterRotorsTurnAboutTheirHubs) {
