@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/Levels.h"
-#include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/Platform.h"
