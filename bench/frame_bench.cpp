@@ -1,14 +1,12 @@
-// A whole frame of play, the root's step and the software renderer's drawing, as
-// the desktop program runs it: the level with its top bar, hint bubbles, score
-// popups and touch layer.
+// Frames of a real level: the level step and the drawing of the screen, on
+// 1, 2, 4 and 8 band threads; a frame while the map shakes; a whole run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "level/Level.h"
-#include "level/ManSpawn.h"
-#include "level/Spawn.h"
-#include "levels/LevelData.h"
 #include "platform/Log.h"
 #include "platform/MediaSession.h"
 #include "shell/Main.h"
@@ -18,77 +16,116 @@ using namespace kolvaro;
 
 namespace {
 
+// The level that draws the most: 15 cars and about 100 pictures a frame, with
+// every full-screen layer a level has.
+constexpr int kBusiestLevel = 24;
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The game on the title screen, then the level in play for `warmFrames` frames.
 struct Game {
     std::unique_ptr<Platform> platform = Platform::forTests(960, 640);
-    std::shared_ptr<Main> root = make<Main>(*platform);
+    std::shared_ptr<Main> root = std::make_shared<Main>(*platform);
 
-    Game() {
+    explicit Game(int level, int warmFrames = 1200) {
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
         root->start();
-        step();  // the text file arrives
-    }
-    void open(int n) {
-        root->addLevel(n, "start");
+        frame();  // the text file arrives
+        root->addLevel(level, "start");
         root->level->showButtons();
+        for (int i = 0; i < warmFrames; ++i) frame();
     }
-    void step() {
-        const double ms = 1000.0 / 60;
-        static_cast<ManualClock&>(*platform->clock).advance(ms);
-        platform->events.runPending();
-        platform->app.frame();
-        platform->tweens.update(ms);
+    ~Game() {
+        root->removeLevel();
+        platform->stage->removeChildren();
     }
     void frame() {
-        step();
-        platform->renderer->renderFrame(*platform->stage);
+        static_cast<ManualClock&>(*platform->clock).advance(1000.0 / 60);
+        platform->events.runPending();
+        platform->app.frame();
+        platform->tweens.update(1000.0 / 60);
     }
+    void render() { platform->renderer->renderFrame(*platform->stage); }
 };
 
-// The level with the most car and pedestrian entry points together.
-int busiestLevel() {
-    Game game;
-    int pick = 1;
-    size_t most = 0;
-    for (int n = 1; n <= kLevelCount; ++n) {
-        game.open(n);
-        const size_t actors = game.root->level->spawnArray.size() + game.root->level->manSpawnArray.size();
-        if (actors > most) {
-            most = actors;
-            pick = n;
-        }
-        game.root->removeLevel();
-    }
-    return pick;
+// Counters in milliseconds per frame: wall time, and CPU of every thread.
+void perFrame(benchmark::State& state, double cpuSpent) {
+    state.counters["cpu_ms_all_threads"] = cpuSpent / double(state.iterations());
+    state.counters["wall_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Step and render of one frame in full traffic (after 20 s of play); a tap on the
-// map every second adds its popups and hints as a player would.
-void BM_FrameBusiest(benchmark::State& state) {
-    static const int n = busiestLevel();
-    Game game;
-    game.open(n);
-    for (int i = 0; i < 1200; ++i) game.step();
-    int frames = 0;
+// The busiest normal frame: one step of the level and the screen drawn.
+void BM_BusiestFrame(benchmark::State& state) {
+    Game game(kBusiestLevel);
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+    double cpu0 = cpuMs();
     for (auto _ : state) {
-        if (++frames % 60 == 0) game.root->level->levelTouch(480, 392, 480, 392);
         game.frame();
-        if (game.root->level->levelGameOver) {
-            state.PauseTiming();
-            game.root->level->playAgain();
-            state.ResumeTiming();
-        }
+        game.render();
+        if (game.root->level->levelGameOver) state.SkipWithError("the level ended");
     }
-    state.counters["level"] = n;
+    perFrame(state, cpuMs() - cpu0);
+    state.counters["draws"] = double(game.platform->renderer->drawCalls());
 }
-// Wall time: the renderer draws its bands in parallel. The target is 4 ms a frame.
-BENCHMARK(BM_FrameBusiest)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusiestFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A frame while the map shakes after a crash.
+void BM_ShakeFrame(benchmark::State& state) {
+    Game game(kBusiestLevel);
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+    double cpu0 = cpuMs();
+    for (auto _ : state) {
+        game.root->level->quakeTimer = 10;
+        game.frame();
+        game.render();
+    }
+    perFrame(state, cpuMs() - cpu0);
+}
+BENCHMARK(BM_ShakeFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A whole run of the level from its start, step by step (drawn every frame as
+// in play): the longest level step and the share of steps over 1 ms.
+void BM_WholeRunSteps(benchmark::State& state) {
+    double worst = 0, over = 0, steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(kBusiestLevel, 0);
+        Level& level = *game->root->level;
+        state.ResumeTiming();
+        for (int i = 0; i < 60 * 100 && !level.levelGameOver; ++i) {
+            static_cast<ManualClock&>(*game->platform->clock).advance(1000.0 / 60);
+            game->platform->events.runPending();
+            timespec a{}, b{};
+            clock_gettime(CLOCK_MONOTONIC, &a);
+            game->platform->app.frame();
+            clock_gettime(CLOCK_MONOTONIC, &b);
+            game->platform->tweens.update(1000.0 / 60);
+            double ms = (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_nsec - a.tv_nsec) / 1e6;
+            worst = std::max(worst, ms);
+            over += ms > 1.0;
+            ++steps;
+        }
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    state.counters["max_step_ms"] = worst;
+    state.counters["share_over_1ms"] = over / std::max(1.0, steps);
+    state.counters["steps"] = steps / double(state.iterations());
+}
+BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
     Log::setEcho(false);
+    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,6 +12,35 @@ PixelBuffer::PixelBuffer(int width, int height)
 
 void PixelBuffer::fill(uint32_t premultiplied) {
     for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, premultiplied);
+    changed();
+}
+
+const std::vector<PixelBuffer::RowSpan>& PixelBuffer::spans() const {
+    if (spansKnown_) return spans_;
+    spans_.assign(static_cast<size_t>(height_), RowSpan{});
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* p = row(y);
+        RowSpan& span = spans_[static_cast<size_t>(y)];
+        int b = 0, e = width_;
+        while (b < e && p[b] == 0) ++b;
+        while (e > b && p[e - 1] == 0) --e;
+        span.begin = b;
+        span.end = e;
+        for (int x = b; x < e;) {
+            if ((p[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            int run = x;
+            while (x < e && (p[x] >> 24) == 255) ++x;
+            if (x - run > span.opaqueEnd - span.opaqueBegin) {
+                span.opaqueBegin = run;
+                span.opaqueEnd = x;
+            }
+        }
+    }
+    spansKnown_ = true;
+    return spans_;
 }
 
 uint32_t PixelBuffer::straight(int x, int y) const {
@@ -32,11 +61,13 @@ void PixelBuffer::loadStraight(const void* pixels, int pitch) {
             out[x] = a == 255 ? p : (a << 24) | (pm((p >> 16) & 0xff) << 16) | (pm((p >> 8) & 0xff) << 8) | pm(p & 0xff);
         }
     }
+    changed();
 }
 
 void PixelBuffer::loadPremultiplied(const void* pixels, int pitch) {
     for (int y = 0; y < height_; ++y)
         std::memcpy(row(y), static_cast<const uint8_t*>(pixels) + y * pitch, static_cast<size_t>(width_) * 4);
+    changed();
 }
 
 void PixelBuffer::storeStraight(void* pixels, int pitch) const {
@@ -80,7 +111,24 @@ inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy)
     return ((rb >> 8) & 0x00ff00ffu) | (ag & 0xff00ff00u);
 }
 
+bool isWholePixelShift(const Matrix& m) {
+    return std::fabs(m.a - 1) < 1e-9 && std::fabs(m.d - 1) < 1e-9 && std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 &&
+           std::fabs(m.tx - std::round(m.tx)) < 1e-6 && std::fabs(m.ty - std::round(m.ty)) < 1e-6;
+}
+
 }  // namespace
+
+bool coversOpaquely(const PixelBuffer& source, const Matrix& m, double alpha, int targetWidth, int targetHeight) {
+    if (alpha < 1 || source.empty() || !isWholePixelShift(m)) return false;
+    int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+    if (oy > 0 || oy + source.height() < targetHeight) return false;
+    const auto& spans = source.spans();
+    for (int y = 0; y < targetHeight; ++y) {
+        const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];
+        if (span.opaqueBegin + ox > 0 || span.opaqueEnd + ox < targetWidth) return false;
+    }
+    return true;
+}
 
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, double alpha, int rowBegin,
                int rowEnd) {
@@ -94,18 +142,34 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
     int bx1 = std::min(target.width(), static_cast<int>(std::ceil(box.right())));
     if (y0 >= y1 || bx0 >= bx1) return;
 
-    // An exact integer translation: a straight copy with blending.
-    if (std::fabs(m.a - 1) < 1e-9 && std::fabs(m.d - 1) < 1e-9 && std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 &&
-        std::fabs(m.tx - std::round(m.tx)) < 1e-6 && std::fabs(m.ty - std::round(m.ty)) < 1e-6) {
+    // An exact integer translation: rows copied, only their non-transparent
+    // pixels blended, opaque runs at full alpha copied as they are.
+    if (isWholePixelShift(m)) {
         int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+        const auto& spans = source.spans();
         for (int y = y0; y < y1; ++y) {
-            const uint32_t* src = source.row(y - oy);
+            const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];
+            int xs = std::max(bx0, span.begin + ox), xe = std::min(bx1, span.end + ox);
+            if (xs >= xe) continue;
+            const uint32_t* src = source.row(y - oy) - ox;
             uint32_t* dst = target.row(y);
-            for (int x = bx0; x < bx1; ++x) {
-                uint32_t s = src[x - ox];
-                if (k != 256) s = scale(s, k);
-                dst[x] = over(dst[x], s);
+            int cs = xe, ce = xe;  // the part copied as it is
+            if (k == 256) {
+                cs = std::clamp(span.opaqueBegin + ox, xs, xe);
+                ce = std::clamp(span.opaqueEnd + ox, cs, xe);
+                if (ce - cs < 8) cs = ce = xe;  // short runs are not worth the split
             }
+            auto blend = [&](int from, int to) {
+                for (int x = from; x < to; ++x) {
+                    uint32_t s = src[x];
+                    if (!s) continue;
+                    if (k != 256) s = scale(s, k);
+                    dst[x] = over(dst[x], s);
+                }
+            };
+            blend(xs, cs);
+            if (ce > cs) std::memcpy(dst + cs, src + cs, static_cast<size_t>(ce - cs) * 4);
+            blend(std::max(cs, ce), xe);
         }
         return;
     }
@@ -114,6 +178,8 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
     if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;  // degenerate: nothing to draw
     const uint32_t* base = source.row(0);
     int stride = source.stride();
+    const bool axisAligned = std::fabs(inv.b) < 1e-12 && std::fabs(inv.c) < 1e-12;
+    const auto& spans = source.spans();
     // Samples whose 2 x 2 footprint touches the picture: from -1 to the size (the border is transparent).
     const double lo = -1.0, hiX = sw, hiY = sh;
     const double step = 65536.0;
@@ -136,6 +202,21 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
         };
         clip(sx0, inv.a, hiX);
         clip(sy0, inv.b, hiY);
+        if (axisAligned && t0 < t1) {
+            // Only the columns where the two source rows this row samples hold anything.
+            int iy = static_cast<int>(std::floor(sy0));
+            int b = sw, e = 0;
+            for (int r : {iy, iy + 1}) {
+                if (r < 0 || r >= sh) continue;
+                const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(r)];
+                if (span.begin < span.end) {
+                    b = std::min(b, span.begin);
+                    e = std::max(e, span.end);
+                }
+            }
+            if (b >= e) continue;
+            clip(sx0 - (b - 1), inv.a, e - (b - 1));
+        }
         if (t0 >= t1) continue;
         int xs = bx0 + static_cast<int>(t0), xe = bx0 + static_cast<int>(t1);
         auto fx = static_cast<int64_t>((sx0 + inv.a * t0) * step), fy = static_cast<int64_t>((sy0 + inv.b * t0) * step);

@@ -77,10 +77,14 @@ public:
     void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
 
     uint64_t drawCalls() const { return drawCalls_; }
+    // Threads that draw a frame of the screen in bands (1: this thread only).
+    int bandThreads() const { return static_cast<int>(workers_.size()) + 1; }
+    void setBandThreads(int threads);
 
 private:
     Renderer(int width, int height, double artScale);
-    void startWorkers();
+    void startWorkers(unsigned threads);
+    void stopWorkers();
     void withTarget(BitmapData& target, const std::function<void()>& draw);
     void drawBands();
 
@@ -95,6 +99,7 @@ private:
         double alpha;
     };
     std::vector<Command> commands_;
+    size_t firstCommand_ = 0;  // commands before it are hidden under an opaque one
     uint64_t drawCalls_ = 0;
 
     // Band workers.
