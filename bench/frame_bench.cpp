@@ -1,8 +1,11 @@
 // Frames of a real level: the level step and the drawing of the screen, on
 // 1, 2, 4 and 8 band threads; a frame while the map shakes; a whole run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -53,25 +56,37 @@ struct Game {
     void render() { platform->renderer->renderFrame(*platform->stage); }
 };
 
-// Counters in milliseconds per frame: wall time, and CPU of every thread.
-void perFrame(benchmark::State& state, double cpuSpent) {
-    state.counters["cpu_ms_all_threads"] = cpuSpent / double(state.iterations());
-    state.counters["wall_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+double wallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
+
+// Per-frame counters, in milliseconds (plain numbers: the names carry the unit):
+// wall time, and the CPU of every thread (the band threads' too).
+struct PerFrame {
+    double cpu0 = cpuMs(), wall0 = wallMs();
+    uint64_t draws0;
+    explicit PerFrame(const Game& game) : draws0(game.platform->renderer->drawCalls()) {}
+    void report(benchmark::State& state, const Game& game) const {
+        double n = double(state.iterations());
+        state.counters["wall_ms_per_frame"] = (wallMs() - wall0) / n;
+        state.counters["cpu_ms_per_frame_all_threads"] = (cpuMs() - cpu0) / n;
+        state.counters["draws_per_frame"] = double(game.platform->renderer->drawCalls() - draws0) / n;
+    }
+};
 
 // The busiest normal frame: one step of the level and the screen drawn.
 void BM_BusiestFrame(benchmark::State& state) {
     Game game(kBusiestLevel);
     game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
-    double cpu0 = cpuMs();
+    PerFrame counters(game);
     for (auto _ : state) {
         game.frame();
         game.render();
         if (game.root->level->levelGameOver) state.SkipWithError("the level ended");
     }
-    perFrame(state, cpuMs() - cpu0);
-    state.counters["draws"] = double(game.platform->renderer->drawCalls());
+    counters.report(state, game);
 }
 BENCHMARK(BM_BusiestFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -79,20 +94,29 @@ BENCHMARK(BM_BusiestFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMil
 void BM_ShakeFrame(benchmark::State& state) {
     Game game(kBusiestLevel);
     game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
-    double cpu0 = cpuMs();
+    PerFrame counters(game);
     for (auto _ : state) {
         game.root->level->quakeTimer = 10;
         game.frame();
         game.render();
     }
-    perFrame(state, cpuMs() - cpu0);
+    counters.report(state, game);
 }
-BENCHMARK(BM_ShakeFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShakeFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// A whole run of the level from its start, step by step (drawn every frame as
-// in play): the longest level step and the share of steps over 1 ms.
+// A whole run of the level from its start, frame by frame (not drawn): the
+// longest frame step (the level step and the open screens) and the share of
+// steps over 1 ms.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 void BM_WholeRunSteps(benchmark::State& state) {
-    double worst = 0, over = 0, steps = 0;
+    // Wall time includes the moments the machine gives the thread to others; the
+    // thread's CPU time is the step's own work.
+    double worstWall = 0, worstCpu = 0, overWall = 0, overCpu = 0, steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<Game>(kBusiestLevel, 0);
@@ -101,23 +125,31 @@ void BM_WholeRunSteps(benchmark::State& state) {
         for (int i = 0; i < 60 * 100 && !level.levelGameOver; ++i) {
             static_cast<ManualClock&>(*game->platform->clock).advance(1000.0 / 60);
             game->platform->events.runPending();
-            timespec a{}, b{};
-            clock_gettime(CLOCK_MONOTONIC, &a);
+            double wall0 = wallMs(), cpu0 = threadCpuMs();
             game->platform->app.frame();
-            clock_gettime(CLOCK_MONOTONIC, &b);
+            double wall = wallMs() - wall0, cpu = threadCpuMs() - cpu0;
             game->platform->tweens.update(1000.0 / 60);
-            double ms = (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_nsec - a.tv_nsec) / 1e6;
-            worst = std::max(worst, ms);
-            over += ms > 1.0;
+            worstWall = std::max(worstWall, wall);
+            worstCpu = std::max(worstCpu, cpu);
+            overWall += wall > 1.0;
+            overCpu += cpu > 1.0;
             ++steps;
+            if (std::getenv("KOLVARO_BENCH_TRACE") && wall > 1.0)
+                std::fprintf(stderr, "step %d: %.2f ms wall, %.2f ms CPU\n", i, wall, cpu);
         }
         state.PauseTiming();
         game.reset();
         state.ResumeTiming();
     }
-    state.counters["max_step_ms"] = worst;
-    state.counters["share_over_1ms"] = over / std::max(1.0, steps);
+    state.counters["max_step_wall_ms"] = worstWall;
+    state.counters["max_step_cpu_ms"] = worstCpu;
+    state.counters["share_over_1ms_wall"] = overWall / std::max(1.0, steps);
+    state.counters["share_over_1ms_cpu"] = overCpu / std::max(1.0, steps);
     state.counters["steps"] = steps / double(state.iterations());
+    // The process's resident peak so far (run this benchmark alone for its own figure).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
 }
 BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

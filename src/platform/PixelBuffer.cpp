@@ -1,6 +1,7 @@
 #include "platform/PixelBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,18 @@ void PixelBuffer::fill(uint32_t premultiplied) {
     changed();
 }
 
+uint64_t PixelBuffer::newVersion() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+void PixelBuffer::changed() {
+    spansKnown_ = false;
+    version_ = newVersion();
+}
+
+uint32_t alphaWeight(double alpha) { return static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256)); }
+
 const std::vector<PixelBuffer::RowSpan>& PixelBuffer::spans() const {
     if (spansKnown_) return spans_;
     spans_.assign(static_cast<size_t>(height_), RowSpan{});
@@ -26,18 +39,22 @@ const std::vector<PixelBuffer::RowSpan>& PixelBuffer::spans() const {
         while (e > b && p[e - 1] == 0) --e;
         span.begin = b;
         span.end = e;
-        for (int x = b; x < e;) {
-            if ((p[x] >> 24) != 255) {
-                ++x;
-                continue;
+        auto longestRun = [&](auto inRun, int& runBegin, int& runEnd) {
+            for (int x = b; x < e;) {
+                if (!inRun(p[x])) {
+                    ++x;
+                    continue;
+                }
+                int run = x;
+                while (x < e && inRun(p[x])) ++x;
+                if (x - run > runEnd - runBegin) {
+                    runBegin = run;
+                    runEnd = x;
+                }
             }
-            int run = x;
-            while (x < e && (p[x] >> 24) == 255) ++x;
-            if (x - run > span.opaqueEnd - span.opaqueBegin) {
-                span.opaqueBegin = run;
-                span.opaqueEnd = x;
-            }
-        }
+        };
+        longestRun([](uint32_t px) { return (px >> 24) == 255; }, span.opaqueBegin, span.opaqueEnd);
+        longestRun([](uint32_t px) { return px == 0; }, span.holeBegin, span.holeEnd);
     }
     spansKnown_ = true;
     return spans_;
@@ -111,12 +128,24 @@ inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy)
     return ((rb >> 8) & 0x00ff00ffu) | (ag & 0xff00ff00u);
 }
 
+}  // namespace
+
 bool isWholePixelShift(const Matrix& m) {
     return std::fabs(m.a - 1) < 1e-9 && std::fabs(m.d - 1) < 1e-9 && std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 &&
            std::fabs(m.tx - std::round(m.tx)) < 1e-6 && std::fabs(m.ty - std::round(m.ty)) < 1e-6;
 }
 
-}  // namespace
+PixelBuffer PixelBuffer::withAlpha(double alpha) const {
+    PixelBuffer out(width_, height_);
+    uint32_t k = alphaWeight(alpha);
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* in = row(y);
+        uint32_t* o = out.row(y);
+        for (int x = 0; x < width_; ++x) o[x] = k == 256 ? in[x] : scale(in[x], k);
+    }
+    out.changed();
+    return out;
+}
 
 bool coversOpaquely(const PixelBuffer& source, const Matrix& m, double alpha, int targetWidth, int targetHeight) {
     if (alpha < 1 || source.empty() || !isWholePixelShift(m)) return false;
@@ -133,7 +162,7 @@ bool coversOpaquely(const PixelBuffer& source, const Matrix& m, double alpha, in
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, double alpha, int rowBegin,
                int rowEnd) {
     if (source.empty() || target.empty() || alpha <= 0) return;
-    uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+    uint32_t k = alphaWeight(alpha);
     int sw = source.width(), sh = source.height();
     Rect box = m.applyToRect({0, 0, double(sw), double(sh)});
     int y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(box.y))});
@@ -167,9 +196,16 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
                     dst[x] = over(dst[x], s);
                 }
             };
-            blend(xs, cs);
-            if (ce > cs) std::memcpy(dst + cs, src + cs, static_cast<size_t>(ce - cs) * 4);
-            blend(std::max(cs, ce), xe);
+            if (ce > cs) {
+                blend(xs, cs);
+                std::memcpy(dst + cs, src + cs, static_cast<size_t>(ce - cs) * 4);
+                blend(ce, xe);
+            } else {
+                // Around the row's transparent hole.
+                int hs = std::clamp(span.holeBegin + ox, xs, xe), he = std::clamp(span.holeEnd + ox, hs, xe);
+                blend(xs, hs);
+                blend(he, xe);
+            }
         }
         return;
     }

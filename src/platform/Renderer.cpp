@@ -14,6 +14,8 @@ namespace {
 // Bands are at least this many rows, so small targets are drawn on one thread.
 constexpr int kMinBandRows = 48;
 constexpr unsigned kMaxBandThreads = 8;
+// Translucent pictures this large are scaled by their alpha once, not every frame.
+constexpr int kPreparedMinPixels = 256 * 256;
 }  // namespace
 
 Renderer::Renderer(int width, int height, double artScale) : screen_(width, height), artScale_(artScale) {
@@ -98,13 +100,16 @@ void Renderer::drawBands() {
     int n = static_cast<int>(workers_.size()) + 1;
     int rows = screen_.height();
     int band = std::max(kMinBandRows, (rows + n - 1) / n);
-    // Nothing under the last picture that covers the whole screen opaquely can show.
+    // Nothing under the last picture that covers the whole screen opaquely can
+    // show, not even the clear colour.
     firstCommand_ = 0;
-    for (size_t c = commands_.size(); c-- > 0;)
+    bool covered = false;
+    for (size_t c = commands_.size(); c-- > 0 && !covered;)
         if (coversOpaquely(*commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, screen_.width(), rows)) {
             firstCommand_ = c;
-            break;
+            covered = true;
         }
+    if (!covered) screen_.fill(clearRgb_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = static_cast<int>(workers_.size());
@@ -119,7 +124,7 @@ void Renderer::drawBands() {
 }
 
 void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
-    screen_.fill(0xff000000u | (clearRgb & 0xffffffu));
+    clearRgb_ = 0xff000000u | (clearRgb & 0xffffffu);
     target_ = &screen_;
     base_ = Matrix{};
     recording_ = true;
@@ -127,6 +132,8 @@ void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
     recording_ = false;
     drawBands();
     target_ = nullptr;
+    std::erase_if(prepared_, [&](const auto& entry) { return entry.second.lastFrame != frameNumber_; });
+    ++frameNumber_;
     if (sdl_ && frame_) {
         void* pixels = nullptr;
         int pitch = 0;
@@ -212,6 +219,16 @@ bool Renderer::saveScreenPng(const std::string& path, std::string* error) const 
     return savePng(screen_, path, error);
 }
 
+// A large translucent picture drawn every frame (the level's vignette) is
+// scaled by its alpha once and kept while frames keep drawing it.
+const PixelBuffer& Renderer::preparedWithAlpha(const PixelBuffer& pixels, double alpha) {
+    auto key = std::make_pair(pixels.version(), alphaWeight(alpha));
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) it = prepared_.emplace(key, Prepared{pixels.withAlpha(alpha), 0}).first;
+    it->second.lastFrame = frameNumber_;
+    return it->second.pixels;
+}
+
 void Renderer::drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha) {
     drawPixels(image.pixels(), area, world, alpha);
 }
@@ -227,9 +244,17 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
                     Matrix::scaling(area.width / pixels.width(), area.height / pixels.height());
     Matrix m = base_ * world * toArea;
     ++drawCalls_;
-    pixels.spans();  // measured here, before band threads read them
-    if (recording_) commands_.push_back({&pixels, m, alpha});
-    else composite(*target_, pixels, m, alpha, 0, target_->height());
+    if (!recording_) {
+        composite(*target_, pixels, m, alpha, 0, target_->height());
+        return;
+    }
+    const PixelBuffer* source = &pixels;
+    if (alphaWeight(alpha) < 256 && isWholePixelShift(m) && pixels.width() * pixels.height() >= kPreparedMinPixels) {
+        source = &preparedWithAlpha(pixels, alpha);
+        alpha = 1;
+    }
+    source->spans();  // measured here, before band threads read them
+    commands_.push_back({source, m, alpha});
 }
 
 }  // namespace kolvaro
