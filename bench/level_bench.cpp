@@ -5,7 +5,12 @@
 #include <memory>
 
 #include "level/Car.h"
+#include "level/Helicopter.h"
 #include "level/Level.h"
+#include "level/LightSignal.h"
+#include "level/Man.h"
+#include "level/ManSpawn.h"
+#include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "levels/LevelData.h"
 #include "support/TestDoubles.h"
@@ -40,20 +45,24 @@ struct Run {
     }
 };
 
+// The level with the most car entry points among those that pass the test, or 0.
+template <class Test>
+int busiestLevelWhere(Test test) {
+    int pick = 0;
+    size_t most = 0;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        Run run(n);
+        if (test(*run.level) && run.level->spawnArray.size() > most) {
+            most = run.level->spawnArray.size();
+            pick = n;
+        }
+    }
+    return pick;
+}
+
 // The level with the most entry points.
 int busiestLevel() {
-    static int best = [] {
-        int pick = 1;
-        size_t most = 0;
-        for (int n = 1; n <= kLevelCount; ++n) {
-            Run run(n);
-            if (run.level->spawnArray.size() > most) {
-                most = run.level->spawnArray.size();
-                pick = n;
-            }
-        }
-        return pick;
-    }();
+    static int best = busiestLevelWhere([](const Level&) { return true; });
     return best;
 }
 
@@ -74,6 +83,50 @@ void BM_LevelStepBusiest(benchmark::State& state) {
     state.counters["cars"] = static_cast<double>(run.cars());
 }
 BENCHMARK(BM_LevelStepBusiest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The busiest level whose map has every kind of actor: traffic lights, manholes,
+// pedestrian entry points and the helicopter.
+int busiestLevelWithEveryActor() {
+    static int best = busiestLevelWhere([](const Level& l) {
+        return !l.lightArray.empty() && !l.sewerArray.empty() && !l.manSpawnArray.empty() && l.heliReady;
+    });
+    return best;
+}
+
+// One level step on that level in full traffic, with every actor at work: after 20 s of
+// play one manhole is opened, and a helicopter is always in the air.
+void BM_LevelStepEveryActor(benchmark::State& state) {
+    const int n = busiestLevelWithEveryActor();
+    if (n == 0) {
+        state.SkipWithError("no level has every kind of actor");
+        return;
+    }
+    Run run(n);
+    Level& level = *run.level;
+    for (int i = 0; i < 1200; ++i) run.step();
+    Sewer& manhole = *level.sewerArray.front();
+    manhole.sewerTimer = manhole.sewerTime - 1;
+    manhole.occupied = false;
+    size_t men = 0, steps = 0;
+    for (auto _ : state) {
+        if (level.heliArray.empty()) level.heliCounter = 1499;
+        run.step();
+        for (auto& entry : level.manSpawnArray) men += entry->manArray.size();
+        ++steps;
+        if (level.levelGameOver) {
+            state.PauseTiming();
+            level.playAgain();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["level"] = n;
+    state.counters["cars"] = static_cast<double>(run.cars());
+    state.counters["lights"] = static_cast<double>(level.lightArray.size());
+    state.counters["manholes"] = static_cast<double>(level.sewerArray.size());
+    state.counters["pedestrians"] = steps ? static_cast<double>(men) / static_cast<double>(steps) : 0;
+    state.counters["helicopters"] = static_cast<double>(level.heliArray.size());
+}
+BENCHMARK(BM_LevelStepEveryActor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A whole 90 s run (5400 steps) of the busiest level, headless and without rendering.
 void BM_WholeRunBusiest(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/LocalStore.h"
 #include "platform/Log.h"
 
 namespace kolvaro {
@@ -53,6 +54,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
     p->deviceId = std::make_unique<StoredDeviceId>(*p->storage, p->events);
     p->notifications = std::make_unique<FileNotifications>(*p->storage);
     p->sound = std::make_unique<MixerSound>(p->assetDir + "/sounds");
+    p->socket = makeAsioSocket(p->events);
+    p->store = std::make_unique<LocalStore>(p->settings.table("storePrices"), *p->storage, p->events, *p->clock);
 
     // Art is rasterised at the scale the canvas is shown at (1 or 2).
     double canvasScale = std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight);

@@ -5,20 +5,25 @@
 namespace kolvaro {
 
 class Level;
+class Car;
 
-// A decision cell: tells a passing car the side of its next turn.
-// Kinds 1 and 11 say right, 2 and 22 left; 160 and 170 draw their side once
-// when made and then act as 1/2 and 11/22.
+// A decision cell: an invisible road cell that tells each car entering its
+// 52 px square the side of its next intersection and shows that indicator,
+// once between two turn cells. Kinds 11 (right) and 22 (left) tell every car;
+// 1 (right) and 2 (left) let about half of the cars go straight at every later
+// intersection instead; 160 and 170 draw their side once when made (random
+// like 1 and 2, and telling every car like 11 and 22, respectively).
 class ArrowBlock {
 public:
     ArrowBlock(Level& level, int kind);
 
-    Level& level;
-    int kind;          // as made
-    int actAs;         // 1, 2, 11 or 22: the kind the cell acts as
-    ClipPtr graphics;  // RoadBlockEmptyMC; the map builder places it at the cell centre
+    Level* parentMC;
+    int blockRotationDirection;  // the side told: 1 right, 2 left
+    bool rotationRandom = false;
+    ClipPtr graphics;            // RoadBlockEmptyMC at the cell centre; takes no pointer input
 
     void update();
+    void remover() { parentMC = nullptr; }
 };
 
 }  // namespace kolvaro

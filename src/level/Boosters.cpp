@@ -61,6 +61,7 @@ void Level::boostersActivate() {
     for (size_t tier = 0; tier < boosterArray.size(); ++tier)
         applyBooster(boosterEffect(static_cast<BoosterTier>(tier), boosterArray[tier]));
     if (n < root.boostersArray.size()) root.boostersArray[n] = BoosterSlots{};
+    writeScoreText();
     updateButtons();
 }
 

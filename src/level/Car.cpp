@@ -225,17 +225,10 @@ void Car::carryWreckSigns() {
 }
 
 // Cars brake hard on the square before an open manhole, and a closed manhole
-// knows whether a car is near enough to stop it opening.
+// learns whether a car is near enough to stop it opening.
 void Car::manholeStep(double x0, double y0, double h0) {
     const double ch0 = std::cos(radians(h0)), sh0 = std::sin(radians(h0));
-    for (const auto& sewer : parentMC->sewerArray) {
-        const double mx = sewer->graphics->x, my = sewer->graphics->y;
-        const int frame = sewer->graphics->currentFrame();
-        if (frame > 1 && x0 > mx - 72 * ch0 - 24 && x0 < mx - 72 * ch0 + 24 && y0 > my - 48 * sh0 - 24 &&
-            y0 < my - 48 * sh0 + 24)
-            fastSpeedReducing();
-        sewer->occupied = frame == 1 && std::abs(mx - x0) < 100 && std::abs(my - y0) < 100;
-    }
+    for (const auto& sewer : parentMC->sewerArray) sewer->meetCar(*this, x0, y0, ch0, sh0);
 }
 
 // A stop on a puddle skids; a car on water or ice throws a splash now and then.
@@ -706,6 +699,8 @@ void Car::carRepair() {
 
 // A car is paid once for each block its centre enters; the sign is released in the
 // cell beyond the block that paid, so a row of adjacent blocks pays once per block.
+// The sign remembers its block: the cell beyond one block of a row is the next
+// block, and a bare flag released there would pay that block again on every step.
 void Car::bonusStep(double x0, double y0, double h0) {
     Level& level = *parentMC;
     const double ch = std::cos(radians(h0)), sh = std::sin(radians(h0));

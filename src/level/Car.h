@@ -103,6 +103,9 @@ public:
     double trafficatorCounter = 0;
     bool lightStop = false;
     double selfDirection = 0;
+    // Where a left turn told at an intersection starts (selfDirection 3): the
+    // centre of the square one cell past that intersection.
+    double leftTurnX = 0, leftTurnY = 0;
     std::unique_ptr<SoundManager> soundManager;
     double signalCounter = 0;
     double levelX = 0, levelY = 0;

@@ -6,18 +6,34 @@ namespace kolvaro {
 
 class Level;
 
-// The helicopter: crosses the map in a straight line at twice the cars' speed.
-// The level step makes, aims and removes it.
+// The helicopter: flies in a straight line at twice the cars' speed; every tap
+// on it scores. The level step launches, moves and lands it; it and its shadow
+// are built with the level and reused for every flight.
 class Helicopter {
 public:
     explicit Helicopter(Level& level);
 
-    void update();
+    static constexpr double kTapRadius = 40;
+    static constexpr double kShadowDrop = 20;  // the shadow lies this far below it
+    static constexpr double kBeyond = 250;     // gone this far past the visible part
 
-    ClipPtr graphics;  // HeliCopterMC; rotation is its heading
+    // Starts a flight at a level point, aimed at the map centre.
+    void launch(double x, double y);
+    void update();
+    // Shown once and now more than kBeyond px outside the visible part of the map.
+    bool gone() const;
+    bool hitBy(double x, double y) const;
+    // A tap: points, and a pop of the picture; it flies on.
+    void tapped();
+
+    ClipPtr graphics;           // HeliCopterMC; rotation is its heading
+    DisplayObject::Ptr shadow;  // HeliShadowMC
     Level* parentMC;
     bool heliShow = false;
     double levelX, levelY;
+
+private:
+    void placeShadow();
 };
 
 }  // namespace kolvaro

@@ -105,6 +105,7 @@ void Level::construct(bool buildMap) {
     // The on-screen box, which cars and helicopters copy when they are made.
     levelX = (root.gameX + root.levelDeltaX) * 0.9;
     levelY = (root.gameY + root.levelDeltaY) * 0.9;
+    if (n > 10 && n != 30 && n != 39) heliReady = std::make_shared<Helicopter>(*this);
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
     setTutorialScene();
@@ -259,49 +260,44 @@ bool Level::anyCarStopped() const {
 }
 
 void Level::helicopterStep() {
-    Platform& p = platform();
     if (heliArray.empty()) heliCounter += 1;
     for (size_t i = 0; i < heliArray.size();) {
         Helicopter& heli = *heliArray[i];
         heli.update();
-        auto& shadowNode = heliShadowArray[i];
-        shadowNode->x = heli.graphics->x;
-        shadowNode->y = heli.graphics->y + 20;
-        shadowNode->rotation = heli.graphics->rotation;
-        double hx = heli.graphics->x, hy = heli.graphics->y;
-        if (heli.heliShow && (hx < -levelX / 2 - 250 || hx > levelX / 2 + 250 || hy < -levelY / 2 - 250 ||
-                              hy > levelY / 2 + 250)) {
-            graphics->removeChild(shadowNode);
-            graphics->removeChild(heli.graphics);
-            heli.parentMC = nullptr;
-            heliArray.erase(heliArray.begin() + static_cast<long>(i));
-            heliShadowArray.erase(heliShadowArray.begin() + static_cast<long>(i));
+        if (heli.gone()) {
+            landHelicopter(i);
             continue;
         }
         ++i;
     }
-    int n = static_cast<int>(levelNumber);
-    if (heliCounter >= 1500 && n > 10 && n != 30 && n != 39) {
-        auto heli = std::make_shared<Helicopter>(*this);
-        double r1 = p.random->next();
-        double s1 = p.random->next() > 0.5 ? -1 : 1;
-        double r2 = p.random->next();
-        double s2 = p.random->next() > 0.5 ? -1 : 1;
-        heli->graphics->x = s1 * (800 + 1000 * r1);
-        heli->graphics->y = s2 * (800 + 1000 * r2);
-        heli->graphics->rotation = degrees(getAngle(heli->graphics->x, heli->graphics->y, 0, 0));
-        DisplayObject::Ptr shadowNode = p.art->create("HeliShadowMC");
-        shadowNode->mouseEnabled = false;
-        shadowNode->mouseChildren = false;
-        shadowNode->x = heli->graphics->x;
-        shadowNode->y = heli->graphics->y + 20;
-        shadowNode->rotation = heli->graphics->rotation;
-        graphics->addChild(shadowNode);
-        graphics->addChild(heli->graphics);
-        heliArray.push_back(heli);
-        heliShadowArray.push_back(shadowNode);
-        heliCounter = 0;
-    }
+    if (heliCounter >= 1500 && heliReady) launchHelicopter();
+}
+
+// The one helicopter of the level is built with it (levels above 10 but 30 and 39)
+// and flies again each time one comes.
+void Level::launchHelicopter() {
+    Random& rnd = *platform().random;
+    const double r1 = rnd.next();
+    const double s1 = rnd.next() > 0.5 ? -1 : 1;
+    const double r2 = rnd.next();
+    const double s2 = rnd.next() > 0.5 ? -1 : 1;
+    std::shared_ptr<Helicopter> heli = std::move(heliReady);
+    heli->parentMC = this;
+    heli->launch(s1 * (800 + 1000 * r1), s2 * (800 + 1000 * r2));
+    graphics->addChild(heli->shadow);
+    graphics->addChild(heli->graphics);
+    heliArray.push_back(heli);
+    heliShadowArray.push_back(heli->shadow);
+    heliCounter = 0;
+}
+
+void Level::landHelicopter(size_t i) {
+    std::shared_ptr<Helicopter> heli = heliArray[i];
+    graphics->removeChild(heli->shadow);
+    graphics->removeChild(heli->graphics);
+    heliArray.erase(heliArray.begin() + static_cast<long>(i));
+    heliShadowArray.erase(heliShadowArray.begin() + static_cast<long>(i));
+    heliReady = std::move(heli);
 }
 
 namespace {

@@ -115,6 +115,7 @@ public:
     std::vector<std::shared_ptr<LightSignal>> lightArray;
     std::vector<std::shared_ptr<Sewer>> sewerArray;
     std::vector<std::shared_ptr<Helicopter>> heliArray;
+    std::shared_ptr<Helicopter> heliReady;  // built with the level; flies when the next one comes
     std::vector<DisplayObject::Ptr> heliShadowArray;
     std::vector<ColorStar> colorStarsArray;
     std::vector<ClipPtr> tutorialBubblesArray, tutorialBubblesBigArray;
@@ -163,6 +164,8 @@ public:
 
     // --- touches
     void levelTouch(double pressX, double pressY, double releaseX, double releaseY);
+    // One repair tap on the repair ring of a car or manhole at (x, y); true once repaired.
+    bool repairTap(const ClipPtr& ring, double x, double y);
 
     // --- scoring and the top bar
     // The one scoring operation: points (negative for a fine) at a level point.
@@ -221,6 +224,8 @@ private:
     void nearMissStep();
     bool anyCarStopped() const;
     void helicopterStep();
+    void launchHelicopter();
+    void landHelicopter(size_t index);
     void effectsStep();
     void badgeLife();
     void badgeAppearance();
@@ -238,7 +243,6 @@ private:
     void stopStartOrBoost(Car& car, Point hit, bool swipe);
     void towWreck(Spawn& spawn, size_t index, Point hit);
     void repairCar(Car& car);
-    bool repairTap(const ClipPtr& ring, double x, double y);
 
     // scoring display
     void showWow(double x, double y);

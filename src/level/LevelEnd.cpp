@@ -5,6 +5,9 @@
 #include "level/Level.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
+#include "level/ArrowBlock.h"
+#include "level/LightSignal.h"
+#include "level/RotationBlock.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
@@ -148,6 +151,7 @@ void Level::restartLevel() {
     removeAllCars(1000);
     removeAllPedestrians(1000);
     removeHelicopters();
+    for (auto& sewer : sewerArray) sewer->restart();
     removeAllTutorialBubbles();
     stars = 0;
     time = 0;
@@ -155,6 +159,7 @@ void Level::restartLevel() {
     root.removeFx();
     levelGameOver = false;
     playLevelSounds();
+    for (auto& sewer : sewerArray) sewer->remover();
     resetBoosterFactors();
     sheriffStarsGot = 0;
     lifesGot = 0;
@@ -182,7 +187,14 @@ void Level::levelRemover() {
     removeAllCars(0);
     for (auto& spawn : spawnArray) spawn->parentRemover();
     removeAllPedestrians(0);
+    for (auto& entry : manSpawnArray) entry->parentRemover();
     removeHelicopters();
+    if (heliReady) heliReady->parentMC = nullptr;
+    heliReady.reset();
+    for (auto& sewer : sewerArray) sewer->remover();
+    for (auto& cell : rotationBlockArray) cell->remover();
+    for (auto& cell : arrowBlockArray) cell->remover();
+    for (auto& light : lightArray) light->remover();
     removeAllTutorialBubbles();
     for (auto& cell : repairBlockArray) cell->removeFromParent();
     for (auto& cs : colorStarsArray) cs.star->removeFromParent();
@@ -246,14 +258,9 @@ void Level::removeAllPedestrians(double spawnTimer) {
     }
 }
 
+// Helicopters in flight land (the level keeps its one helicopter for the next flight).
 void Level::removeHelicopters() {
-    for (size_t i = 0; i < heliArray.size(); ++i) {
-        graphics->removeChild(heliArray[i]->graphics);
-        if (i < heliShadowArray.size()) graphics->removeChild(heliShadowArray[i]);
-        heliArray[i]->parentMC = nullptr;
-    }
-    heliArray.clear();
-    heliShadowArray.clear();
+    while (!heliArray.empty()) landHelicopter(heliArray.size() - 1);
     heliCounter = 0;
 }
 

@@ -31,7 +31,9 @@ void setText(const ClipPtr& block, const char* field, const std::string& text) {
 // ---------------------------------------------------------------- the scoring operation
 
 void Level::showBonus(double x, double y, double points, bool wow) {
-    if (levelStop) return;
+    // Once the run is complete its score is recorded: nothing still pending (a near
+    // miss, a car on a bonus block) changes it while the result window comes in.
+    if (levelStop || showMenu) return;
     if (points < 0 && (victory || fineFactor == 0)) return;
     if (points == 0) return;
     const bool gain = points > 0;

@@ -19,7 +19,7 @@ namespace kolvaro {
 namespace {
 
 constexpr double kSwipeLength = 70;
-constexpr double kPickupRadius = 40;  // badges, manholes, helicopters
+constexpr double kPickupRadius = 40;  // badges (manholes and helicopters test their own)
 constexpr double kCarRadius = 50;     // each body point of a car
 constexpr double kRepairFine = -10;
 constexpr double kTowFine = -125;
@@ -76,20 +76,12 @@ bool Level::repairTap(const ClipPtr& ring, double x, double y) {
     return ring->currentFrame() == kRingRepaired;
 }
 
+// Only an open manhole takes the tap; a closed or opening one lets it through.
 bool Level::touchSewer(Point target) {
     for (size_t i = 0; i < sewerArray.size(); ++i) {
         std::shared_ptr<Sewer> sewer = sewerArray[i];
-        const ClipPtr& pic = sewer->graphics;
-        // Only an open manhole takes the tap; a closed or opening one lets it through.
-        if (pic->currentFrame() != pic->totalFrames() || !within(target, pic->x, pic->y, kPickupRadius)) continue;
-        if (repairFactor) {
-            soundManager->clickSound(gameSound);
-            removeTutorialBubble(pic->x, pic->y);
-            sewer->remover();
-        } else if (repairTap(sewer->sectorRing, pic->x, pic->y)) {
-            removeTutorialBubble(pic->x, pic->y);
-            sewer->remover();
-        }
+        if (!sewer->hitBy(target.x, target.y)) continue;
+        sewer->repairTap();
         return true;
     }
     return false;
@@ -97,12 +89,10 @@ bool Level::touchSewer(Point target) {
 
 // Every tap on the helicopter scores; it flies on.
 bool Level::touchHelicopter(Point target) {
-    for (auto& heli : heliArray) {
-        const ClipPtr& pic = heli->graphics;
-        if (!within(target, pic->x, pic->y, kPickupRadius)) continue;
-        showBonus(pic->x, pic->y, 25 * heliFactor);
-        pic->scaleX = pic->scaleY = 0.5;
-        platform().tweens.to(pic, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, {.ease = Ease::ElasticOut});
+    for (size_t i = 0; i < heliArray.size(); ++i) {
+        std::shared_ptr<Helicopter> heli = heliArray[i];
+        if (!heli->hitBy(target.x, target.y)) continue;
+        heli->tapped();
         return true;
     }
     return false;

@@ -5,18 +5,30 @@
 namespace kolvaro {
 
 class Level;
+class Car;
 
-// A turn cell. Kinds: 1 turns a car right, 2 left, 20 is a short left turn,
-// 3 an intersection (the car turns the way it was told).
+// A turn cell: an invisible road cell that starts a quarter turn of every car
+// driving straight into its 52 px square. Kinds: 1 a right turn, 2 a wide left
+// turn, 20 a short left turn, 3 an intersection, where a car turns the way a
+// decision cell told it (right at once, left one cell further on) or drives across.
+// It checks the cars on every second level step.
 class RotationBlock {
 public:
     RotationBlock(Level& level, int kind);
 
-    Level& level;
-    int kind;
-    ClipPtr graphics;  // RoadBlockEmptyMC; the map builder places it at the cell centre
+    Level* parentMC;
+    int blockRotationDirection;  // the kind
+    ClipPtr graphics;            // RoadBlockEmptyMC at the cell centre; takes no pointer input
+    int checkCounter = 0;
 
     void update();
+    void remover() { parentMC = nullptr; }
+
+    // The cell's test of one car (entering the cell, then a pending left turn).
+    void testCar(Car& car) const;
+
+private:
+    void enter(Car& car) const;
 };
 
 }  // namespace kolvaro

@@ -28,6 +28,9 @@ constexpr int kCell = 48;
 // Every cell's ground tile: the level pack's ground art.
 const Piece kGround{.law = Frame::Ground, .art = Art::Ground};
 constexpr double kMapWidth = 1248, kMapHeight = 960;
+// The strips beside the map reach 3 cells out: enough for screens up to 2.4:1.
+constexpr int kEdgeCells = 3;
+constexpr double kEdgeWidth = kEdgeCells * kCell;
 
 int drawFrame(Frame law, int fixed, Random& random) {
     auto draw = [&](int scale) { return static_cast<int>(std::floor(scale * random.next())); };
@@ -43,6 +46,28 @@ int drawFrame(Frame law, int fixed, Random& random) {
     }
     return 1;
 }
+
+// A car or pedestrian entry point: cars or pedestrians come from it into the map.
+bool isEntryPoint(const Entry* entry) {
+    return entry && (entry->actor == Actor::CarSpawn || entry->actor == Actor::ManSpawn);
+}
+
+// The look a piece shows without a random draw: the first frame, or the kerbs' common look
+// at rotations 180 and 270.
+int commonFrame(const Piece& piece) { return piece.law == Frame::KerbBack ? 7 : piece.law == Frame::Fixed ? piece.frame : 1; }
+
+// The plain form of a road, kerb or footpath code for running on past its cell: arrows,
+// bonus marks and traffic lights are left behind. 0 for anything else.
+int roadRunningOn(int code) {
+    if (code == 5 || (code >= 11 && code <= 14) || (code >= 41 && code <= 44) || (code >= 81 && code <= 84)) return code;
+    if ((code >= 111 && code <= 114) || (code >= 211 && code <= 214)) return code % 100;
+    if ((code >= 141 && code <= 144) || (code >= 241 && code <= 244) || (code >= 181 && code <= 184)) return code % 100;
+    if ((code >= 115 && code <= 118) || code == 215 || (code >= 101 && code <= 108)) return 5;
+    return 0;
+}
+
+// Whether a plain code runs left to right, so that it carries on past the map's side edges.
+bool runsAcross(int code) { return code == 5 || code == 11 || code == 13 || code == 42 || code == 44 || code == 81 || code == 83; }
 
 }  // namespace
 
@@ -95,22 +120,52 @@ void MapBuilder::layCell(int row, int column) {
     level_.xx = kCell * column - 600;
     level_.yy = kCell * row - 456;
     place(kGround);
-    carryOut(cells::levelEntry(root.levelArray.at(index)[row][column]));
+    const cells::Entry* entry = cells::levelEntry(root.levelArray.at(index)[row][column]);
+    if (isEntryPoint(entry)) layRoadUnderEntry(row, column, *entry);
+    carryOut(entry);
     carryOut(cells::layerEntry(root.layerArray.at(index)[row][column]));
 }
 
 void MapBuilder::place(const cells::Piece& piece) {
     Platform& platform = level_.platform();
     const char* symbol = symbolOf(piece);
-    ClipPtr clip = platform.art->create(symbol);
-    clip->gotoAndStop(drawFrame(piece.law, piece.frame, *platform.random));
-    atCell(*clip);
+    const int frame = drawFrame(piece.law, piece.frame, *platform.random);
+    ClipPtr clip = pieceClip(piece, symbol, frame, level_.xx, level_.yy);
+    layerNode(piece.layer).addChild(clip);
+    addToList(piece.list, clip);
+}
+
+ClipPtr MapBuilder::pieceClip(const cells::Piece& piece, const char* symbol, int frame, double x, double y) {
+    ClipPtr clip = level_.platform().art->create(symbol);
+    clip->gotoAndStop(frame);
+    clip->x = x;
+    clip->y = y;
     clip->rotation = piece.rotation;
     clip->alpha = piece.alpha;
     clip->scaleX = piece.scaleX;
     clip->scaleY = piece.scaleY;
-    layerNode(piece.layer).addChild(clip);
-    addToList(piece.list, clip);
+    return clip;
+}
+
+// A car or pedestrian entry cell shows the road or footpath its cars or pedestrians go onto,
+// so neither has a hole at the map's edge. Laid with the pieces' common looks: the build's random draws stay as they are.
+void MapBuilder::layRoadUnderEntry(int row, int column, const cells::Entry& entry) {
+    const int heading = static_cast<int>(entry.heading);
+    const int inRow = row + (heading == 90) - (heading == 270), inColumn = column + (heading == 0) - (heading == 180);
+    if (inRow < 0 || inRow >= kGridRows || inColumn < 0 || inColumn >= kGridColumns) return;
+    layRunOn(*level_.backScreen, roadRunningOn(gridCode(inRow, inColumn)), level_.xx, level_.yy);
+}
+
+void MapBuilder::layRunOn(DisplayObject& layer, int code, double x, double y) {
+    const cells::Entry* entry = cells::levelEntry(code);
+    if (!entry) return;
+    for (const cells::Piece& piece : entry->pieces)
+        if (piece.art == Art::Named) layer.addChild(pieceClip(piece, piece.symbol, commonFrame(piece), x, y));
+}
+
+int MapBuilder::gridCode(int row, int column) const {
+    const auto index = static_cast<size_t>(level_.levelNumber - 1);
+    return level_.parentMC->levelArray.at(index)[row][column];
 }
 
 // The symbol a piece shows; a stone draws its size here, before the piece's frame.
@@ -204,6 +259,52 @@ void MapBuilder::atCell(DisplayObject& node) const {
     node.y = level_.yy;
 }
 
+// A screen wider than the map shows strips beside it: the pack's ground, with the roads,
+// kerbs and footpaths that reach a side edge running on to the strip's far edge. They lie
+// beneath the ground picture, above the level root's backdrop, and reach one cell in under
+// the map, so the map's edge never shows the backdrop through a half-covered pixel.
+void MapBuilder::drawMapEdges() {
+    static const char* const ground[3] = {"GroundBlockMC", "GroundBlockOrangeMC", "GroundBlockWhiteMC"};
+    const Piece groundTile{.symbol = ground[pack_]};
+    for (int side : {-1, 1}) {
+        const int edgeColumn = side < 0 ? 0 : kGridColumns - 1;
+        DisplayObject strip;
+        for (int row = 0; row < kGridRows; ++row) {
+            int code = gridCode(row, edgeColumn);
+            if (isEntryPoint(cells::levelEntry(code))) code = gridCode(row, edgeColumn - side);
+            const int runOn = roadRunningOn(code);
+            const double y = kCell * row - 456;
+            for (int k = 0; k <= kEdgeCells; ++k) {
+                const double x = kCell * edgeColumn - 600 + side * kCell * k;
+                strip.addChild(pieceClip(groundTile, groundTile.symbol, 1, x, y));
+                if (runsAcross(runOn)) layRunOn(strip, runOn, x, y);
+            }
+        }
+        level_.graphics->addChild(edgeStrip(strip, side));
+    }
+}
+
+// The same strips for the building layer: what buildings and trees near a side edge draw
+// beyond the map, so a wide screen does not show them cut off. They go beneath the building
+// picture.
+std::vector<DisplayObject::Ptr> MapBuilder::drawBuildingEdges() {
+    return {edgeStrip(*level_.buildingScreen, -1), edgeStrip(*level_.buildingScreen, 1)};
+}
+
+// `layer` drawn into the strip beside the map on `side` (-1 left, 1 right), one cell deep
+// under the map's edge.
+DisplayObject::Ptr MapBuilder::edgeStrip(DisplayObject& layer, int side) {
+    Renderer& renderer = *level_.platform().renderer;
+    const double left = side < 0 ? -kMapWidth / 2 - kEdgeWidth : kMapWidth / 2 - kCell;
+    BitmapDataPtr picture = renderer.createBitmap(kEdgeWidth + kCell, kMapHeight);
+    renderer.drawNode(*picture, layer, Matrix::translation(-left, kMapHeight / 2));
+    auto node = make<Bitmap>(picture);
+    node->x = left;
+    node->y = -kMapHeight / 2;
+    node->mouseEnabled = false;
+    return node;
+}
+
 void MapBuilder::drawPictures() {
     Level& level = level_;
     Main& root = *level.parentMC;
@@ -229,6 +330,8 @@ void MapBuilder::drawPictures() {
     BitmapDataPtr building = renderer.createBitmap(kMapWidth, kMapHeight);
     renderer.drawNode(*building, *level.buildingScreen, toPicture);
 
+    drawMapEdges();
+    const std::vector<DisplayObject::Ptr> buildingEdges = drawBuildingEdges();
     level.bmp = make<Bitmap>(ground);
     level.bmpBuilding = make<Bitmap>(building);
     for (auto* picture : {&level.bmp, &level.bmpBuilding}) {
@@ -249,6 +352,8 @@ void MapBuilder::drawPictures() {
           DisplayObject::Ptr(level.bmpBuilding), level.cloudBlock, DisplayObject::Ptr(level.vignette)}) {
         node->mouseEnabled = false;
         node->mouseChildren = false;
+        if (node == level.bmpBuilding)
+            for (const DisplayObject::Ptr& edge : buildingEdges) level.graphics->addChild(edge);
         level.graphics->addChild(node);
     }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "levels/CellCodeTable.h"
+#include <vector>
+
 #include "platform/Clip.h"
+#include "platform/DisplayObject.h"
 
 namespace kolvaro {
 
-class DisplayObject;
 class Level;
 
 // Builds a level's map from its two grids of cell codes, once, inside the Level
@@ -36,6 +38,13 @@ private:
     void makeLayers();
     void layCell(int row, int column);
     void place(const cells::Piece& piece);
+    ClipPtr pieceClip(const cells::Piece& piece, const char* symbol, int frame, double x, double y);
+    void layRoadUnderEntry(int row, int column, const cells::Entry& entry);
+    void layRunOn(DisplayObject& layer, int code, double x, double y);
+    int gridCode(int row, int column) const;
+    void drawMapEdges();
+    std::vector<DisplayObject::Ptr> drawBuildingEdges();
+    DisplayObject::Ptr edgeStrip(DisplayObject& layer, int side);
     const char* symbolOf(const cells::Piece& piece);
     void addToList(cells::List list, const ClipPtr& clip);
     void carryOut(const cells::Entry* entry);

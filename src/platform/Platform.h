@@ -13,6 +13,8 @@
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
+#include "platform/Socket.h"
+#include "platform/Store.h"
 #include "platform/Sound.h"
 #include "platform/Stage.h"
 #include "platform/Storage.h"
@@ -35,6 +37,9 @@ struct Platform {
     std::unique_ptr<Storage> storage;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<ArtLibrary> art;
+    // The root lives on the stage, so what it uses to its end is declared ahead of it.
+    std::unique_ptr<Socket> socket;       // the game server's connection
+    std::unique_ptr<StoreService> store;  // in-app purchases
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
@@ -46,7 +51,8 @@ struct Platform {
     void loadAsset(const std::string& relativePath, std::function<void(bool ok, std::string text)> done);
 
     // A headless platform for tests: manual clock, scripted or seeded random,
-    // recorded sound, in-memory storage, software renderer of the given size.
+    // recorded sound, in-memory storage, software renderer of the given size,
+    // a scripted socket and a scripted store.
     // Defined in the test-support library (tests/support), which only tests,
     // tools and benchmarks link: the shipping program cannot call it.
     static std::unique_ptr<Platform> forTests(int width = 960, int height = 640, double artScale = 1.0);

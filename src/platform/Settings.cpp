@@ -94,6 +94,13 @@ const nlohmann::json* Settings::find(const std::string& key) const {
 
 bool Settings::has(const std::string& key) const { return find(key) != nullptr; }
 
+nlohmann::json Settings::table(const std::string& key) const {
+    const auto* v = find(key);
+    if (v && v->is_object()) return *v;
+    if (v) report("\"" + key + "\" is not a table; ignored");
+    return nlohmann::json::object();
+}
+
 std::string Settings::text(const std::string& key, const std::string& fallback) const {
     const auto* v = find(key);
     if (!v) return fallback;

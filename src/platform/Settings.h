@@ -23,6 +23,8 @@ public:
     double number(const std::string& key, double fallback = 0) const;
     bool flag(const std::string& key, bool fallback = false) const;
     bool has(const std::string& key) const;
+    // A table of values (such as the store's prices); an empty object when absent or not a table.
+    nlohmann::json table(const std::string& key) const;
 
     std::string serverHost() const { return text("serverIP", "127.0.0.1"); }
     static constexpr int kDefaultServerPort = 65065;

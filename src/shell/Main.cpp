@@ -24,6 +24,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "ui/MainMenu.h"
+#include "ui/StarPurchases.h"
 
 namespace kolvaro {
 
@@ -62,23 +63,13 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 }  // namespace
 
-int64_t* RequestStamps::find(const std::string& key) {
-    if (key == "saveStat") return &saveStat;
-    if (key == "getFriendsStats") return &getFriendsStats;
-    if (key == "sync") return &sync;
-    if (key == "getGlobalStats") return &getGlobalStats;
-    if (key == "payment") return &payment;
-    if (key == "currentMoney") return &currentMoney;
-    if (key == "purchase") return &purchase;
-    return nullptr;
-}
-
 Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>()), platform_(platform) {
     name = "main";
     gClock = platform_.clock.get();
 }
 
 Main::~Main() {
+    if (platform_.store) platform_.store->setListener({});
     for (int id : handlers_) platform_.app.remove(id);
     if (gClock == platform_.clock.get()) gClock = nullptr;
 }
@@ -130,15 +121,8 @@ void Main::refit() {
 void Main::update() {
     refit();
 
-    // 1. Reconnect timer.
-    serverUpdateTimer += fpsFactor;
-    if (serverUpdateTimer > 300) {
-        serverUpdateTimer = 0;
-        if (!login) fbServerConnect();
-    }
-
-    // 2. Request stamps.
-    requestTimeouts();
+    // 1, 2. Reconnect timer, request time-outs and the socket.
+    serverStep();
 
     // 3. Lives.
     heartUpdate();
@@ -155,31 +139,6 @@ void Main::update() {
     // 8, 9. Screen fade and sparkles.
     faderStep();
     starFxStep();
-}
-
-void Main::requestTimeouts() {
-    const char* const names[7] = {"saveStat", "getFriendsStats", "sync", "getGlobalStats",
-                                  "payment", "currentMoney", "purchase"};
-    int64_t nowMs = platform_.clock->wallMs();
-    for (const char* key : names)
-        if (int64_t stamp = *checkConnect.find(key))
-            Log::write("TIMESTAMP: " + std::to_string(nowMs) + " " + key + " " + std::to_string(stamp));
-    for (const char* key : names) {
-        int64_t stamp = *checkConnect.find(key);
-        if (stamp != 0 && nowMs - stamp > 2000) {
-            socketClose();
-            return;
-        }
-    }
-}
-
-void Main::socketClose() {
-    if (login) addSmallWindow("internet");
-    Log::write("SOCKET CLOSE");
-    if (serverConnect && serverConnect->socketConnect()) serverConnect->socketClose();
-    serverUpdateTimer = 300;
-    login = false;
-    checkConnect.clear();
 }
 
 void Main::heartUpdate() {
@@ -382,42 +341,6 @@ void Main::carCash(std::vector<BitmapDataPtr>& list, int type) {
 void Main::shadowCash(std::vector<BitmapDataPtr>& list) {
     for (const char* symbol : {"ShadowSmallMC", "ShadowMediumMC", "ShadowBigMC"})
         list.push_back(getBitmapData(*platform_.art->create(symbol)));
-}
-
-// ---------------------------------------------------------------- game server
-
-void Main::onDisconnect() { login = false; }
-
-void Main::fbServerConnect() {
-    if (facebookConnect && facebookConnect->authenticated()) {
-        facebookConnect->showInfo([](const nlohmann::json&) {});
-    } else if (serverConnect) {
-        serverConnect->connect(serverIP, serverPort);
-    }
-}
-
-void Main::sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot) {
-    if (!serverConnect) return;
-    std::string stamp = std::to_string(platform_.clock->wallMs());
-    serverConnect->saveStat(static_cast<int>(levelNumber), static_cast<int>(score), static_cast<int>(stars),
-                            sheriffStarsGot, lifesGot, stamp);
-}
-
-void Main::syncUser() {
-    if (!serverConnect) return;
-    std::vector<LevelStat> stats;
-    auto json = nlohmann::json::array();
-    for (size_t i = 0; i < starsArray.size(); ++i) {
-        if (!(survivalArray[i] > 0)) continue;
-        LevelStat s;
-        s.level = static_cast<uint32_t>(i);
-        s.stars = static_cast<uint32_t>(std::max(0, starsArray[i] - 2));
-        s.score = static_cast<uint32_t>(std::min(survivalArray[i], 4294967295.0));
-        stats.push_back(s);
-        json.push_back({{"level", s.level}, {"score", s.score}, {"stars", s.stars}});
-    }
-    Log::write("SYNC : " + json.dump());
-    serverConnect->syncUser(stats);
 }
 
 }  // namespace kolvaro

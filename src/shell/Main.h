@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "levels/LevelData.h"
+#include "net/RequestStamps.h"
 #include "platform/BitmapData.h"
 #include "platform/DisplayObject.h"
 
@@ -46,21 +49,8 @@ class FbInviteWindow;
 class FbGetPresentWindow;
 class TouchScreen;
 class NotificationService;
-
-// Millisecond stamps of the requests waiting for an answer; 0 when none waits.
-struct RequestStamps {
-    int64_t saveStat = 0;
-    int64_t getFriendsStats = 0;
-    int64_t sync = 0;
-    int64_t getGlobalStats = 0;
-    int64_t payment = 0;
-    int64_t currentMoney = 0;
-    int64_t purchase = 0;
-
-    // The stamp of a request kind by its name ("saveStat", ...), or null for an unknown name.
-    int64_t* find(const std::string& key);
-    void clear() { *this = RequestStamps{}; }
-};
+class StarPurchases;
+struct ServerEvent;
 
 // A calendar day as saved (months counted from 0).
 struct SavedDate {
@@ -238,6 +228,7 @@ public:
     // Whole seconds since the Unix epoch (64-bit).
     static int64_t timeStamp();
     int64_t now() const;  // timeStamp() of this root's clock
+    int64_t nowMs() const;  // this root's wall clock, whole milliseconds since the Unix epoch
     void stageFrameRate(int fps);
     // Re-enters the immersive full-screen mode where the device has it.
     void fullScreen();
@@ -304,13 +295,34 @@ public:
     // Makes one sparkle on the root's node and appends it to starFxArray.
     void addStarFx(double x, double y, double direction, double rotation, double scale);
 
-    // --- game-server side (the connection's life cycle comes with its own code)
+    // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
     void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot);
     void syncUser();
     void fbServerConnect();
+    void showInfo(const nlohmann::json& info);
+    void onConnect(const ServerEvent& event);
+    void onLogin(const ServerEvent& event);
+    void setUser(const ServerEvent& event);
+    void pongEvent(const ServerEvent& event);
+    void setCurrentMoney(const ServerEvent& event);
     // Gives the connection up: the "internet" dialog when logged in, stamps cleared, a new attempt next frame.
     void socketClose();
+    // Spending sheriff stars: the one queue of purchases waiting for the server.
+    std::unique_ptr<StarPurchases> starPurchases;
+
+    // --- store purchase completion (MainStore.cpp)
+    void purchaseSuccessfull(const std::string& eventJson);
+    void purchaseError(const std::string& description);
+    void restoreInfo(const std::string& eventJson);
+    // Reports one completed purchase as a payment; false when nothing could be sent.
+    bool shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
+                      const std::string& timestamp);
+    // Purchases reported to the server and not yet finished with the store, by order id.
+    struct StorePurchase {
+        std::string productId, orderId, receipt;
+    };
+    const std::vector<StorePurchase>& unfinishedPurchases() const { return storePurchases_; }
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
@@ -345,7 +357,14 @@ private:
     void addExitWindow();
     void heartUpdate();
     void frameTime();
+    void makeServerConnection();
+    void restoreOfflineQueue();
+    void serverStep();
     void requestTimeouts();
+    void refreshFunds();
+    void startStore();
+    void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
+    void paymentAnswered(const ServerEvent& event);
     void faderStep();
     void starFxStep();
     void cancelNotifications();
@@ -368,6 +387,8 @@ private:
     bool faderOnStage_ = false;
     int faderCounter_ = 0;
     std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
+    std::vector<StorePurchase> storePurchases_;
+    int64_t attemptStartedMs_ = 0;  // when the last connection attempt started
 };
 
 }  // namespace kolvaro

@@ -26,7 +26,8 @@ void Main::start() {
     measureScreen();
     resetConnectionState();
     namePlatform();
-    // The social bridge and the in-app purchase service join with their features.
+    // The social bridge joins with its feature.
+    startStore();
     ratePage = std::make_unique<RatePage>(platform_.settings);
     deviceData = std::make_unique<DeviceData>(*this);
     date = SavedDate{};
@@ -155,15 +156,8 @@ void Main::setFirstStartDefaults() {
 
 // The game-server connection, with the offline queue the save file kept.
 void Main::openServerConnection() {
-    serverConnect = std::make_unique<ServerConnect>();
-    for (const char* type : {"connected", "loggedIn", "getUser", "pong"})
-        serverConnect->addEventListener(type, [](const ServerEvent& e) { Log::write("SERVER EVENT: " + e.type); });
-    if (!collectBytesString.empty()) {
-        if (auto bytes = base64Decode(collectBytesString))
-            serverConnect->updateCollectBytes(*bytes);
-        else
-            Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
-    }
+    makeServerConnection();
+    restoreOfflineQueue();
 }
 
 // The first-day sale ends after a day; one more start of the app.

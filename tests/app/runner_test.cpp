@@ -65,6 +65,19 @@ TEST(HeadlessRunner, AFolderAsTheScriptIsAScriptError) {
     EXPECT_NE(out.find(dir.string() + ": not a script file"), std::string::npos) << out;
 }
 
+// A level opens only once the title screen is up; then taps reach it.
+TEST(HeadlessRunner, LevelOpensLevelNOnceTheTitleScreenIsUp) {
+    RunResult early = runScript("early.script", "level 3\n", "/tmp");
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.output.find("early.script:1: level: the title screen is not up yet"), std::string::npos)
+        << early.output;
+    RunResult r = runScript("level.script",
+                            "wait-log \"MAIN MENU\" 300\nlevel 7\nexpect-log \"LEVEL OPENED: 7\"\n"
+                            "expect-log \"SCORE: 0/\"\nlevel 2\nexpect-log \"LEVEL OPENED: 2\"\n",
+                            "/tmp");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
     RunResult r = runScript("expect.script", "wait 1\nexpect-log \"NO SUCH LINE\"\n", "/tmp");
     EXPECT_EQ(r.status, 1);
@@ -90,6 +103,10 @@ TEST(ScriptParser, RejectsMalformedLines) {
         {"drag 0 0 10 10 1.5", "must be a whole number"},
         {"wait-log \"X\" 1e12", "must be at most"},
         {"tap 1e300 0", "a number out of range"},
+        {"level 0", "level number from 1 to 48"},
+        {"level 49", "level number from 1 to 48"},
+        {"level 2.5", "level number from 1 to 48"},
+        {"level", "level needs 1 numbers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -116,12 +133,15 @@ TEST(CommandLine, Options) {
         const char* mentions;
     };
     const Case cases[] = {
-        {{"kolvaro", "--headless", "--script", "f", "--size", "1280x720", "--seed", "9"}, true, ""},
+        {{"kolvaro", "--headless", "--script", "f", "--size", "1280x720", "--seed", "9", "--level", "48"}, true, ""},
         {{"kolvaro", "--headless"}, false, "needs --script"},
         {{"kolvaro", "--size", "12x"}, false, "--size needs WxH"},
         {{"kolvaro", "--seed", "abc"}, false, "whole number"},
         {{"kolvaro", "--bogus"}, false, "unknown option"},
         {{"kolvaro", "--script"}, false, "needs a value"},
+        {{"kolvaro", "--level", "0"}, false, "--level needs a level number from 1 to 48"},
+        {{"kolvaro", "--level", "49"}, false, "--level needs a level number from 1 to 48"},
+        {{"kolvaro", "--level", "7x"}, false, "--level needs a level number from 1 to 48"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -134,6 +154,7 @@ TEST(CommandLine, Options) {
         if (c.ok) {
             EXPECT_EQ(o->width, 1280);
             EXPECT_EQ(o->seed, 9u);
+            EXPECT_EQ(o->level, 48);
         }
     }
 }

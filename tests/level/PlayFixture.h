@@ -116,7 +116,7 @@ public:
         sewer->graphics->x = x;
         sewer->graphics->y = y;
         sewer->graphics->gotoAndStop(sewer->graphics->totalFrames());
-        sewer->open = true;
+        sewer->sewerOpen = true;
         level->carScreen->addChild(sewer->graphics);
         sewer->sectorRing = platform->art->create("SectorRingMC");
         sewer->sectorRing->gotoAndStop(level->repairFactor ? 8 : 1);

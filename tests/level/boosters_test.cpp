@@ -3,6 +3,7 @@
 #include "LevelFixture.h"
 #include "level/Boosters.h"
 #include "platform/Log.h"
+#include "platform/TextField.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -171,15 +172,20 @@ TEST_F(BoostersTest, StartOfPlayClearsTheComboAndTouchesNoOtherLevelsSlots) {
     EXPECT_EQ(root->boostersArray[21], (BoosterSlots{3, 0, 1}));
 }
 
-// Points from a booster count toward the target and the stars like any other.
-TEST_F(BoostersTest, BoosterPointsCountTowardTheTarget) {
-    startWith({8, 0, 0});
-    level->timeMax = 200;
-    level->scoreTarget = 200;
-    level->showButtons();
-    level->levelTimer = 60;
-    step(1, 1000);
-    EXPECT_TRUE(level->victory);
+// Points from a booster show at once and count toward the target like any other.
+TEST_F(BoostersTest, BoosterPointsShowAndCountTowardTheTarget) {
+    for (auto [number, shown] : {std::pair{20, "250/250"}, {4, "250"}}) {
+        makeLevel(number);
+        level->timeMax = 200;
+        level->scoreTarget = 250;
+        level->showButtons();
+        root->boostersArray[static_cast<size_t>(number)] = {8, 0, 0};
+        level->boostersActivate();
+        EXPECT_EQ(level->topBlock->clip("scoreBlock")->textField("scoreTxt")->text(), shown);
+        level->levelTimer = 60;
+        step(1, 1000);
+        EXPECT_TRUE(level->victory) << number;
+    }
 }
 
 // A restart puts the factors back; only the boosters drawn for the next run apply.

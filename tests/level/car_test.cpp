@@ -137,8 +137,8 @@ TEST_F(CarTest, WreckAheadStopsAnOnScreenCarAndOnlyBrakesAnOffScreenOne) {
 }
 
 // An opening or open manhole brakes a car whose centre is in a square 72 px before it
-// along x and 48 px before it along y; a closed one is occupied by the car that stepped last.
-TEST_F(CarTest, ManholeBrakesInItsSquareAndTheLastCarWritesOccupied) {
+// along x and 48 px before it along y; a closed one is occupied by every car close to it.
+TEST_F(CarTest, ManholeBrakesInItsSquareAndEveryCloseCarMarksItOccupied) {
     makeLevel();
     auto sewer = std::make_shared<Sewer>(*level, *root);
     sewer->graphics->x = 0;
@@ -153,6 +153,7 @@ TEST_F(CarTest, ManholeBrakesInItsSquareAndTheLastCarWritesOccupied) {
                    Case{60, 0, 180, true}, Case{0, 30, -90, true}, Case{-70, 30, 0, false}}) {
         for (int frame : {1, 2}) {
             sewer->graphics->gotoAndStop(frame);
+            sewer->occupied = false;
             Spawn& spawn = addSpawn();
             Car& car = addCar(spawn, "small", c.x, c.y, c.heading);
             car.update();
@@ -162,15 +163,18 @@ TEST_F(CarTest, ManholeBrakesInItsSquareAndTheLastCarWritesOccupied) {
             level->spawnArray.clear();
         }
     }
-    // Two cars step: the later one, far away, overwrites what the near one wrote.
+    // Two cars step: the later one, far away, leaves what the near one marked.
     sewer->graphics->gotoAndStop(1);
+    sewer->occupied = false;
     Spawn& spawn = addSpawn();
     Car& near = addCar(spawn, "small", -50, 0, 0);
     Car& far = addCar(spawn, "small", -300, 200, 0);
+    far.update();
+    EXPECT_FALSE(sewer->occupied);
     near.update();
     EXPECT_TRUE(sewer->occupied);
     far.update();
-    EXPECT_FALSE(sewer->occupied);
+    EXPECT_TRUE(sewer->occupied);
 }
 
 // ---------------------------------------------------------------- turns

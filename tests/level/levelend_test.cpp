@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "level/Helicopter.h"
+#include "level/Sewer.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -91,8 +92,9 @@ TEST_F(LevelEndTest, RatePromptMayFollowAWinFromLevelTenOn) {
 TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
     root->starsArray[20] = 2;
     makeLevel(20);
-    Car& first = parkedCar(-200, 0);
+    parkedCar(-200, 0);
     parkedCar(200, 0);
+    CarPtr first = level->spawnArray[0]->carArray[0];  // kept alive past its removal
     level->timeMax = 1000;
     level->scoreTarget = 1000;
     level->showButtons();
@@ -104,7 +106,7 @@ TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
     step(10);
     EXPECT_DOUBLE_EQ(level->time, 1450);  // fines of the standing cars are dropped
     step(1);
-    EXPECT_TRUE(first.removed());
+    EXPECT_TRUE(first->removed());
     EXPECT_EQ(root->starFxArray.size(), sparkles + 6);
     EXPECT_DOUBLE_EQ(level->time, 1500);
     EXPECT_EQ(sounds("DingSound"), 2u);  // the clearing's own and the score's
@@ -147,6 +149,11 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     level->heliCounter = 1500;
     step(1);
     ASSERT_EQ(level->heliArray.size(), 1u);
+    auto sewer = std::make_shared<Sewer>(*level, *root);
+    level->sewerArray.push_back(sewer);
+    sewer->graphics->gotoAndStop(3);  // opening
+    ASSERT_NE(sewer->graphics->currentFrame(), 1);
+    level->graphics->addChild(sewer->sectorRing);  // its repair ring up
     level->smokeArray.push_back(make<DisplayObject>());
     level->carScreen->addChild(level->smokeArray.back());
     // The run so far: one star's score, a pending near miss, a shake, the clearing under way.
@@ -185,6 +192,8 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     EXPECT_TRUE(level->heliArray.empty() && level->heliShadowArray.empty());
     EXPECT_EQ(level->heliCounter, 0);
     EXPECT_TRUE(level->smokeArray.empty());
+    EXPECT_EQ(sewer->graphics->currentFrame(), 1);  // the manholes closed
+    EXPECT_EQ(sewer->sectorRing->parent(), nullptr);  // its ring off the map
     EXPECT_EQ(level->carScreen->numChildren(), 0u);
     EXPECT_GT(sound().stops, stopsBefore);
     EXPECT_EQ(sounds("BackAmbient"), 1u);

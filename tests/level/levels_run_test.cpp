@@ -3,13 +3,14 @@
 #include "platform/ArtLibrary.h"
 
 #include "LevelFixture.h"
+#include "level/Sewer.h"
 
 namespace kolvaro::testing {
 namespace {
 
 // Every built-in level, built by the map builder, runs its whole time limit and
 // its clearing phase headless with no taps. Cars enter, and they leave the map
-// unless an untowed wreck jams the roads first.
+// unless an untowed wreck or an unrepaired manhole jams the roads first.
 class LevelsRun : public LevelFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
@@ -26,7 +27,7 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
     // Cars held from one step to the next, so a new car is never mistaken for a gone one.
     std::set<CarPtr> before;
     size_t entered = 0, leftDuringPlay = 0;
-    bool jammed = false;  // a wreck nobody tows blocked the roads before any car left
+    bool jammed = false;  // a wreck nobody tows or an open manhole blocked the roads before any car left
     const int limit = static_cast<int>(def.time) + 60 * 60;
     for (int steps = 0; steps < limit && !level->levelStop; ++steps) {
         step(1);
@@ -37,6 +38,7 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
             entered += !before.count(car);
             jammed |= car->carCrash && leftDuringPlay == 0;
         }
+        for (auto& sewer : level->sewerArray) jammed |= sewer->opening() && leftDuringPlay == 0;
         if (!level->levelGameOver)
             for (auto& car : before) leftDuringPlay += !now.count(car);
         before = std::move(now);

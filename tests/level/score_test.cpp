@@ -56,13 +56,15 @@ TEST_F(Score, PhasesOfTheRunGateWhatCounts) {
         bool victory, stop;
         double fineFactor, points, after;
         size_t shown;
+        bool complete = false;
     };
     for (Case c : {Case{"play: gain", false, false, 1, 100, 1100, 1}, Case{"play: fine", false, false, 1, -50, 950, 1},
                    Case{"clearing: gain", true, false, 1, 50, 1050, 1}, Case{"clearing: fine", true, false, 1, -50, 1000, 0},
                    Case{"no-fines booster", false, false, 0, -50, 1000, 0},
                    Case{"result on its way: gain", false, true, 1, 300, 1000, 0},
                    Case{"result on its way: fine", false, true, 1, -50, 1000, 0},
-                   Case{"zero points", false, false, 1, 0, 1000, 0}}) {
+                   Case{"zero points", false, false, 1, 0, 1000, 0},
+                   Case{"run complete, window not in yet", true, false, 1, 300, 1000, 0, true}}) {
         SCOPED_TRACE(c.what);
         makeLevel(20);
         SetUp();
@@ -70,6 +72,7 @@ TEST_F(Score, PhasesOfTheRunGateWhatCounts) {
         level->victory = c.victory;
         level->levelStop = c.stop;
         level->fineFactor = c.fineFactor;
+        level->showMenu = c.complete;
         const size_t before = sound().calls.size();
         level->showBonus(0, 0, c.points);
         EXPECT_DOUBLE_EQ(level->time, c.after);
@@ -144,6 +147,32 @@ TEST_F(Score, ANearMissShowsTheWowBurstWithItsVoiceAndNoNumber) {
     EXPECT_DOUBLE_EQ(level->time, 300);
     tweens(0.7);
     EXPECT_EQ(popups(), 0u);
+}
+
+// ---------------------------------------------------------------- the art
+
+TEST_F(Score, TheArtHoldsWhatTheCodeReads) {
+    for (const char* symbol : {"BonusScoreMC", "FineScoreMC"}) {
+        ClipPtr popup = platform->art->create(symbol);
+        for (const char* child : {"sign", "hundred", "ten", "one"}) {
+            ASSERT_NE(popup->clip(child), nullptr) << symbol << " " << child;
+            EXPECT_EQ(popup->clip(child)->totalFrames(), ScorePopup::kSignFrame) << symbol << " " << child;
+        }
+    }
+    ClipPtr bar = platform->art->create("TopBlockMC");
+    struct Field {
+        const char* block;
+        const char* field;
+    };
+    for (Field f : {Field{"scoreBlock", "scoreTxt"}, Field{"fundsBlock", "fundsTxt"}, Field{"comboBox", "comboTxt"},
+                    Field{"comboBox", "comboNumber"}, Field{"timerBlock", "timerTxt"}}) {
+        ASSERT_NE(bar->clip(f.block), nullptr) << f.block;
+        EXPECT_NE(bar->clip(f.block)->textField(f.field), nullptr) << f.field;
+    }
+    EXPECT_NE(bar->clip("scoreBlock")->clip("back"), nullptr);
+    EXPECT_NE(bar->clip("timerBlock")->clip("back"), nullptr);
+    for (const char* symbol : {"PauseButtonMC", "BonusWowMC", "TouchScreenMC"})
+        EXPECT_GT(platform->art->create(symbol)->localBounds().width, 0) << symbol;
 }
 
 // ---------------------------------------------------------------- the top bar

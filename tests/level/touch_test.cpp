@@ -98,14 +98,14 @@ TEST_P(Touch, TowingAWreckCostsItsFineAndTakesItOffAtOnce) {
     Car& wreck = addWreck(spawn, 0, 0, false);
     level->addTutorialBubble(0, 0, "removeCar");
     level->time = 500;
-    DisplayObject* sign = wreck.redSign.get();
+    ClipPtr sign = wreck.redSign;
     tap(20, 0);
     ASSERT_EQ(spawn.carArray.size(), 1u);
     EXPECT_EQ(spawn.carArray[0].get(), &other);
     EXPECT_DOUBLE_EQ(level->time, 375);
     EXPECT_EQ(sounds("ClickSound"), 2u);
     EXPECT_TRUE(level->tutorialBubblesArray.empty());
-    EXPECT_FALSE(level->carScreen->contains(sign));
+    EXPECT_EQ(sign->parent(), nullptr);
 }
 
 TEST_P(Touch, SixRepairTapsMendABrokenDownCarForSixtyPoints) {
@@ -133,7 +133,7 @@ TEST_P(Touch, SixRepairTapsCloseAnOpenManholeButAnOpeningOneTakesNone) {
     EXPECT_EQ(sewer.sectorRing->currentFrame(), 6);
     tap(100, 100);
     EXPECT_EQ(sewer.graphics->currentFrame(), 1);
-    EXPECT_EQ(sewer.sectorRing, nullptr);
+    EXPECT_EQ(sewer.sectorRing->parent(), nullptr);  // the ring is kept for the next opening
     EXPECT_DOUBLE_EQ(level->time, 440);
 
     // Still opening (not on its last frame): the tap goes on to the car beneath.

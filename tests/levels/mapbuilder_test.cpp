@@ -17,6 +17,7 @@
 #include "level/Spawn.h"
 #include "levels/Levels.h"
 #include "levels/MapBuilder.h"
+#include "platform/Bitmap.h"
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
 #include "shell/Main.h"
@@ -26,6 +27,12 @@ namespace {
 
 double cellX(int column) { return 48.0 * column - 600; }
 double cellY(int row) { return 48.0 * row - 456; }
+
+// A decision cell by the argument it acts like: 1 right and 2 left letting some cars
+// go straight, 11 right and 22 left telling every car.
+int actsAs(const ArrowBlock& cell) {
+    return cell.rotationRandom ? cell.blockRotationDirection : 11 * cell.blockRotationDirection;
+}
 
 struct Cell {
     int row, column, code;
@@ -67,6 +74,12 @@ std::vector<ClipPtr> piecesAt(const DisplayObject& layer, double x, double y) {
     for (const auto& child : layer.children())
         if (child->x == x && child->y == y) out.push_back(std::dynamic_pointer_cast<Clip>(child));
     return out;
+}
+
+// The strip beside the map on the given side (-1 left, 1 right).
+const Bitmap& strip(const std::vector<std::shared_ptr<Bitmap>>& strips, int side) {
+    return *(side < 0 ? (strips[0]->x < strips[1]->x ? strips[0] : strips[1])
+                      : (strips[0]->x < strips[1]->x ? strips[1] : strips[0]));
 }
 
 enum class On { Back, Block, Building };
@@ -333,8 +346,8 @@ TEST_F(MapFixture, LevelAndLayerCodesGoToTheirOwnTables) {
     auto level = laidOut(11);
 
     ASSERT_EQ(level->rotationBlockArray.size(), 2u);
-    EXPECT_EQ(level->rotationBlockArray[0]->kind, 3);
-    EXPECT_EQ(level->rotationBlockArray[1]->kind, 20);
+    EXPECT_EQ(level->rotationBlockArray[0]->blockRotationDirection, 3);
+    EXPECT_EQ(level->rotationBlockArray[1]->blockRotationDirection, 20);
     EXPECT_EQ(piecesAt(*level->backScreen, cellX(2), cellY(0)).size(), 1u) << "level code 99 places nothing";
 
     ASSERT_EQ(level->puddleArray.size(), 2u);
@@ -369,8 +382,8 @@ TEST_F(MapFixture, ActorsOfTheLevelGrid) {
     auto level = laidOut(11);
 
     std::vector<int> turns, decisions;
-    for (auto& t : level->rotationBlockArray) turns.push_back(t->kind);
-    for (auto& d : level->arrowBlockArray) decisions.push_back(d->actAs);
+    for (auto& t : level->rotationBlockArray) turns.push_back(t->blockRotationDirection);
+    for (auto& d : level->arrowBlockArray) decisions.push_back(actsAs(*d));
     EXPECT_EQ(turns, (std::vector<int>{1, 2, 20, 3}));
     EXPECT_EQ(decisions, (std::vector<int>{1, 2, 11, 22}));
     for (int column = 0; column < 4; ++column) {
@@ -474,11 +487,10 @@ TEST_F(MapFixture, ActorsDrawOnceWhenMade) {
         auto level = laidOut(c.levelNumber);
         if (c.layerGrid) {
             ASSERT_EQ(level->sewerArray.size(), 1u);
-            EXPECT_EQ(level->sewerArray[0]->timer, c.timer);
+            EXPECT_EQ(level->sewerArray[0]->sewerTime, c.timer);
         } else {
             ASSERT_EQ(level->arrowBlockArray.size(), 1u);
-            EXPECT_EQ(level->arrowBlockArray[0]->kind, c.code);
-            EXPECT_EQ(level->arrowBlockArray[0]->actAs, c.actAs);
+            EXPECT_EQ(actsAs(*level->arrowBlockArray[0]), c.actAs);
         }
     }
 }
@@ -615,6 +627,107 @@ TEST_F(MapFixture, GroundPicturePixelsShowTheirLevelPoint) {
     EXPECT_TRUE(differs);
 }
 
+// A car entry cell shows the road its cars drive onto, and on a screen wider than the map the
+// strips beside it carry the roads and kerbs that reach a side edge on to the strips' far edge,
+// over the pack's ground; other rows show the ground alone. Neither draws a random number.
+// Buildings at the edge go on beyond it, above the cars as on the map.
+TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
+    grids(2, {{11, 0, 1}, {11, 1, 5}, {10, 0, 42}, {10, 1, 42}, {12, 0, 44}, {11, 25, 3}, {11, 24, 215},
+              {0, 16, 2}, {1, 16, 12}, {3, 0, 201}, {15, 0, 21}, {15, 1, 81}});
+    script({0.0});
+    auto level = built(2);
+    Renderer& renderer = *platform->renderer;
+    auto reference = [&](const char* symbol, int frame, double rotation) {
+        auto cell = make<DisplayObject>();
+        cell->addChild(platform->art->create("GroundBlockMC"));
+        if (symbol) {
+            auto piece = platform->art->create(symbol);
+            piece->gotoAndStop(frame);
+            piece->rotation = rotation;
+            cell->addChild(piece);
+        }
+        auto bitmap = renderer.createBitmap(48, 48);
+        renderer.drawNode(*bitmap, *cell, Matrix::translation(24, 24));
+        return bitmap;
+    };
+    const int offsets[][2] = {{-20, -20}, {0, 0}, {15, -10}, {-10, 18}, {20, 5}};
+    // Whether `picture`, standing at (left, top), shows `expected` round the level point (x, y).
+    auto shows = [&](const BitmapData& picture, double left, double top, double x, double y, const BitmapData& expected) {
+        for (auto [dx, dy] : offsets)
+            if (picture.pixel(static_cast<int>(x - left) + dx, static_cast<int>(y - top) + dy) !=
+                expected.pixel(24 + dx, 24 + dy))
+                return false;
+        return true;
+    };
+    auto road = reference("RoadBlockEmptyMC", 1, 0);
+    auto southLane = reference("RoadBlockMC", 1, 90);
+    auto kerb = reference("RoadBorderBlockMC", 1, 90);
+    auto ground = reference(nullptr, 1, 0);
+    auto footpath = reference("FootRoadBlockMC", 4, 0);
+
+    const BitmapData& map = *level->bmp->bitmapData;
+    EXPECT_TRUE(shows(map, -624, -480, cellX(0), cellY(11), *road));
+    EXPECT_TRUE(shows(map, -624, -480, cellX(25), cellY(11), *road)) << "a bonus block runs on as plain road";
+    EXPECT_TRUE(shows(map, -624, -480, cellX(16), cellY(0), *southLane));
+    EXPECT_TRUE(shows(map, -624, -480, cellX(0), cellY(15), *footpath)) << "a pedestrian entry shows its footpath";
+
+    std::vector<std::shared_ptr<Bitmap>> strips, buildingStrips;
+    const long groundAt = level->graphics->childIndex(level->bmp.get());
+    for (const auto& child : level->graphics->children())
+        if (auto picture = std::dynamic_pointer_cast<Bitmap>(child);
+            picture && picture != level->bmp && picture != level->bmpBuilding)
+            (level->graphics->childIndex(picture.get()) < groundAt ? strips : buildingStrips).push_back(picture);
+    ASSERT_EQ(strips.size(), 2u);
+    ASSERT_EQ(buildingStrips.size(), 2u);
+    for (const auto& s : buildingStrips) {
+        EXPECT_GT(level->graphics->childIndex(s.get()), level->graphics->childIndex(level->carScreen.get()));
+        EXPECT_LT(level->graphics->childIndex(s.get()), level->graphics->childIndex(level->bmpBuilding.get()));
+    }
+    const Bitmap& left = strip(strips, -1), &right = strip(strips, 1);
+    // The building's roof at 20 px beyond the map's edge, as its art draws it there.
+    const Bitmap& buildings = strip(buildingStrips, -1);
+    auto roof = platform->art->create("BuildingMiddleMC");
+    auto drawn = renderer.createBitmap(48, 48);
+    renderer.drawNode(*drawn, *roof, Matrix::translation(24 + 44, 24));
+    const uint32_t expected = drawn->pixel(24, 24);
+    EXPECT_EQ(expected >> 24, 255u);
+    EXPECT_EQ(buildings.bitmapData->pixel(static_cast<int>(-644 - buildings.x), static_cast<int>(cellY(3) - buildings.y)),
+              expected);
+    for (int k : {1, 3}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(11), *road));
+        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(10), *kerb));
+        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(5), *ground));
+        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(15), *footpath));
+        EXPECT_TRUE(shows(*right.bitmapData, right.x, right.y, cellX(25 + k), cellY(11), *road));
+        EXPECT_TRUE(shows(*right.bitmapData, right.x, right.y, cellX(25 + k), cellY(12), *ground))
+            << "only the map's own edge column runs on";
+    }
+    EXPECT_LE(left.x, cellX(-3) - 24);
+    EXPECT_GE(right.x + right.bitmapData->width(), cellX(28) + 24);
+}
+
+// A lake's pieces meet without a seam: where a shore piece turned by 180 degrees meets the
+// open water, every pixel along the joint is the water's own colour.
+TEST_F(MapFixture, LakePiecesMeetWithoutASeam) {
+    std::vector<Cell> lake;
+    const int codes[3][3] = {{302, 303, 304}, {301, 300, 305}, {308, 307, 306}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) lake.push_back({5 + r, 5 + c, codes[r][c]});
+    grids(2, lake);
+    script({0.0});
+    auto level = built(2);
+    const BitmapData& picture = *level->bmpBuilding->bitmapData;
+    auto at = [&](double x, double y) { return picture.pixel(static_cast<int>(x) + 624, static_cast<int>(y) + 480); };
+    const uint32_t water = at(cellX(6), cellY(6));
+    for (int d = -20; d <= 20; d += 4) {
+        SCOPED_TRACE(d);
+        // The joints of the middle with the right shore (305) and the bottom shore (307).
+        for (int dx : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + 24 + dx, cellY(6) + d), water) << "dx " << dx;
+        for (int dy : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + d, cellY(6) + 24 + dy), water) << "dy " << dy;
+    }
+}
+
 // A restart plays on the map that was built: same pictures, layers, lists and actors, and
 // each decision cell keeps the side it drew.
 TEST_F(MapFixture, RestartReusesTheBuild) {
@@ -632,7 +745,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     auto spawns = level->spawnArray;
     auto arrows = level->arrowBlockArray;
     std::vector<int> sides;
-    for (auto& a : arrows) sides.push_back(a->actAs);
+    for (auto& a : arrows) sides.push_back(actsAs(*a));
     auto turns = level->rotationBlockArray;
     auto lights = level->lightArray;
     auto sewers = level->sewerArray;
@@ -657,7 +770,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     EXPECT_EQ(level->vignette, vignette);
     EXPECT_EQ(level->spawnArray, spawns);
     EXPECT_EQ(level->arrowBlockArray, arrows);
-    for (size_t i = 0; i < arrows.size(); ++i) EXPECT_EQ(arrows[i]->actAs, sides[i]);
+    for (size_t i = 0; i < arrows.size(); ++i) EXPECT_EQ(actsAs(*arrows[i]), sides[i]);
     EXPECT_EQ(level->rotationBlockArray, turns);
     EXPECT_EQ(level->lightArray, lights);
     EXPECT_EQ(level->sewerArray, sewers);

@@ -208,6 +208,51 @@ TEST(GameArt, EveryShippedSymbolLoads) {
     }
 }
 
+// A road bend draws within its cells (3 x 3 for the one-lane bend, 4 x 4 for the two-lane
+// one): nothing of it, a shadow included, makes its picture larger.
+TEST(GameArt, RoadBendsDrawWithinTheirCells) {
+    auto platform = Platform::forTests();
+    struct Case {
+        const char* symbol;
+        double cells;
+    } cases[] = {{"RoadRotateMC", 3}, {"RoadRotateBigMC", 4}};
+    for (const Case& c : cases)
+        for (int frame = 1; frame <= 4; ++frame) {
+            SCOPED_TRACE(std::string(c.symbol) + " frame " + std::to_string(frame));
+            ClipPtr bend = platform->art->create(c.symbol);
+            bend->gotoAndStop(frame);
+            Rect box = bend->localBounds();
+            EXPECT_GE(box.x, -72.5);
+            EXPECT_LE(box.x + box.width, 48 * c.cells - 72 + 0.5);
+            EXPECT_GE(box.y, 72 - 48 * c.cells - 0.5);
+            EXPECT_LE(box.y + box.height, 72.5);
+        }
+}
+
+// The helicopter's rotors are children the game turns while it flies: each stands on its
+// hub, so turning it spins it in place.
+TEST(GameArt, HelicopterRotorsTurnAboutTheirHubs) {
+    auto platform = Platform::forTests();
+    ClipPtr heli = platform->art->create("HeliCopterMC");
+    struct Case {
+        const char* name;
+        double hubX, hubY;
+    } cases[] = {{"rotor", 0, 0}, {"tailRotor", -41.5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rotor = heli->getChildByName(c.name);
+        ASSERT_TRUE(rotor);
+        EXPECT_DOUBLE_EQ(rotor->x, c.hubX);
+        EXPECT_DOUBLE_EQ(rotor->y, c.hubY);
+        Rect still = rotor->bounds();
+        rotor->rotation = 90;
+        Rect turned = rotor->bounds();
+        EXPECT_NEAR(turned.x + turned.width / 2, still.x + still.width / 2, 1.5);
+        EXPECT_NEAR(turned.y + turned.height / 2, still.y + still.height / 2, 1.5);
+        rotor->rotation = 0;
+    }
+}
+
 namespace {
 
 // An art folder of its own (loaded symbols are shared per folder), removed afterwards.

@@ -262,7 +262,9 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
         std::vector<uint8_t> queued;
     };
     const Case cases[] = {
-        {"AAAABAoCCAE=", {0, 0, 0, 4, 10, 2, 8, 1}},
+        // One result report: level 12, score 3450, 2 stars, 5 badges.
+        {"AAAAFggOEhJyEAgMEPoaGAIggMjw1ZkqKAU=",
+         {0, 0, 0, 22, 8, 14, 18, 18, 114, 16, 8, 12, 16, 250, 26, 24, 2, 32, 128, 200, 240, 213, 153, 42, 40, 5}},
         {"not base64!", {}},
     };
     for (const auto& c : cases) {

@@ -8,3 +8,5 @@
 #include "support/RecordingSound.h"
 #include "support/ScriptedDeviceId.h"
 #include "support/ScriptedRandom.h"
+#include "support/ScriptedSocket.h"
+#include "support/ScriptedStore.h"

@@ -22,6 +22,8 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->settings = Settings::fromJson(nlohmann::json::object());
     p->deviceId = std::make_unique<ScriptedDeviceId>(p->events, "0123456789abcdef0123456789abcdef");
     p->notifications = std::make_unique<RecordingNotifications>();
+    p->socket = std::make_unique<ScriptedSocket>(p->events);
+    p->store = std::make_unique<ScriptedStore>(p->events);
     return p;
 }
 

@@ -16,10 +16,13 @@ namespace kolvaro::test {
 // A connection whose socket state the test sets; it counts connection attempts.
 class ScriptedServer : public ServerConnect {
 public:
+    ScriptedServer(Socket& socket, Clock& clock) : ServerConnect(socket, clock, ServerRoot{}) {}
     bool connected = false;
     int connects = 0;
     bool socketConnect() const override { return connected; }
     void connect(const std::string&, int) override { ++connects; }
+    // Attempts are only counted: none is ever under way.
+    bool connecting() const override { return false; }
 };
 
 // A social network the test answers by hand.
@@ -44,7 +47,7 @@ struct UiRoot : Root {
     Main& startWithServices() {
         Main& m = start();
         frame();  // the text file arrives; the title screen opens
-        auto s = std::make_unique<ScriptedServer>();
+        auto s = std::make_unique<ScriptedServer>(*platform->socket, *platform->clock);
         server = s.get();
         m.serverConnect = std::move(s);
         auto f = std::make_unique<ScriptedFacebook>();

@@ -99,6 +99,9 @@ bool isBonusBlock(int code) { return lists(level(code), List::Bonus); }
 bool isBend(int code) { return shows(level(code), "RoadRotateMC") || shows(level(code), "RoadRotateBigMC"); }
 bool isKerb(int code) { return shows(level(code), "RoadBorderBlockMC"); }
 bool isFootpath(int code) { return shows(level(code), "FootRoadBlockMC"); }
+bool isCrossingCorner(int code) { return shows(level(code), "RoadCornerBlockMC"); }
+// A kerb piece at rotation 0 stands west of its road: the road lies along the rotation.
+int laneHeadingOfKerb(int code) { return rotationOf(level(code), "RoadBorderBlockMC"); }
 bool isBuilding(int code) {
     const Entry* e = level(code);
     return e && !e->pieces.empty() && e->pieces[0].symbol && std::strncmp(e->pieces[0].symbol, "Building", 8) == 0;
@@ -127,5 +130,9 @@ bool isBadgePlace(int code) { return makes(kolvaro::cells::layerEntry(code), Act
 bool isPuddleCell(int code) { return lists(kolvaro::cells::layerEntry(code), List::Puddle); }
 bool isIceCell(int code) { return lists(kolvaro::cells::layerEntry(code), List::Ice); }
 bool isTunnelRoof(int code) { return lists(kolvaro::cells::layerEntry(code), List::Tunnel); }
+bool isTunnelMouth(int code) {
+    const Entry* e = kolvaro::cells::layerEntry(code);
+    return e && !e->pieces.empty() && e->pieces[0].symbol && std::strncmp(e->pieces[0].symbol, "Tunnel", 6) == 0;
+}
 
 }  // namespace levelcheck

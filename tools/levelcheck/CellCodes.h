@@ -41,6 +41,9 @@ bool isBonusBlock(int code);
 bool isKerb(int code);      // with or without a traffic light
 bool isBend(int code);
 bool isFootpath(int code);
+bool isCrossingCorner(int code);
+// The heading from a kerb towards its road, or -1 for a code that is no kerb.
+int laneHeadingOfKerb(int code);
 bool isBuilding(int code);
 const char* buildingSymbol(int code);  // the building's art, or null
 
@@ -57,5 +60,6 @@ bool isBadgePlace(int code);
 bool isPuddleCell(int code);  // puddle pieces that act on cars
 bool isIceCell(int code);     // ice pieces that act on cars
 bool isTunnelRoof(int code);
+bool isTunnelMouth(int code);  // the art-only pieces round a tunnel roof
 
 }  // namespace levelcheck

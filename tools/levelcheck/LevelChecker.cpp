@@ -176,6 +176,8 @@ std::vector<Finding> checkLevel(const LevelExpectation& expected, const LevelInp
             if (isBadgePlace(mark) && !visible) out.push_back({row, column, "badge place off the visible map"});
             if (isTunnelRoof(mark) && !isDrivable(code) && !isKerb(code))
                 out.push_back({row, column, "tunnel roof over neither road nor kerb"});
+            if (isTunnelMouth(mark) && isCrossingCorner(code))
+                out.push_back({row, column, "tunnel mouth over a crossing corner, whose rounded kerb sticks out"});
         }
     return out;
 }

@@ -4,7 +4,10 @@
 
 namespace levelcheck {
 
-// The per-level table of what each level's grids hold, counted in cells.
+// The per-level table of what each level's grids hold, counted in cells. The tunnels of levels
+// 41 and 45 are shorter than they were first laid (14 and 16 roof cells, from 38 and 48), so the
+// player sees the cars coming out of them before the crossing; level 46's starts a cell further
+// from its crossing (36, from 39), clear of the crossing's corners.
 struct LevelExpectation {
     int level;
     int time;          // time limit in frames
@@ -67,12 +70,12 @@ inline constexpr std::array<LevelExpectation, 48> kLevelTable{{
     {38, 5100, 10000, {2, 0, 1},  1,  1,  1,  1,  0,  0,  0, 21,  9,  0,  3,  0,  4},
     {39, 5100, 12000, {1, 2, 0},  1,  0,  2,  1,  1,  0,  0,  8,  0,  5,  0,  0,  5},
     {40, 5100,  7000, {1, 2, 0},  1,  0,  4,  4,  2,  0,  0,  7, 12,  0, 15,  0,  4},
-    {41, 5400, 15000, {3, 0, 1},  1,  0,  2,  1,  1,  1,  1, 11,  6,  0, 38,  0,  6},
+    {41, 5400, 15000, {3, 0, 1},  1,  0,  2,  1,  1,  1,  1, 11,  6,  0, 14,  0,  6},
     {42, 5400, 13000, {1, 1, 0},  2,  0,  4,  2,  0,  0,  1, 23,  0,  0,  0,  0,  4},
     {43, 5400, 17000, {2, 0, 1},  0,  0,  0,  3,  0,  1,  1, 13,  8,  0,  0,  0,  6},
     {44, 5400, 18000, {3, 0, 1},  0,  0,  0,  2,  2,  0,  1, 14,  0,  6, 16,  0,  4},
-    {45, 5400, 12000, {2, 1, 1},  1,  0,  2,  1,  1,  0,  1, 15,  0,  0, 48,  0,  6},
-    {46, 5400, 13000, {1, 1, 0},  1,  0,  2,  2,  0,  0,  1,  6,  0,  3, 39,  0,  5},
+    {45, 5400, 12000, {2, 1, 1},  1,  0,  2,  1,  1,  0,  1, 15,  0,  0, 16,  0,  6},
+    {46, 5400, 13000, {1, 1, 0},  1,  0,  2,  2,  0,  0,  1,  6,  0,  3, 36,  0,  5},
     {47, 5400, 17000, {2, 1, 0},  0,  0,  0,  3,  2,  0,  0,  8,  6,  0, 45,  0,  3},
     {48, 5400, 14000, {2, 0, 1},  0,  0,  0,  2,  1,  1,  0, 21,  0,  6,  0,  0,  4},
 }};

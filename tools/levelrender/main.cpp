@@ -1,7 +1,11 @@
-// Renders the composed map of levels to PNG files (levelNN.png): the ground picture,
-// the car layer (manholes), the building picture and the traffic lights, without the vignette.
-//   levelrender OUTDIR [LEVEL...]     (all 48 levels when none is named)
+// Renders the composed map of levels to PNG files (levelNN.png).
+//   levelrender OUTDIR [--screen WxH] [LEVEL...]     (all 48 levels when none is named)
+// Without --screen: the whole 1248 x 960 map, the ground picture, the car layer (manholes), the
+// building picture and the traffic lights, without the vignette. With --screen: what a screen
+// of W x H pixels shows of the level, in design pixels: the level root with its backdrop, the
+// strips beside the map, the map and the vignette.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +22,14 @@ using namespace kolvaro;
 
 namespace {
 
-bool renderLevel(Platform& platform, Main& root, int number, const std::string& path) {
+bool savePng(Renderer&, BitmapData& picture, const std::string& path) {
+    std::string error;
+    bool ok = Renderer::savePng(picture.pixels(), path, &error);
+    if (!ok) std::fprintf(stderr, "levelrender: %s: %s\n", path.c_str(), error.c_str());
+    return ok;
+}
+
+bool renderMap(Platform& platform, Main& root, int number, const std::string& path) {
     Level level(root, number, "");
     Renderer& renderer = *platform.renderer;
     BitmapDataPtr out = renderer.createBitmap(1248, 960);
@@ -27,29 +38,60 @@ bool renderLevel(Platform& platform, Main& root, int number, const std::string& 
     renderer.drawNode(*out, *level.carScreen, centre);
     renderer.drawNode(*out, *level.bmpBuilding, Matrix{});
     renderer.drawNode(*out, *level.cloudBlock, centre);
-    std::string error;
-    bool ok = Renderer::savePng(out->pixels(), path, &error);
-    if (!ok) std::fprintf(stderr, "levelrender: %s: %s\n", path.c_str(), error.c_str());
+    bool ok = savePng(renderer, *out, path);
     level.levelRemover();
     return ok;
+}
+
+bool renderScreen(Platform& platform, Main& root, int number, const std::string& path) {
+    Level level(root, number, "");
+    Renderer& renderer = *platform.renderer;
+    const double width = 960 + root.levelDeltaX, height = 640 + root.levelDeltaY;
+    BitmapDataPtr out = renderer.createBitmap(width, height);
+    renderer.drawNode(*out, *level.graphics, Matrix::translation(width / 2, height / 2));
+    bool ok = savePng(renderer, *out, path);
+    level.levelRemover();
+    return ok;
+}
+
+bool parseScreen(const std::string& text, double& width, double& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 1 || h < 1 ||
+        w > 16384 || h > 16384)
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: levelrender OUTDIR [LEVEL...]\n");
+        std::fprintf(stderr, "usage: levelrender OUTDIR [--screen WxH] [LEVEL...]\n");
         return 2;
     }
     std::string outDir = argv[1];
     std::vector<int> levels;
+    double screenWidth = 0, screenHeight = 0;
     for (int i = 2; i < argc; ++i) {
-        int n = std::atoi(argv[i]);
-        if (n < 1 || n > kLevelCount) {
+        std::string arg = argv[i];
+        if (arg == "--screen") {
+            if (i + 1 >= argc || !parseScreen(argv[i + 1], screenWidth, screenHeight)) {
+                std::fprintf(stderr, "levelrender: --screen wants WIDTHxHEIGHT in pixels\n");
+                return 2;
+            }
+            ++i;
+            continue;
+        }
+        char* end = nullptr;
+        long n = std::strtol(arg.c_str(), &end, 10);
+        if (*end != '\0' || n < 1 || n > kLevelCount) {
             std::fprintf(stderr, "levelrender: no level %s\n", argv[i]);
             return 2;
         }
-        levels.push_back(n);
+        levels.push_back(static_cast<int>(n));
     }
     if (levels.empty())
         for (int n = 1; n <= kLevelCount; ++n) levels.push_back(n);
@@ -59,12 +101,20 @@ int main(int argc, char** argv) {
     Main root(*platform);
     Levels data(root);
     data.levelConstructor();
+    if (screenWidth > 0) {
+        // The 960 x 640 canvas grows along the screen's longer proportion.
+        const double longSide = std::max(screenWidth, screenHeight), shortSide = std::min(screenWidth, screenHeight);
+        if (longSide / 960 < shortSide / 640) root.levelDeltaY = shortSide * 960 / longSide - 640;
+        else root.levelDeltaX = longSide * 640 / shortSide - 960;
+    }
 
     int failures = 0;
     for (int n : levels) {
         char name[32];
         std::snprintf(name, sizeof name, "/level%02d.png", n);
-        if (!renderLevel(*platform, root, n, outDir + name)) ++failures;
+        bool ok = screenWidth > 0 ? renderScreen(*platform, root, n, outDir + name)
+                                  : renderMap(*platform, root, n, outDir + name);
+        if (!ok) ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,211 @@
+// The root's side of the game-server connection: connecting and reconnecting, the login
+// and the sync, the watch over unanswered requests, and the result reports.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "level/Level.h"
+#include "net/ServerConnect.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Base64.h"
+#include "shell/DeviceData.h"
+#include "shell/Main.h"
+#include "social/FacebookConnect.h"
+#include "ui/StarPurchases.h"
+
+namespace kolvaro {
+
+namespace {
+constexpr int64_t kAnswerTimeoutMs = 2000;
+constexpr double kReconnectFrames = 300;
+// An attempt still connecting or waiting for its login gets one whole reconnect period
+// (about 5 s); the timer replaces it at the period after.
+constexpr int64_t kAttemptPatienceMs = 9000;
+}  // namespace
+
+int64_t Main::nowMs() const { return platform_.clock->wallMs(); }
+
+void Main::makeServerConnection() {
+    ServerRoot root;
+    root.login = &login;
+    root.stamps = &checkConnect;
+    root.platform = &platform;
+    root.onDisconnect = [] { Main::onDisconnect(); };
+    root.onReset = [this] {
+        if (starPurchases) starPurchases->dropAll();
+    };
+    // The saved queue must not bring back reports the server has answered.
+    root.onQueueAnswered = [this] {
+        if (deviceData && started_) deviceData->save();
+    };
+    serverConnect = std::make_unique<ServerConnect>(*platform_.socket, *platform_.clock, std::move(root));
+    serverConnect->addEventListener(ServerEvent::CONNECTED, [this](const ServerEvent& e) { onConnect(e); });
+    serverConnect->addEventListener(ServerEvent::LOGGED_IN, [this](const ServerEvent& e) { onLogin(e); });
+    serverConnect->addEventListener(ServerEvent::GET_USER, [this](const ServerEvent& e) { setUser(e); });
+    serverConnect->addEventListener(ServerEvent::PONG, [this](const ServerEvent& e) { pongEvent(e); });
+    // Every payment answer sets the balance, and finishes the store purchase it credited.
+    serverConnect->addEventListener(ServerEvent::PAYMENT_RESULT, [this](const ServerEvent& e) { setCurrentMoney(e); });
+    starPurchases = std::make_unique<StarPurchases>(*this);
+}
+
+void Main::restoreOfflineQueue() {
+    if (collectBytesString.empty()) return;
+    if (auto bytes = base64Decode(collectBytesString))
+        serverConnect->updateCollectBytes(*bytes);
+    else
+        Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
+}
+
+// ---------------------------------------------------------------- per frame
+
+void Main::serverStep() {
+    serverUpdateTimer += fpsFactor;
+    if (serverUpdateTimer > kReconnectFrames) {
+        serverUpdateTimer = 0;
+        if (!login) fbServerConnect();
+    }
+    requestTimeouts();
+    if (serverConnect) serverConnect->poll();
+}
+
+void Main::requestTimeouts() {
+    const char* const names[7] = {"saveStat", "getFriendsStats", "sync", "getGlobalStats",
+                                  "payment", "currentMoney", "purchase"};
+    int64_t nowMs = platform_.clock->wallMs();
+    for (const char* key : names)
+        if (int64_t stamp = *checkConnect.find(key))
+            Log::write("TIMESTAMP: " + std::to_string(nowMs) + " " +
+                       (std::string(key) == "saveStat" ? "savestat" : key) + ": " + std::to_string(stamp));
+    for (const char* key : names) {
+        int64_t stamp = *checkConnect.find(key);
+        if (stamp != 0 && nowMs - stamp > kAnswerTimeoutMs) {
+            socketClose();
+            return;
+        }
+    }
+}
+
+void Main::socketClose() {
+    if (login) addSmallWindow("internet");
+    Log::write("SOCKET CLOSE");
+    // Also an attempt still opening is given up: the next frame starts a fresh one.
+    if (serverConnect) serverConnect->socketClose();
+    serverUpdateTimer = kReconnectFrames;
+    login = false;
+    checkConnect.clear();
+}
+
+void Main::onDisconnect() { login = false; }
+
+// ---------------------------------------------------------------- connecting
+
+void Main::fbServerConnect() {
+    if (!serverConnect) return;
+    // One attempt at a time: a new one waits until the last has opened and been answered,
+    // or has had its time.
+    bool busy = serverConnect->connecting() || serverConnect->loginPending();
+    if (busy && nowMs() - attemptStartedMs_ < kAttemptPatienceMs) return;
+    attemptStartedMs_ = nowMs();
+    if (facebookConnect && facebookConnect->authenticated()) {
+        facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const nlohmann::json& info) {
+            if (alive.lock()) showInfo(info);
+        });
+    } else {
+        serverConnect->connect(serverIP, serverPort);
+    }
+}
+
+void Main::showInfo(const nlohmann::json& info) {
+    if (info.is_object() && info.contains("id") && info["id"].is_string()) socialID = info["id"].get<std::string>();
+    if (info.is_object() && info.contains("name") && info["name"].is_string())
+        socialName = info["name"].get<std::string>();
+    if (serverConnect) serverConnect->connect(serverIP, serverPort);
+}
+
+void Main::onConnect(const ServerEvent&) {
+    Log::write("CONNECTED TO " + serverIP);
+    Log::write("SOCIAL ID: " + socialID);
+    serverConnect->login(socialID, deviceID);
+    serverUpdateTimer = 0;
+}
+
+void Main::onLogin(const ServerEvent& event) {
+    const auto& d = event.data;
+    if (d.contains("offerId")) {
+        specialOffer.id = d.value("offerId", 0u);
+        specialOffer.activeTo = d.value("offerActiveTo", uint64_t{0});
+        Log::write("OFFER ID " + std::to_string(specialOffer.id) + " active to " + std::to_string(specialOffer.activeTo));
+    }
+    bool success = d.value("success", true);
+    Log::write(std::string("SERVER LOGIN AS ") + (success ? "true" : "false") + " " + socialID + " " +
+               Log::redact(deviceID));
+    // A refused login is no login: reports stay queued and the reconnect timer tries again.
+    if (!success) {
+        Log::write("SERVER LOGIN REFUSED");
+        return;
+    }
+    login = true;
+    syncUser();
+}
+
+void Main::syncUser() {
+    if (!serverConnect) return;
+    std::vector<LevelStat> stats;
+    auto json = nlohmann::json::array();
+    for (size_t i = 1; i <= kLevelCount; ++i) {
+        if (!(survivalArray[i] > 0)) continue;
+        LevelStat s;
+        s.level = static_cast<uint32_t>(i);
+        s.stars = static_cast<uint32_t>(std::clamp(starsArray[i] - 2, 0, 3));
+        s.score = static_cast<uint32_t>(std::min(survivalArray[i], 4294967295.0));
+        stats.push_back(s);
+        json.push_back({{"level", s.level}, {"score", s.score}, {"stars", s.stars}});
+    }
+    Log::write("SYNC : " + json.dump());
+    serverConnect->syncUser(stats);
+}
+
+void Main::setUser(const ServerEvent& event) {
+    const auto& d = event.data;
+    const auto& list = d.contains("userArray") && d["userArray"].is_array() ? d["userArray"] : nlohmann::json::array();
+    Log::write("SET_USER: " + list.dump());
+    moneyCounter = d.value("sheriffStars", 0.0);
+    for (const auto& stat : list) {
+        auto levelNumber = stat.value("level", int64_t{0});
+        if (levelNumber < 1 || levelNumber > kLevelCount) {
+            Log::write("SET_USER: LEVEL " + std::to_string(levelNumber) + " IGNORED");
+            continue;
+        }
+        auto stars = std::clamp<int64_t>(stat.value("stars", int64_t{0}), 0, 3);
+        starsArray[static_cast<size_t>(levelNumber)] = static_cast<int>(stars) + 2;
+        survivalArray[static_cast<size_t>(levelNumber)] = static_cast<double>(stat.value("score", int64_t{0}));
+    }
+    refreshFunds();
+    if (levelMenuConnect && levelMenu) {
+        levelMenuConnect = false;
+        updateLevelMenuButtons();
+    }
+}
+
+void Main::pongEvent(const ServerEvent&) { Log::write("PONG"); }
+
+void Main::setCurrentMoney(const ServerEvent& event) {
+    moneyCounter = event.data.value("currentMoney", moneyCounter);
+    refreshFunds();
+    paymentAnswered(event);
+}
+
+// The balance and lives on what is open; the windows that show them join with their screens.
+void Main::refreshFunds() {
+    if (level) level->updateButtons();
+}
+
+// ---------------------------------------------------------------- reports
+
+void Main::sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot) {
+    if (!serverConnect) return;
+    serverConnect->saveStat(static_cast<int>(levelNumber), static_cast<int>(score), static_cast<int>(stars),
+                            sheriffStarsGot, lifesGot, std::to_string(nowMs()));
+}
+
+}  // namespace kolvaro

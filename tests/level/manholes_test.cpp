@@ -1,0 +1,152 @@
+#include "LevelFixture.h"
+#include "level/Sewer.h"
+
+namespace kolvaro::testing {
+namespace {
+
+class Manholes : public LevelFixture {
+protected:
+    // A manhole at (0, 0) whose first opening time comes from the draw u.
+    Sewer& manhole(int levelNumber, double u) {
+        makeLevel(levelNumber);
+        setRandom({u});
+        auto s = std::make_shared<Sewer>(*level, *root);
+        s->graphics->x = s->graphics->y = 0;
+        level->carScreen->addChild(s->graphics);
+        level->sewerArray.push_back(s);
+        return *s;
+    }
+    void stepManhole(Sewer& s, int n) {
+        for (int i = 0; i < n; ++i) s.update();
+    }
+    // Steps until it has opened and shows its last picture; returns the steps taken.
+    int stepUntilOpen(Sewer& s) {
+        int n = 0;
+        while (!s.sewerOpen && n < 5000) {
+            s.update();
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(Manholes, OpeningTimesByLevel) {
+    struct Case {
+        int levelNumber;
+        double u;
+        int time;
+    } cases[] = {{1, 0, 120}, {10, 0.9999, 359}, {10, 0.5, 240}, {11, 0, 1000}, {48, 0.9999, 1999}};
+    for (const Case& c : cases) {
+        Sewer& s = manhole(c.levelNumber, c.u);
+        EXPECT_EQ(s.sewerTime, c.time) << "level " << c.levelNumber;
+        EXPECT_TRUE(level->repairFlag);
+        stepManhole(s, c.time - 1);
+        EXPECT_EQ(s.graphics->currentFrame(), 1) << "level " << c.levelNumber;
+        s.update();
+        EXPECT_EQ(s.graphics->currentFrame(), 2) << "level " << c.levelNumber;
+    }
+}
+
+// The opening plays one picture per step; from the second-to-last picture it is open,
+// with the repair ring (frame 8 with the one-tap booster), the sound and smoke.
+TEST_F(Manholes, OpensPictureByPictureThenSmokes) {
+    for (bool booster : {false, true}) {
+        Sewer& s = manhole(12, 0);
+        level->repairFactor = booster;
+        sound().calls.clear();
+        stepManhole(s, 1000);
+        EXPECT_EQ(sounds("SewerSound"), 1u);
+        const int last = s.graphics->totalFrames();
+        ASSERT_GE(last, 3);
+        for (int frame = 3; frame <= last - 1; ++frame) {
+            s.update();
+            EXPECT_EQ(s.graphics->currentFrame(), frame);
+            EXPECT_FALSE(s.sewerOpen);
+        }
+        s.update();
+        EXPECT_EQ(s.graphics->currentFrame(), last);
+        EXPECT_TRUE(s.sewerOpen);
+        EXPECT_EQ(s.sectorRing->parent(), level->graphics.get());
+        EXPECT_EQ(s.sectorRing->currentFrame(), booster ? 8 : 1);
+        // A puff every fifth step while open.
+        const size_t puffs = level->carSmokeArray.size();
+        stepManhole(s, 20);
+        EXPECT_EQ(level->carSmokeArray.size() - puffs, 4u);
+        EXPECT_EQ(level->carSmokeArray.back()->scaleX, 1.5);
+        // A new opening time was drawn for the next time (levels from 11).
+        EXPECT_EQ(s.sewerTime, 1000);
+    }
+}
+
+// Any car close to the closed manhole in its opening step keeps it shut, not only the
+// car that stepped last; the opening time is then lost until a restart.
+TEST_F(Manholes, DoesNotOpenUnderAnyCloseCarAndTheTimeIsLost) {
+    Sewer& s = manhole(5, 0);  // opens at step 120
+    Spawn& spawn = addSpawn();
+    Car& near = addCar(spawn, "small", -99, 0, 0);
+    near.go = false;
+    near.speed = 0;
+    Car& far = addCar(spawn, "small", -300, 250, 180);  // steps after the near one
+    far.go = false;
+    far.speed = 0;
+    for (int i = 0; i < 119; ++i) step();
+    EXPECT_EQ(s.sewerTimer, 119);
+    step();
+    EXPECT_EQ(s.sewerTimer, 120);
+    EXPECT_EQ(s.graphics->currentFrame(), 1);
+    EXPECT_FALSE(s.occupied) << "cleared after the manhole's step";
+    level->spawnArray.clear();
+    for (int i = 0; i < 2000; ++i) step();
+    EXPECT_EQ(s.graphics->currentFrame(), 1);
+
+    s.restart();
+    EXPECT_EQ(s.sewerTime, 240);
+    EXPECT_EQ(stepUntilOpen(s), 240 + s.graphics->totalFrames() - 2);
+}
+
+// Five taps cost 10 each and leave it open with the ring on frame 6; the sixth closes it.
+// With the booster one tap closes it for nothing. Only an open manhole takes taps.
+TEST_F(Manholes, RepairTaps) {
+    for (bool booster : {false, true}) {
+        SCOPED_TRACE(booster ? "booster" : "no booster");
+        Sewer& s = manhole(12, 0);
+        level->time = 500;
+        level->repairFactor = booster;
+        stepManhole(s, 1000);
+        EXPECT_FALSE(s.hitBy(0, 0)) << "still opening";
+        stepUntilOpen(s);
+        EXPECT_TRUE(s.hitBy(39.9, -39.9));
+        EXPECT_FALSE(s.hitBy(40, 0));
+        EXPECT_FALSE(s.hitBy(0, -40));
+        const int taps = booster ? 1 : 6;
+        for (int tap = 1; tap < taps; ++tap) {
+            s.repairTap();
+            EXPECT_TRUE(s.sewerOpen);
+            EXPECT_EQ(s.sectorRing->currentFrame(), tap + 1);
+            EXPECT_EQ(s.sectorRing->scaleX, 0.5);
+        }
+        s.repairTap();
+        EXPECT_FALSE(s.sewerOpen);
+        EXPECT_EQ(s.graphics->currentFrame(), 1);
+        EXPECT_EQ(s.sewerTimer, 0);
+        EXPECT_EQ(s.sectorRing->parent(), nullptr);
+        EXPECT_DOUBLE_EQ(level->time, booster ? 500 : 440);
+        EXPECT_EQ(sounds("ClickSound"), static_cast<size_t>(taps));
+        sound().calls.clear();
+        // Repaired early, it opens again at its new time, counted from the repair.
+        EXPECT_EQ(stepUntilOpen(s), 1000 + s.graphics->totalFrames() - 2);
+    }
+}
+
+// On levels 1 to 10 a repaired manhole does not open again in that attempt.
+TEST_F(Manholes, EarlyLevelsOpenOncePerAttempt) {
+    Sewer& s = manhole(3, 0);
+    stepUntilOpen(s);
+    for (int tap = 0; tap < 6; ++tap) s.repairTap();
+    ASSERT_FALSE(s.sewerOpen);
+    stepManhole(s, 5000);
+    EXPECT_EQ(s.graphics->currentFrame(), 1);
+}
+
+}  // namespace
+}  // namespace kolvaro::testing
