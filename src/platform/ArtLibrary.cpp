@@ -562,7 +562,11 @@ bool ArtLibrary::adoptLoaded() {
         if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
     cache_.background.reset();
     // Placed symbols come out of the same batch, so nothing here reads a file.
-    while (!cache_.pending.empty()) symbol(cache_.pending.begin()->first);
+    // A copy of the name: symbol() erases the pending entry that holds it.
+    while (!cache_.pending.empty()) {
+        std::string name = cache_.pending.begin()->first;
+        symbol(name);
+    }
     return true;
 }
 

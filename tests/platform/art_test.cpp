@@ -340,3 +340,21 @@ TEST(BrokenArt, TooDeepOrTooLargeIsARefusalNotACrash) {
         EXPECT_EQ(clip->numChildren(), 0u);
     }
 }
+
+// Symbols the worker loaded are taken in by name, whichever of them places the others.
+TEST(BackgroundArt, AdoptedSymbolsThatPlaceEachOtherAllLoad) {
+    ArtFolder folder;
+    folder.write("Leaf", kRedSquare);
+    for (int i = 0; i < 12; ++i)
+        folder.write("Holder" + std::to_string(i), "<g k:name='leaf' k:symbol='Leaf' transform='translate(5,0)'/>\n");
+    ArtLibrary library(folder.dir, 1.0);
+    library.loadInBackground();
+    library.loadAll();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        std::string error;
+        ASSERT_TRUE(library.symbol("Holder" + std::to_string(i), &error)) << error;
+        auto clip = library.create("Holder" + std::to_string(i));
+        EXPECT_NEAR(clip->localBounds().width, 10, 1e-9);
+    }
+}
