@@ -1,14 +1,15 @@
-// A whole frame of play, the root's step and the software renderer's drawing, as
-// the desktop program runs it: the level with its top bar, hint bubbles, score
-// popups and touch layer.
+// Frames of a real level: the level step and the drawing of the screen, on
+// 1, 2, 4 and 8 band threads; a frame while the map shakes; a whole run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "level/Level.h"
-#include "level/ManSpawn.h"
-#include "level/Spawn.h"
-#include "levels/LevelData.h"
 #include "platform/Log.h"
 #include "platform/MediaSession.h"
 #include "shell/Main.h"
@@ -18,77 +19,145 @@ using namespace kolvaro;
 
 namespace {
 
+// The level that draws the most: 15 cars and about 100 pictures a frame, with
+// every full-screen layer a level has.
+constexpr int kBusiestLevel = 24;
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The game on the title screen, then the level in play for `warmFrames` frames.
 struct Game {
     std::unique_ptr<Platform> platform = Platform::forTests(960, 640);
-    std::shared_ptr<Main> root = make<Main>(*platform);
+    std::shared_ptr<Main> root = std::make_shared<Main>(*platform);
 
-    Game() {
+    explicit Game(int level, int warmFrames = 1200) {
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
         root->start();
-        step();  // the text file arrives
-    }
-    void open(int n) {
-        root->addLevel(n, "start");
+        frame();  // the text file arrives
+        root->addLevel(level, "start");
         root->level->showButtons();
+        for (int i = 0; i < warmFrames; ++i) frame();
     }
-    void step() {
-        const double ms = 1000.0 / 60;
-        static_cast<ManualClock&>(*platform->clock).advance(ms);
-        platform->events.runPending();
-        platform->app.frame();
-        platform->tweens.update(ms);
+    ~Game() {
+        root->removeLevel();
+        platform->stage->removeChildren();
     }
     void frame() {
-        step();
-        platform->renderer->renderFrame(*platform->stage);
+        static_cast<ManualClock&>(*platform->clock).advance(1000.0 / 60);
+        platform->events.runPending();
+        platform->app.frame();
+        platform->tweens.update(1000.0 / 60);
+    }
+    void render() { platform->renderer->renderFrame(*platform->stage); }
+};
+
+double wallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Per-frame counters, in milliseconds (plain numbers: the names carry the unit):
+// wall time, and the CPU of every thread (the band threads' too).
+struct PerFrame {
+    double cpu0 = cpuMs(), wall0 = wallMs();
+    uint64_t draws0;
+    explicit PerFrame(const Game& game) : draws0(game.platform->renderer->drawCalls()) {}
+    void report(benchmark::State& state, const Game& game) const {
+        double n = double(state.iterations());
+        state.counters["wall_ms_per_frame"] = (wallMs() - wall0) / n;
+        state.counters["cpu_ms_per_frame_all_threads"] = (cpuMs() - cpu0) / n;
+        state.counters["draws_per_frame"] = double(game.platform->renderer->drawCalls() - draws0) / n;
     }
 };
 
-// The level with the most car and pedestrian entry points together.
-int busiestLevel() {
-    Game game;
-    int pick = 1;
-    size_t most = 0;
-    for (int n = 1; n <= kLevelCount; ++n) {
-        game.open(n);
-        const size_t actors = game.root->level->spawnArray.size() + game.root->level->manSpawnArray.size();
-        if (actors > most) {
-            most = actors;
-            pick = n;
-        }
-        game.root->removeLevel();
+// The busiest normal frame: one step of the level and the screen drawn.
+void BM_BusiestFrame(benchmark::State& state) {
+    Game game(kBusiestLevel);
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+    PerFrame counters(game);
+    for (auto _ : state) {
+        game.frame();
+        game.render();
+        if (game.root->level->levelGameOver) state.SkipWithError("the level ended");
     }
-    return pick;
+    counters.report(state, game);
+}
+BENCHMARK(BM_BusiestFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A frame while the map shakes after a crash.
+void BM_ShakeFrame(benchmark::State& state) {
+    Game game(kBusiestLevel);
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+    PerFrame counters(game);
+    for (auto _ : state) {
+        game.root->level->quakeTimer = 10;
+        game.frame();
+        game.render();
+    }
+    counters.report(state, game);
+}
+BENCHMARK(BM_ShakeFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A whole run of the level from its start, frame by frame (not drawn): the
+// longest frame step (the level step and the open screens) and the share of
+// steps over 1 ms.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-// Step and render of one frame in full traffic (after 20 s of play); a tap on the
-// map every second adds its popups and hints as a player would.
-void BM_FrameBusiest(benchmark::State& state) {
-    static const int n = busiestLevel();
-    Game game;
-    game.open(n);
-    for (int i = 0; i < 1200; ++i) game.step();
-    int frames = 0;
+void BM_WholeRunSteps(benchmark::State& state) {
+    // Wall time includes the moments the machine gives the thread to others; the
+    // thread's CPU time is the step's own work.
+    double worstWall = 0, worstCpu = 0, overWall = 0, overCpu = 0, steps = 0;
     for (auto _ : state) {
-        if (++frames % 60 == 0) game.root->level->levelTouch(480, 392, 480, 392);
-        game.frame();
-        if (game.root->level->levelGameOver) {
-            state.PauseTiming();
-            game.root->level->playAgain();
-            state.ResumeTiming();
+        state.PauseTiming();
+        auto game = std::make_unique<Game>(kBusiestLevel, 0);
+        Level& level = *game->root->level;
+        state.ResumeTiming();
+        for (int i = 0; i < 60 * 100 && !level.levelGameOver; ++i) {
+            static_cast<ManualClock&>(*game->platform->clock).advance(1000.0 / 60);
+            game->platform->events.runPending();
+            double wall0 = wallMs(), cpu0 = threadCpuMs();
+            game->platform->app.frame();
+            double wall = wallMs() - wall0, cpu = threadCpuMs() - cpu0;
+            game->platform->tweens.update(1000.0 / 60);
+            worstWall = std::max(worstWall, wall);
+            worstCpu = std::max(worstCpu, cpu);
+            overWall += wall > 1.0;
+            overCpu += cpu > 1.0;
+            ++steps;
+            if (std::getenv("KOLVARO_BENCH_TRACE") && wall > 1.0)
+                std::fprintf(stderr, "step %d: %.2f ms wall, %.2f ms CPU\n", i, wall, cpu);
         }
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
     }
-    state.counters["level"] = n;
+    state.counters["max_step_wall_ms"] = worstWall;
+    state.counters["max_step_cpu_ms"] = worstCpu;
+    state.counters["share_over_1ms_wall"] = overWall / std::max(1.0, steps);
+    state.counters["share_over_1ms_cpu"] = overCpu / std::max(1.0, steps);
+    state.counters["steps"] = steps / double(state.iterations());
+    // The process's resident peak so far (run this benchmark alone for its own figure).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
 }
-// Wall time: the renderer draws its bands in parallel. The target is 4 ms a frame.
-BENCHMARK(BM_FrameBusiest)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
     Log::setEcho(false);
+    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

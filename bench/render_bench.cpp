@@ -1,6 +1,8 @@
 // Rendering and art-loading costs with the software renderer.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 
 #include "platform/ArtLibrary.h"
@@ -37,8 +39,7 @@ static void BM_RenderBusyStage(benchmark::State& state) {
     for (auto _ : state) {
         platform->renderer->renderFrame(*platform->stage);
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames"] = static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderBusyStage)->Unit(benchmark::kMillisecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
     auto c = v;
@@ -51,14 +52,19 @@ static void BM_LoadAllArt(benchmark::State& state) {
     double scale = static_cast<double>(state.range(0));
     auto platform = Platform::forTests(64, 64, scale);
     auto names = platform->art->symbolNames();
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         ArtLibrary library(platform->art->artDir(), scale);
         library.clearCache();
         for (const auto& n : names) benchmark::DoNotOptimize(library.symbol(n));
     }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["symbols"] = static_cast<double>(names.size());
-    state.counters["ms_per_symbol"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * names.size()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["wall_ms_per_symbol"] = ms / double(state.iterations() * names.size());
+    // The process's resident peak so far (run this benchmark alone for its own figure).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
 }
 BENCHMARK(BM_LoadAllArt)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/PlatformSetup.h"
 #include "app/Runtime.h"
@@ -24,7 +27,7 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
-        {"frame-ms", 1}, {"level", 1},
+        {"frame-ms", 1}, {"level", 1},   {"real-time", 0},
     };
     return g;
 }
@@ -156,6 +159,7 @@ public:
         const auto& n = cmd.numbers;
         if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
+        else if (cmd.op == "real-time") realTime_ = true;
         else if (cmd.op == "level") return openLevel(cmd);
         else if (cmd.op == "tap") tap(n[0], n[1]);
         else if (cmd.op == "press") pointer(PointerType::Press, n[0], n[1]);
@@ -175,8 +179,16 @@ public:
 private:
     bool quit() const { return platform_->device.quitRequested(); }
     void frame() {
+        if (realTime_) paceToRealTime();
         static_cast<ManualClock&>(*platform_->clock).advance(frameMs_);
         runtime_.step(frameMs_);
+    }
+    // Each frame lasts as long on the wall as on the virtual clock, so that a real peer
+    // (the test game server) answers within the game's own time-outs.
+    void paceToRealTime() {
+        auto now = std::chrono::steady_clock::now();
+        if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+        nextFrame_ = std::max(now, nextFrame_) + std::chrono::microseconds(static_cast<int64_t>(frameMs_ * 1000));
     }
     void frames(int64_t count) {
         for (int64_t i = 0; i < count && !quit(); ++i) frame();
@@ -230,6 +242,8 @@ private:
     std::unique_ptr<Platform> platform_;
     Runtime runtime_;
     double frameMs_ = 1000.0 / 60.0;
+    bool realTime_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
 };
 
 }  // namespace

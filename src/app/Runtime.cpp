@@ -41,7 +41,7 @@ bool Runtime::openLevel(int n, std::string* error) {
     root->removeMainMenu();
     root->removeLevel();
     root->addLevel(n, "start");
-    root->level->showButtons();
+    root->startPlayAtOnce();
     Log::write("LEVEL OPENED: " + std::to_string(n));
     return true;
 }

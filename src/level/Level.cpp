@@ -539,8 +539,15 @@ void Level::carsStep() {
 
 void Level::quake() {
     Random& rnd = *platform().random;
-    graphics->x = parentMC->levelX + 16 * rnd.next() - 8;
-    graphics->y = parentMC->levelY + 16 * rnd.next() - 8;
+    Point at{parentMC->levelX + 16 * rnd.next() - 8, 0};
+    at.y = parentMC->levelY + 16 * rnd.next() - 8;
+    // Whole device pixels: the shaken layers are then copied, never filtered.
+    if (DisplayObject* parent = graphics->parent()) {
+        Point screen = parent->localToGlobal(at);
+        at = parent->globalToLocal({std::round(screen.x), std::round(screen.y)});
+    }
+    graphics->x = at.x;
+    graphics->y = at.y;
 }
 
 }  // namespace kolvaro

@@ -318,7 +318,10 @@ void MapBuilder::drawPictures() {
     renderer.drawNode(*back, *level.backScreen, toPicture);
     level.bmpBlock = renderer.createBitmap(kMapWidth, kMapHeight);
     renderer.drawNode(*level.bmpBlock, *level.blockScreen, toPicture);
+    // The ground picture starts from the level's floor, so it is opaque and hides
+    // the floor under it when the screen is drawn.
     BitmapDataPtr ground = renderer.createBitmap(kMapWidth, kMapHeight);
+    renderer.drawNode(*ground, *platform.art->create("LevelMC"), toPicture);
     renderer.drawBitmapOnto(*ground, *back, Matrix{});
     renderer.drawBitmapOnto(*ground, *level.bmpBlock, Matrix{});
     back->dispose();

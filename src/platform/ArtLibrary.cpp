@@ -191,25 +191,25 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
                        " px in all)");
     }
     int w = std::max(1, static_cast<int>(pw)), h = std::max(1, static_cast<int>(ph));
-    cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Drawn straight into the picture's memory: cairo's ARGB32 is premultiplied,
+    // as the renderer works, and the picture's rows are whole 32-bit pixels.
+    PixelBuffer pixels(w, h);
+    cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.row(0)),
+                                                              CAIRO_FORMAT_ARGB32, w, h, pixels.stride() * 4);
     cairo_t* cr = cairo_create(cs);
     cairo_translate(cr, -px0, -py0);
     cairo_scale(cr, s, s);
     gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
     cairo_destroy(cr);
     g_object_unref(handle);
+    cairo_surface_flush(cs);
+    cairo_surface_destroy(cs);
     if (!ok) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
-        cairo_surface_destroy(cs);
         throw ArtError(where + ": librsvg cannot draw it: " + msg);
     }
-    cairo_surface_flush(cs);
-
-    // Cairo's ARGB32 is premultiplied, as the renderer works.
-    PixelBuffer pixels(w, h);
-    pixels.loadPremultiplied(cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs));
-    cairo_surface_destroy(cs);
+    pixels.changed();
     return {std::make_shared<Image>(std::move(pixels), s), {px0 / s, py0 / s, w / s, h / s},
             {x0, y0, ink.width, ink.height}};
 }

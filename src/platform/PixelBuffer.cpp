@@ -1,6 +1,7 @@
 #include "platform/PixelBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,51 @@ PixelBuffer::PixelBuffer(int width, int height)
 
 void PixelBuffer::fill(uint32_t premultiplied) {
     for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, premultiplied);
+    changed();
+}
+
+uint64_t PixelBuffer::newVersion() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+void PixelBuffer::changed() {
+    spansKnown_ = false;
+    version_ = newVersion();
+}
+
+uint32_t alphaWeight(double alpha) { return static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256)); }
+
+const std::vector<PixelBuffer::RowSpan>& PixelBuffer::spans() const {
+    if (spansKnown_) return spans_;
+    spans_.assign(static_cast<size_t>(height_), RowSpan{});
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* p = row(y);
+        RowSpan& span = spans_[static_cast<size_t>(y)];
+        int b = 0, e = width_;
+        while (b < e && p[b] == 0) ++b;
+        while (e > b && p[e - 1] == 0) --e;
+        span.begin = b;
+        span.end = e;
+        auto longestRun = [&](auto inRun, int& runBegin, int& runEnd) {
+            for (int x = b; x < e;) {
+                if (!inRun(p[x])) {
+                    ++x;
+                    continue;
+                }
+                int run = x;
+                while (x < e && inRun(p[x])) ++x;
+                if (x - run > runEnd - runBegin) {
+                    runBegin = run;
+                    runEnd = x;
+                }
+            }
+        };
+        longestRun([](uint32_t px) { return (px >> 24) == 255; }, span.opaqueBegin, span.opaqueEnd);
+        longestRun([](uint32_t px) { return px == 0; }, span.holeBegin, span.holeEnd);
+    }
+    spansKnown_ = true;
+    return spans_;
 }
 
 uint32_t PixelBuffer::straight(int x, int y) const {
@@ -32,11 +78,13 @@ void PixelBuffer::loadStraight(const void* pixels, int pitch) {
             out[x] = a == 255 ? p : (a << 24) | (pm((p >> 16) & 0xff) << 16) | (pm((p >> 8) & 0xff) << 8) | pm(p & 0xff);
         }
     }
+    changed();
 }
 
 void PixelBuffer::loadPremultiplied(const void* pixels, int pitch) {
     for (int y = 0; y < height_; ++y)
         std::memcpy(row(y), static_cast<const uint8_t*>(pixels) + y * pitch, static_cast<size_t>(width_) * 4);
+    changed();
 }
 
 void PixelBuffer::storeStraight(void* pixels, int pitch) const {
@@ -82,10 +130,39 @@ inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy)
 
 }  // namespace
 
+bool isWholePixelShift(const Matrix& m) {
+    return std::fabs(m.a - 1) < 1e-9 && std::fabs(m.d - 1) < 1e-9 && std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 &&
+           std::fabs(m.tx - std::round(m.tx)) < 1e-6 && std::fabs(m.ty - std::round(m.ty)) < 1e-6;
+}
+
+PixelBuffer PixelBuffer::withAlpha(double alpha) const {
+    PixelBuffer out(width_, height_);
+    uint32_t k = alphaWeight(alpha);
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* in = row(y);
+        uint32_t* o = out.row(y);
+        for (int x = 0; x < width_; ++x) o[x] = k == 256 ? in[x] : scale(in[x], k);
+    }
+    out.changed();
+    return out;
+}
+
+bool coversOpaquely(const PixelBuffer& source, const Matrix& m, double alpha, int targetWidth, int targetHeight) {
+    if (alpha < 1 || source.empty() || !isWholePixelShift(m)) return false;
+    int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+    if (oy > 0 || oy + source.height() < targetHeight) return false;
+    const auto& spans = source.spans();
+    for (int y = 0; y < targetHeight; ++y) {
+        const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];
+        if (span.opaqueBegin + ox > 0 || span.opaqueEnd + ox < targetWidth) return false;
+    }
+    return true;
+}
+
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, double alpha, int rowBegin,
                int rowEnd) {
     if (source.empty() || target.empty() || alpha <= 0) return;
-    uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+    uint32_t k = alphaWeight(alpha);
     int sw = source.width(), sh = source.height();
     Rect box = m.applyToRect({0, 0, double(sw), double(sh)});
     int y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(box.y))});
@@ -94,17 +171,40 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
     int bx1 = std::min(target.width(), static_cast<int>(std::ceil(box.right())));
     if (y0 >= y1 || bx0 >= bx1) return;
 
-    // An exact integer translation: a straight copy with blending.
-    if (std::fabs(m.a - 1) < 1e-9 && std::fabs(m.d - 1) < 1e-9 && std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 &&
-        std::fabs(m.tx - std::round(m.tx)) < 1e-6 && std::fabs(m.ty - std::round(m.ty)) < 1e-6) {
+    // An exact integer translation: rows copied, only their non-transparent
+    // pixels blended, opaque runs at full alpha copied as they are.
+    if (isWholePixelShift(m)) {
         int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+        const auto& spans = source.spans();
         for (int y = y0; y < y1; ++y) {
-            const uint32_t* src = source.row(y - oy);
+            const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];
+            int xs = std::max(bx0, span.begin + ox), xe = std::min(bx1, span.end + ox);
+            if (xs >= xe) continue;
+            const uint32_t* src = source.row(y - oy) - ox;
             uint32_t* dst = target.row(y);
-            for (int x = bx0; x < bx1; ++x) {
-                uint32_t s = src[x - ox];
-                if (k != 256) s = scale(s, k);
-                dst[x] = over(dst[x], s);
+            int cs = xe, ce = xe;  // the part copied as it is
+            if (k == 256) {
+                cs = std::clamp(span.opaqueBegin + ox, xs, xe);
+                ce = std::clamp(span.opaqueEnd + ox, cs, xe);
+                if (ce - cs < 8) cs = ce = xe;  // short runs are not worth the split
+            }
+            auto blend = [&](int from, int to) {
+                for (int x = from; x < to; ++x) {
+                    uint32_t s = src[x];
+                    if (!s) continue;
+                    if (k != 256) s = scale(s, k);
+                    dst[x] = over(dst[x], s);
+                }
+            };
+            if (ce > cs) {
+                blend(xs, cs);
+                std::memcpy(dst + cs, src + cs, static_cast<size_t>(ce - cs) * 4);
+                blend(ce, xe);
+            } else {
+                // Around the row's transparent hole.
+                int hs = std::clamp(span.holeBegin + ox, xs, xe), he = std::clamp(span.holeEnd + ox, hs, xe);
+                blend(xs, hs);
+                blend(he, xe);
             }
         }
         return;
@@ -114,6 +214,8 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
     if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;  // degenerate: nothing to draw
     const uint32_t* base = source.row(0);
     int stride = source.stride();
+    const bool axisAligned = std::fabs(inv.b) < 1e-12 && std::fabs(inv.c) < 1e-12;
+    const auto& spans = source.spans();
     // Samples whose 2 x 2 footprint touches the picture: from -1 to the size (the border is transparent).
     const double lo = -1.0, hiX = sw, hiY = sh;
     const double step = 65536.0;
@@ -136,6 +238,21 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
         };
         clip(sx0, inv.a, hiX);
         clip(sy0, inv.b, hiY);
+        if (axisAligned && t0 < t1) {
+            // Only the columns where the two source rows this row samples hold anything.
+            int iy = static_cast<int>(std::floor(sy0));
+            int b = sw, e = 0;
+            for (int r : {iy, iy + 1}) {
+                if (r < 0 || r >= sh) continue;
+                const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(r)];
+                if (span.begin < span.end) {
+                    b = std::min(b, span.begin);
+                    e = std::max(e, span.end);
+                }
+            }
+            if (b >= e) continue;
+            clip(sx0 - (b - 1), inv.a, e - (b - 1));
+        }
         if (t0 >= t1) continue;
         int xs = bx0 + static_cast<int>(t0), xe = bx0 + static_cast<int>(t1);
         auto fx = static_cast<int64_t>((sx0 + inv.a * t0) * step), fy = static_cast<int64_t>((sy0 + inv.b * t0) * step);

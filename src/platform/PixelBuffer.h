@@ -32,16 +32,49 @@ public:
     // Writes straight-alpha ARGB rows (for PNG files and readback).
     void storeStraight(void* pixels, int pitch) const;
 
+    // What each row holds, so drawing can skip what changes no pixel: its
+    // non-transparent pixels lie in [begin, end), [opaqueBegin, opaqueEnd) is its
+    // longest run of opaque pixels and [holeBegin, holeEnd) its longest run of
+    // transparent ones inside [begin, end) (empty runs: begin == end).
+    struct RowSpan {
+        int begin = 0, end = 0;
+        int opaqueBegin = 0, opaqueEnd = 0;
+        int holeBegin = 0, holeEnd = 0;
+    };
+    // Measured on first use after a change; whoever writes pixels through row()
+    // calls changed(). Not for use while other threads draw from this picture.
+    const std::vector<RowSpan>& spans() const;
+    void changed();
+    // Differs between pictures and after every change (copies share it).
+    uint64_t version() const { return version_; }
+    // A copy with every pixel scaled by the alpha, as drawing at that alpha does.
+    PixelBuffer withAlpha(double alpha) const;
+
 private:
     int width_ = 0, height_ = 0, stride_ = 0;
     std::vector<uint32_t> data_;
+    mutable std::vector<RowSpan> spans_;
+    mutable bool spansKnown_ = false;
+    uint64_t version_ = newVersion();
+    static uint64_t newVersion();
 };
+
+// Whether a matrix only moves by whole pixels.
+bool isWholePixelShift(const Matrix& m);
+// The fixed-point alpha (out of 256) drawing uses for an alpha in [0, 1].
+uint32_t alphaWeight(double alpha);
 
 // Draws `source` into `target` through `sourceToTarget` (source pixel space to
 // target pixel space) with a global alpha, premultiplied "over" blending and
 // bilinear filtering; an integer translation copies pixels exactly.
-// Only target rows in [rowBegin, rowEnd) are touched.
+// Only target rows in [rowBegin, rowEnd) are touched. The source's spans() must
+// be known (measured) before threads draw from it.
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& sourceToTarget, double alpha,
                int rowBegin, int rowEnd);
+
+// Whether drawing `source` through the matrix at the alpha covers every pixel of
+// a target of the given size with opaque pixels (what lies under it cannot show).
+bool coversOpaquely(const PixelBuffer& source, const Matrix& sourceToTarget, double alpha, int targetWidth,
+                    int targetHeight);
 
 }  // namespace kolvaro

@@ -13,19 +13,17 @@ namespace kolvaro {
 namespace {
 // Bands are at least this many rows, so small targets are drawn on one thread.
 constexpr int kMinBandRows = 48;
+constexpr unsigned kMaxBandThreads = 8;
+// Translucent pictures this large are scaled by their alpha once, not every frame.
+constexpr int kPreparedMinPixels = 256 * 256;
 }  // namespace
 
 Renderer::Renderer(int width, int height, double artScale) : screen_(width, height), artScale_(artScale) {
-    startWorkers();
+    startWorkers(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBandThreads));
 }
 
 Renderer::~Renderer() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : workers_) t.join();
+    stopWorkers();
     if (frame_) SDL_DestroyTexture(frame_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
 }
@@ -60,11 +58,25 @@ void Renderer::resize(int width, int height) {
     frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
-void Renderer::startWorkers() {
-    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+void Renderer::setBandThreads(int threads) {
+    stopWorkers();
+    startWorkers(static_cast<unsigned>(std::clamp(threads, 1, int(kMaxBandThreads))));
+}
+
+void Renderer::stopWorkers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+    workers_.clear();
+    stopping_ = false;
+}
+
+void Renderer::startWorkers(unsigned n) {
     for (unsigned i = 1; i < n; ++i) {
-        workers_.emplace_back([this, i, n] {
-            uint64_t seen = 0;
+        workers_.emplace_back([this, i, n, seen = generation_]() mutable {
             while (true) {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
@@ -74,7 +86,8 @@ void Renderer::startWorkers() {
                 int rows = screen_.height();
                 int band = std::max(kMinBandRows, (rows + int(n) - 1) / int(n));
                 int y0 = int(i) * band, y1 = std::min(rows, y0 + band);
-                for (const auto& c : commands_) composite(screen_, *c.pixels, c.matrix, c.alpha, y0, y1);
+                for (size_t c = firstCommand_; c < commands_.size(); ++c)
+                    composite(screen_, *commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, y0, y1);
                 lock.lock();
                 if (--pending_ == 0) done_.notify_one();
             }
@@ -87,20 +100,31 @@ void Renderer::drawBands() {
     int n = static_cast<int>(workers_.size()) + 1;
     int rows = screen_.height();
     int band = std::max(kMinBandRows, (rows + n - 1) / n);
+    // Nothing under the last picture that covers the whole screen opaquely can
+    // show, not even the clear colour.
+    firstCommand_ = 0;
+    bool covered = false;
+    for (size_t c = commands_.size(); c-- > 0 && !covered;)
+        if (coversOpaquely(*commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, screen_.width(), rows)) {
+            firstCommand_ = c;
+            covered = true;
+        }
+    if (!covered) screen_.fill(clearRgb_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = static_cast<int>(workers_.size());
         ++generation_;
     }
     wake_.notify_all();
-    for (const auto& c : commands_) composite(screen_, *c.pixels, c.matrix, c.alpha, 0, std::min(rows, band));
+    for (size_t c = firstCommand_; c < commands_.size(); ++c)
+        composite(screen_, *commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, 0, std::min(rows, band));
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     commands_.clear();
 }
 
 void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
-    screen_.fill(0xff000000u | (clearRgb & 0xffffffu));
+    clearRgb_ = 0xff000000u | (clearRgb & 0xffffffu);
     target_ = &screen_;
     base_ = Matrix{};
     recording_ = true;
@@ -108,6 +132,8 @@ void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
     recording_ = false;
     drawBands();
     target_ = nullptr;
+    std::erase_if(prepared_, [&](const auto& entry) { return entry.second.lastFrame != frameNumber_; });
+    ++frameNumber_;
     if (sdl_ && frame_) {
         void* pixels = nullptr;
         int pitch = 0;
@@ -138,6 +164,7 @@ void Renderer::withTarget(BitmapData& target, const std::function<void()>& draw)
     base_ = Matrix::scaling(target.scale(), target.scale());
     recording_ = false;  // bitmaps are drawn at once, on this thread
     draw();
+    target.pixels().changed();
     target_ = previousTarget;
     base_ = previousBase;
     recording_ = previousRecording;
@@ -192,6 +219,16 @@ bool Renderer::saveScreenPng(const std::string& path, std::string* error) const 
     return savePng(screen_, path, error);
 }
 
+// A large translucent picture drawn every frame (the level's vignette) is
+// scaled by its alpha once and kept while frames keep drawing it.
+const PixelBuffer& Renderer::preparedWithAlpha(const PixelBuffer& pixels, double alpha) {
+    auto key = std::make_pair(pixels.version(), alphaWeight(alpha));
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) it = prepared_.emplace(key, Prepared{pixels.withAlpha(alpha), 0}).first;
+    it->second.lastFrame = frameNumber_;
+    return it->second.pixels;
+}
+
 void Renderer::drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha) {
     drawPixels(image.pixels(), area, world, alpha);
 }
@@ -207,8 +244,17 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
                     Matrix::scaling(area.width / pixels.width(), area.height / pixels.height());
     Matrix m = base_ * world * toArea;
     ++drawCalls_;
-    if (recording_) commands_.push_back({&pixels, m, alpha});
-    else composite(*target_, pixels, m, alpha, 0, target_->height());
+    if (!recording_) {
+        composite(*target_, pixels, m, alpha, 0, target_->height());
+        return;
+    }
+    const PixelBuffer* source = &pixels;
+    if (alphaWeight(alpha) < 256 && isWholePixelShift(m) && pixels.width() * pixels.height() >= kPreparedMinPixels) {
+        source = &preparedWithAlpha(pixels, alpha);
+        alpha = 1;
+    }
+    source->spans();  // measured here, before band threads read them
+    commands_.push_back({source, m, alpha});
 }
 
 }  // namespace kolvaro

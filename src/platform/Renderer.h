@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,12 +78,17 @@ public:
     void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
 
     uint64_t drawCalls() const { return drawCalls_; }
+    // Threads that draw a frame of the screen in bands (1: this thread only).
+    int bandThreads() const { return static_cast<int>(workers_.size()) + 1; }
+    void setBandThreads(int threads);
 
 private:
     Renderer(int width, int height, double artScale);
-    void startWorkers();
+    void startWorkers(unsigned threads);
+    void stopWorkers();
     void withTarget(BitmapData& target, const std::function<void()>& draw);
     void drawBands();
+    const PixelBuffer& preparedWithAlpha(const PixelBuffer& pixels, double alpha);
 
     PixelBuffer screen_;
     double artScale_;
@@ -95,6 +101,14 @@ private:
         double alpha;
     };
     std::vector<Command> commands_;
+    size_t firstCommand_ = 0;
+    uint32_t clearRgb_ = 0xff000000u;
+    struct Prepared {
+        PixelBuffer pixels;
+        uint64_t lastFrame;
+    };
+    std::map<std::pair<uint64_t, uint32_t>, Prepared> prepared_;  // by (picture version, alpha)
+    uint64_t frameNumber_ = 0;  // commands before it are hidden under an opaque one
     uint64_t drawCalls_ = 0;
 
     // Band workers.

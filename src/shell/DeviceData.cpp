@@ -1,20 +1,209 @@
 #include "shell/DeviceData.h"
 
+#include "net/ServerConnect.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Base64.h"
 #include "shell/Main.h"
+#include "shell/SaveRecord.h"
+#include "social/FacebookConnect.h"
 
 namespace kolvaro {
 
-DeviceData::DeviceData(Main& root) : root_(root) {}
+using nlohmann::json;
 
-void DeviceData::load(bool onLoad) {
-    Log::write(onLoad ? "NO SAVE FILE: FIRST START" : "NO SAVE FILE");
+namespace {
+
+json parseRecord(const std::string& text) { return json::parse(text, nullptr, false); }
+
+bool ownedBy(const json& record, const std::string& identity) {
+    auto it = record.find("socialId");
+    return it != record.end() && it->is_string() && it->get_ref<const std::string&>() == identity;
 }
 
-void DeviceData::save() { Log::write("SAVE SKIPPED"); }
+// The record as logged: device ids shortened like every other log line.
+std::string loggable(json record) {
+    for (const char* key : {"deviceID", "deviceId"})
+        if (auto it = record.find(key); it != record.end() && it->is_string())
+            *it = Log::redact(it->get<std::string>());
+    return record.dump();
+}
 
-void DeviceData::createNewUser() {}
+}  // namespace
 
-void DeviceData::showInfo(const nlohmann::json&) { (void)root_; }
+DeviceData::DeviceData(Main& root) : root_(root) {}
+
+std::optional<std::string> DeviceData::encodeFile(const std::string& text) {
+    if (text.size() > kMaxText) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size() + 2);
+    bytes.push_back(static_cast<char>(text.size() >> 8));
+    bytes.push_back(static_cast<char>(text.size() & 0xff));
+    return bytes + text;
+}
+
+std::optional<std::string> DeviceData::decodeFile(const std::string& bytes, std::string& problem) {
+    if (bytes.size() < 2) {
+        problem = "the file is shorter than its length field";
+        return std::nullopt;
+    }
+    size_t count = (static_cast<size_t>(static_cast<uint8_t>(bytes[0])) << 8) | static_cast<uint8_t>(bytes[1]);
+    if (bytes.size() - 2 != count) {
+        problem = "the file holds " + std::to_string(bytes.size() - 2) + " bytes of text, its length field says " +
+                  std::to_string(count);
+        return std::nullopt;
+    }
+    return bytes.substr(2);
+}
+
+void DeviceData::load(bool onLoad) {
+    // After a login what was bought or played since the last save is written
+    // first, under the identity it was played as, so the load loses nothing.
+    if (!onLoad && lastIdentity_) {
+        std::string next = root_.socialID;
+        root_.socialID = *lastIdentity_;
+        save();
+        root_.socialID = next;
+    }
+
+    Storage& storage = *root_.platform_.storage;
+    auto bytes = storage.read(kFileName);
+    if (!bytes) {
+        Log::write("FIRST LOAD");
+        createNewUser();
+        lastIdentity_ = root_.socialID;
+        return;
+    }
+    std::string problem;
+    auto text = decodeFile(*bytes, problem);
+    json file = text ? json::parse(*text, nullptr, false) : json();
+    if (text && (file.is_discarded() || !file.is_object())) problem = "the text is not a JSON object";
+    else if (text && !(file.contains("usersArray") && file["usersArray"].is_array()))
+        problem = "the file holds no list of user records";
+    if (!problem.empty()) return markDamaged(problem);
+
+    root_.usersArray.clear();
+    for (const json& record : file["usersArray"]) root_.usersArray.push_back(record.dump());
+    if (onLoad) {
+        auto it = file.find("socialId");
+        if (it != file.end() && it->is_string()) root_.socialID = it->get<std::string>();
+    }
+    applyRecords();
+
+    if (onLoad && root_.facebookConnect && root_.facebookConnect->authenticated())
+        root_.facebookConnect->showInfo([this](const json& info) { showInfo(info); });
+}
+
+// Applies every record of the current identity in list order, each one whole
+// or not at all; with none, the identity gets its record by a save.
+void DeviceData::applyRecords() {
+    const std::string identity = root_.socialID;
+    bool owned = false;
+    std::optional<std::string> problem;
+    for (const std::string& text : root_.usersArray) {
+        json record = parseRecord(text);
+        if (!ownedBy(record, identity)) continue;
+        owned = true;
+        SavedProgress progress = SavedProgress::of(root_);
+        if (auto bad = progress.read(record)) {
+            problem = bad;
+            continue;
+        }
+        progress.applyTo(root_);
+    }
+    lastIdentity_ = identity;
+    if (problem) markDamaged(*problem);
+    if (!owned) save();
+}
+
+// Logs the problem and moves the file aside, so the next save cannot
+// overwrite what a damaged file still holds.
+void DeviceData::markDamaged(const std::string& problem) {
+    Log::write("ERROR: " + json(problem).dump());
+    std::string aside = root_.platform_.storage->keepAside(kFileName);
+    if (!aside.empty()) Log::write("SAVE FILE KEPT AS " + aside);
+    // Nothing of this file can be trusted: play goes on as on a first start,
+    // and the next save writes the root's state into a record of its own.
+    if (lastIdentity_) return;
+    bool owned = false;
+    for (const std::string& text : root_.usersArray) owned = owned || ownedBy(parseRecord(text), root_.socialID);
+    if (!owned) createNewUser();
+    lastIdentity_ = root_.socialID;
+}
+
+std::string DeviceData::queueText() const {
+    // Until the connection exists its queue is the one the save file brought.
+    if (!root_.serverConnect) return root_.collectBytesString;
+    return base64Encode(root_.serverConnect->collectBytes);
+}
+
+void DeviceData::save() {
+    const std::string identity = root_.socialID;
+    SavedProgress progress = SavedProgress::of(root_);
+    progress.collectBytesString = queueText();
+
+    std::vector<json> records;
+    for (const std::string& text : root_.usersArray) {
+        json record = parseRecord(text);
+        if (record.is_object()) records.push_back(std::move(record));
+    }
+    std::optional<size_t> last;  // the last record written, for the log
+    auto writeOwnedBy = [&](const std::string& owner) {
+        for (size_t i = 0; i < records.size(); ++i)
+            if (ownedBy(records[i], owner)) {
+                progress.writeTo(records[i]);
+                last = i;
+            }
+    };
+    writeOwnedBy(identity);
+    if (!last) {
+        // Takeover: the device records, with what was played under them, go to the new identity.
+        writeOwnedBy("device");
+        records.push_back(freshRecord(root_.deviceID));
+    }
+
+    root_.usersArray.clear();
+    for (const json& record : records) root_.usersArray.push_back(record.dump());
+    lastIdentity_ = identity;
+
+    json file = {{"socialId", identity}, {"usersArray", records}};
+    std::string text = file.dump();
+    auto bytes = encodeFile(text);
+    if (!bytes) {
+        Log::write("SAVE REFUSED: the save text has " + std::to_string(text.size()) + " bytes, more than " +
+                   std::to_string(kMaxText) + "; the last save stays");
+        return;
+    }
+    std::string error;
+    if (!root_.platform_.storage->write(kFileName, *bytes, &error)) {
+        Log::write("SAVE FAILED: " + error);
+        return;
+    }
+    Log::write("SAVED: " + loggable(records[last.value_or(0)]));
+}
+
+void DeviceData::restoreQueue() {
+    if (root_.collectBytesString.empty() || !root_.serverConnect) return;
+    auto bytes = base64Decode(root_.collectBytesString);
+    if (!bytes) {
+        Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
+        return;
+    }
+    // The connection keeps only the complete result and payment report frames.
+    root_.serverConnect->updateCollectBytes(*bytes);
+}
+
+void DeviceData::createNewUser() { root_.usersArray.push_back(freshRecord(root_.deviceID).dump()); }
+
+void DeviceData::showInfo(const json& info) {
+    if (!info.is_object() || !info.contains("id") || !info["id"].is_string()) return;
+    std::string id = info["id"].get<std::string>();
+    if (id == root_.socialID) return;
+    root_.socialID = id;
+    auto name = info.find("name");
+    root_.socialName = name != info.end() && name->is_string() ? name->get<std::string>() : "";
+    if (root_.serverConnect) root_.serverConnect->connect(root_.serverIP, root_.serverPort);
+    load(false);
+}
 
 }  // namespace kolvaro

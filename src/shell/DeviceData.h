@@ -1,24 +1,55 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 namespace kolvaro {
 
 class Main;
 
-// The save keeper. This version finds no save and writes none: the root keeps
-// its first-start values.
+// The save keeper: the player's progress in one file of the app's private
+// storage, one user record per player identity that has played here (the
+// device "device" and each Facebook id) and the identity current at the last
+// save. It reads and writes the root's fields directly.
+//
+// The file is a 2-byte big-endian length and that many bytes of JSON text.
+// It is replaced atomically; a file that cannot be read back is moved aside
+// before anything overwrites it.
 class DeviceData {
 public:
+    static constexpr const char* kFileName = "quirvaneTest.dat";
+    static constexpr size_t kMaxText = 65535;
+
     explicit DeviceData(Main& root);
 
+    // Reads the file: `onLoad` at start-up (the identity of the last save
+    // becomes current), false after a Facebook login.
     void load(bool onLoad);
+    // Writes the root's state into the current identity's records, giving the
+    // device records to a new identity first, and replaces the file.
     void save();
+    // Appends a fresh device record.
     void createNewUser();
+    // Hands the offline queue the save file brought to the new connection:
+    // only its complete result and payment frames.
+    void restoreQueue();
+    // Profile answer: a new id becomes the identity, reconnects and loads.
     void showInfo(const nlohmann::json& info);
 
+    // The file as written: the count, then the text. Nothing when the text is too long.
+    static std::optional<std::string> encodeFile(const std::string& text);
+    // The JSON text of a file, or the reason it cannot be read.
+    static std::optional<std::string> decodeFile(const std::string& bytes, std::string& problem);
+
 private:
+    void applyRecords();
+    void markDamaged(const std::string& problem);
+    std::string queueText() const;
+
     Main& root_;
+    std::optional<std::string> lastIdentity_;  // the identity the records were last loaded or saved under
 };
 
 }  // namespace kolvaro

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -17,7 +18,6 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Base64.h"
 #include "shell/DeviceData.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
@@ -25,6 +25,7 @@
 #include "social/FacebookConnect.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
+#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 
@@ -121,24 +122,28 @@ void Main::refit() {
 void Main::update() {
     refit();
 
-    // 1, 2. Reconnect timer, request time-outs and the socket.
     serverStep();
 
-    // 3. Lives.
+    checkLivesTimer();
     heartUpdate();
-
-    // 4, 5. Frame time, factor and the running average.
     frameTime();
 
-    // 6. Level step.
     if (levelOnStage && !pause && levelStep && levelStep->levelReady()) levelStep->update();
+    updateOpenScreens();
 
-    // 7. Open screens.
-    if (mainMenuOnStage_ && mainMenu_) mainMenu_->update();
-
-    // 8, 9. Screen fade and sparkles.
     faderStep();
     starFxStep();
+
+    // What this frame's code closed is destroyed now that none of it runs any more.
+    retired_.clear();
+}
+
+void Main::updateOpenScreens() {
+    if (chooseBoosterWindow) chooseBoosterWindow->update();
+    if (heartsWindow) heartsWindow->timerUpdate(heartTime - static_cast<double>(now()));
+    if (levelWindow) levelWindow->update();
+    if (levelMenu) levelMenu->update();
+    if (mainMenuOnStage_ && mainMenu_) mainMenu_->update();
 }
 
 void Main::heartUpdate() {
@@ -146,9 +151,10 @@ void Main::heartUpdate() {
     if (t > heartTime && heart < heartMax) {
         ++heart;
         heartTime = t + heartTimer;
-        // The level map refreshes its lives display here once it exists.
+        if (levelMenu) levelMenu->heartUpdate();
     }
     if (heart >= heartMax) heartTime = t + heartTimer;
+    if (levelMenu) levelMenu->timerUpdate(heartTime - t);
 }
 
 void Main::frameTime() {
@@ -171,8 +177,10 @@ void Main::frameTime() {
 
 // ---------------------------------------------------------------- lives
 
-void Main::heartCatchUp() {
-    // Saved values are checked first, so nothing below can loop long or overflow.
+// Lives, their ceiling and the timer held to values the count can work with.
+// Run at start-up and every frame, so a clock turned back or a value changed
+// later is repaired as well.
+void Main::checkLivesTimer() {
     heart = std::clamp(heart, 0, 999);
     heartMax = std::clamp(heartMax, 1, 99);
     if (!std::isfinite(heartTimer) || heartTimer < 1) heartTimer = 1200;
@@ -180,6 +188,12 @@ void Main::heartCatchUp() {
     if (!std::isfinite(heartTime)) heartTime = nowS + heartTimer;
     // A next life due further ahead than one period (the clock was turned back).
     if (heartTime > nowS + heartTimer) heartTime = nowS + heartTimer;
+}
+
+void Main::heartCatchUp() {
+    // Saved values are checked first, so nothing below can loop long or overflow.
+    checkLivesTimer();
+    double nowS = static_cast<double>(now());
 
     // Each whole period beyond the first that has passed since heartTime gives a life,
     // up to the ceiling; one more period past the ceiling stops the count and sets heartTime.
@@ -290,7 +304,12 @@ void Main::processXML(bool ok, const std::string& text) {
 
 std::string Main::text(const std::string& key) const {
     if (!textXML || key.empty()) return "";
-    return textXML->child("xml").child(lang.c_str()).child(key.c_str()).text().get();
+    std::string_view text = textXML->child("xml").child(lang.c_str()).child(key.c_str()).text().get();
+    // The file's layout puts line breaks and indents around the texts.
+    const char* space = " \t\r\n";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
 void Main::verticalAlignTextField(TextField& field) {

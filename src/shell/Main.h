@@ -200,16 +200,28 @@ public:
     std::vector<BitmapDataPtr> shadowSpriteArray;
     BitmapDataPtr starBitmap;
 
-    // --- screens, level and effects
+    // --- screens, level and effects: one field per kind, empty while the kind is closed
     std::shared_ptr<Level> level;
     std::unique_ptr<LevelStep> levelStep;  // set together with `level`
     std::shared_ptr<TouchScreen> touchScreen;  // the touch layer over the level
     std::shared_ptr<LevelMenu> levelMenu;
     bool menuOnStage = false;
+    std::shared_ptr<TutorialWindow> tutorialWindow;
     std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
+    std::shared_ptr<FriendsBox> friendsBox;
     std::shared_ptr<LevelWindow> levelWindow;
+    std::shared_ptr<PauseWindow> pauseWindow;
+    std::shared_ptr<ShopMenu> shopMenu;
     std::shared_ptr<SmallWindow> smallWindow;
+    std::shared_ptr<RateWindow> rateWindow;
+    std::shared_ptr<ExitWindow> exitWindow;
     std::shared_ptr<RulesWindow> rulesWindow;
+    std::shared_ptr<BoostersWindow> boostersWindow;
+    std::shared_ptr<HeartsWindow> heartsWindow;
+    std::shared_ptr<HeartsWindowSmall> heartsWindowSmall;
+    std::shared_ptr<FbPresentWindow> fbPresentWindow;
+    std::shared_ptr<FbInviteWindow> fbInviteWindow;
+    std::shared_ptr<FbGetPresentWindow> fbGetPresentWindow;
     DisplayObject::Ptr buttonScreen, buttonBackScreen;
     std::vector<StarFx> starFxArray;
 
@@ -249,12 +261,13 @@ public:
     void shadowCash(std::vector<BitmapDataPtr>& list);
     static void verticalAlignTextField(TextField& field);
 
-    // --- screens and windows (the screens come with their own code)
+    // --- screens and windows: opened and closed only through these pairs
     void addMainMenu();
     void removeMainMenu();
     void addLevelMenu(double packNumber, double levelNumber);
     void removeLevelMenu();
     void updateLevelMenuButtons();
+    // A level number outside 1..48 is refused (logged, nothing changes).
     void addLevel(double levelNumber, const std::string& startEvent = "");
     void removeLevel();
     void addFbWindow(bool restartAction = false);
@@ -274,6 +287,7 @@ public:
     void removeSmallWindow();
     void addRateWindow();
     void removeRateWindow();
+    void addExitWindow();
     void removeExitWindow();
     void addRulesWindow();
     void removeRulesWindow();
@@ -289,12 +303,19 @@ public:
     void removeFbInviteWindow();
     void addFbGetPresentWindow();
     void removeFbGetPresentWindow();
+    // Starts play of the open level at once, closing its tutorial page or
+    // pre-level window (the runner's `level N`).
+    void startPlayAtOnce();
+    // The tutorial page's last Start: the page slides out and play starts.
     void swapWindow();
     void removeFx();
+    // One result star of the open result window: angle in degrees, delay in seconds.
     void starFall(double xx, double yy, double angle, double delay);
     void addFader();
     // Makes one sparkle on the root's node and appends it to starFxArray.
     void addStarFx(double x, double y, double direction, double rotation, double scale);
+    // Ends the application at once.
+    void exitGame();
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
@@ -332,6 +353,9 @@ public:
     int faderCounter() const { return faderCounter_; }
     const DisplayObject::Ptr& fader() const { return fader_; }
     size_t windowFaders() const { return faderArray_.size(); }
+    const DisplayObject::Ptr& windowFader(size_t i) const { return faderArray_.at(i).node; }
+    const std::vector<DisplayObject::Ptr>& starBigArray() const { return starBigArray_; }
+    const std::vector<DisplayObject::Ptr>& starShineArray() const { return starShineArray_; }
     bool started() const { return started_; }
 
 private:
@@ -352,20 +376,37 @@ private:
     void buildBitmapCaches();
     void takeNotifications();
 
+    // A window backdrop and the window it lies under: a window takes away only its own.
+    struct WindowFader {
+        DisplayObject::Ptr node;
+        const void* owner;
+    };
+    template <class W>
+    void openWindow(std::shared_ptr<W>& field, std::shared_ptr<W> window);
+    template <class W>
+    bool closeWindow(std::shared_ptr<W>& field);
+    void placeSliding(const DisplayObject::Ptr& node, double x, double y, std::function<void()> onStart);
+    DisplayObject::Ptr snapshotHolder(DisplayObject& page);
+    void closeTutorialWindow();
+    void afterSocialWindow();
     void addTutorialWindow();
-    void addWindowFader();
-    void removeWindowFader();
-    void addExitWindow();
+    void addWindowFader(const void* owner);
+    void removeWindowFader(const void* owner);
+    void handOverWindowFader(const void* from, const void* to);
+    // Keeps a closed screen or window alive until the end of the frame, so code of
+    // it that is still running (a button's handler, a tween's callback) is safe.
+    void retire(std::shared_ptr<void> closed) { retired_.push_back(std::move(closed)); }
+    void checkLivesTimer();
     void heartUpdate();
     void frameTime();
     void makeServerConnection();
-    void restoreOfflineQueue();
     void serverStep();
     void requestTimeouts();
     void refreshFunds();
     void startStore();
     void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
     void paymentAnswered(const ServerEvent& event);
+    void updateOpenScreens();
     void faderStep();
     void starFxStep();
     void cancelNotifications();
@@ -383,7 +424,9 @@ private:
     std::vector<int> handlers_;
     std::shared_ptr<MainMenu> mainMenu_;
     bool mainMenuOnStage_ = false;
-    std::vector<DisplayObject::Ptr> faderArray_;
+    std::vector<WindowFader> faderArray_;
+    std::vector<std::shared_ptr<void>> retired_;
+    DisplayObject::Ptr tutorialHolder_;  // the tutorial page's picture while it slides
     DisplayObject::Ptr fader_;
     bool faderOnStage_ = false;
     int faderCounter_ = 0;

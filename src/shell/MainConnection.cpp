@@ -48,14 +48,6 @@ void Main::makeServerConnection() {
     starPurchases = std::make_unique<StarPurchases>(*this);
 }
 
-void Main::restoreOfflineQueue() {
-    if (collectBytesString.empty()) return;
-    if (auto bytes = base64Decode(collectBytesString))
-        serverConnect->updateCollectBytes(*bytes);
-    else
-        Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
-}
-
 // ---------------------------------------------------------------- per frame
 
 void Main::serverStep() {
@@ -86,13 +78,14 @@ void Main::requestTimeouts() {
 }
 
 void Main::socketClose() {
+    // The dialog starts an attempt of its own as it opens; that one is left to run.
     if (login) addSmallWindow("internet");
     Log::write("SOCKET CLOSE");
-    // Also an attempt still opening is given up: the next frame starts a fresh one.
-    if (serverConnect) serverConnect->socketClose();
+    if (serverConnect && serverConnect->socketConnect()) serverConnect->socketClose();
     serverUpdateTimer = kReconnectFrames;
     login = false;
     checkConnect.clear();
+    if (starPurchases) starPurchases->dropAll();
 }
 
 void Main::onDisconnect() { login = false; }

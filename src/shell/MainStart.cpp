@@ -3,11 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/Levels.h"
-#include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/Platform.h"
-#include "shell/Base64.h"
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/RatePage.h"
@@ -157,7 +155,7 @@ void Main::setFirstStartDefaults() {
 // The game-server connection, with the offline queue the save file kept.
 void Main::openServerConnection() {
     makeServerConnection();
-    restoreOfflineQueue();
+    deviceData->restoreQueue();
 }
 
 // The first-day sale ends after a day; one more start of the app.

@@ -1,9 +1,11 @@
-// The root's screens and windows: adding and removing them, the window
-// backdrops, the screen fade and the result-star sparkles.
+// The root's screens: the title screen, the level map and the level with its
+// layers, the window backdrops, the screen fade, and the result stars with
+// their sparkles. The windows are in WindowManager.cpp.
 #include <cmath>
 
 #include "level/Level.h"
 #include "level/TouchScreen.h"
+#include "levels/LevelData.h"
 #include "platform/Bitmap.h"
 #include "platform/Clip.h"
 #include "platform/Log.h"
@@ -11,12 +13,16 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "ui/MainMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
+#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 
-// ---------------------------------------------------------------- screen fade and sparkles
+namespace {
+// Effects are only seen: taps go through them to the cars and buttons below.
+void seeThrough(DisplayObject& node) { node.mouseEnabled = node.mouseChildren = false; }
+}  // namespace
+
+// ---------------------------------------------------------------- screen fade
 
 void Main::addFader() {
     if (fader_) fader_->removeFromParent();
@@ -24,6 +30,9 @@ void Main::addFader() {
     fader_->x = levelX;
     fader_->y = levelY;
     fader_->alpha = 1;
+    // The fade only hides the change of screen: it takes no taps, so the new
+    // screen's buttons work while it fades.
+    seeThrough(*fader_);
     addChild(fader_);
     faderOnStage_ = true;
     faderCounter_ = 10;
@@ -39,21 +48,39 @@ void Main::faderStep() {
     }
 }
 
-void Main::addWindowFader() {
+// ---------------------------------------------------------------- window backdrops
+
+// A backdrop takes the taps meant for what lies under its window.
+void Main::addWindowFader(const void* owner) {
     auto backdrop = platform_.art->create("FaderMC");
     backdrop->x = levelX;
     backdrop->y = levelY;
     backdrop->alpha = 0;
     addChild(backdrop);
-    faderArray_.push_back(backdrop);
+    faderArray_.push_back({backdrop, owner});
     platform_.tweens.to(backdrop, 0.75, {{TweenProp::Alpha, 0.5}});
 }
 
-void Main::removeWindowFader() {
-    if (faderArray_.empty()) return;
-    faderArray_.back()->removeFromParent();
-    faderArray_.pop_back();
+void Main::removeWindowFader(const void* owner) {
+    for (auto it = faderArray_.rbegin(); it != faderArray_.rend(); ++it) {
+        if (it->owner != owner) continue;
+        it->node->removeFromParent();
+        faderArray_.erase(std::next(it).base());
+        return;
+    }
 }
+
+// A window that replaces one of its kind keeps the shown backdrop, which does not fade in again.
+void Main::handOverWindowFader(const void* from, const void* to) {
+    for (auto it = faderArray_.rbegin(); it != faderArray_.rend(); ++it)
+        if (it->owner == from) {
+            it->owner = to;
+            return;
+        }
+    addWindowFader(to);
+}
+
+// ---------------------------------------------------------------- sparkles and result stars
 
 void Main::addStarFx(double x, double y, double direction, double rotation, double scale) {
     auto holder = make<DisplayObject>();
@@ -64,7 +91,7 @@ void Main::addStarFx(double x, double y, double direction, double rotation, doub
     holder->y = y;
     holder->rotation = rotation;
     holder->scaleX = holder->scaleY = scale;
-    holder->mouseEnabled = holder->mouseChildren = false;
+    seeThrough(*holder);
     addChild(holder);
     starFxArray.push_back({holder, direction});
 }
@@ -95,12 +122,53 @@ void Main::removeFx() {
     starFxArray.clear();
 }
 
-void Main::starFall(double, double, double, double) {
-    // Result stars belong to the result window, which comes with its screen.
+void Main::starFall(double xx, double yy, double angle, double delay) {
     if (!levelWindow) return;
+    xx += levelWindow->graphics->x - levelX;
+
+    auto star = platform_.art->create("StarBigMC");
+    star->rotation = angle;
+    star->x = xx;
+    star->y = yy;
+    star->scaleX = star->scaleY = 0.35;
+    star->alpha = 0;
+    seeThrough(*star);
+    starBigArray_.push_back(star);
+    addChild(star);
+
+    // The ding, the shine and the sparkles belong to the window the star was shown for.
+    std::weak_ptr<LevelWindow> shownFor = levelWindow;
+    std::weak_ptr<DisplayObject> starRef = star;
+    TweenOptions grow;
+    grow.delay = delay;
+    grow.ease = Ease::ElasticOut;
+    grow.onStart = [this, shownFor, starRef, xx, yy] {
+        auto window = shownFor.lock();
+        auto bigStar = starRef.lock();
+        if (!window || window != levelWindow || !bigStar || bigStar->parent() != this) return;
+        if (soundManager) soundManager->dingSound(gameSound);
+        auto shine = platform_.art->create("StarShineMC");
+        shine->x = xx;
+        shine->y = yy;
+        shine->rotation = 360 * platform_.random->next();
+        seeThrough(*shine);
+        starShineArray_.push_back(shine);
+        addChild(shine);
+        addChild(bigStar);  // the star over its shine
+        int sparkles = static_cast<int>(std::floor(4 + 8 * platform_.random->next()));
+        for (int i = 0; i < sparkles; ++i) {
+            double turn = 360 * platform_.random->next();
+            double direction = 2 * kPi * platform_.random->next();
+            double scale = 0.75 + platform_.random->next() / 2;
+            double rx = 80 + 30 * platform_.random->next();
+            double ry = 80 + 30 * platform_.random->next();
+            addStarFx(xx + rx * std::cos(direction), yy + ry * std::sin(direction), direction, turn, scale);
+        }
+    };
+    platform_.tweens.to(star, 0.75, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}, {TweenProp::Alpha, 1}}, grow);
 }
 
-// ---------------------------------------------------------------- screens
+// ---------------------------------------------------------------- title screen and level map
 
 void Main::addMainMenu() {
     mainMenuOnStage_ = true;
@@ -120,14 +188,50 @@ void Main::removeMainMenu() {
     mainMenu_->graphics->removeFromParent();
     mainMenu_->mainMenuRemover();
     mainMenuOnStage_ = false;
+    retire(std::move(mainMenu_));
     mainMenu_.reset();
 }
 
-// The other screens and windows come with their own code; until then their
-// operations change nothing.
-void Main::addLevelMenu(double, double) {}
-void Main::removeLevelMenu() {}
-void Main::updateLevelMenuButtons() {}
+void Main::addLevelMenu(double packNumber, double number) {
+    if (!menuMusicPlay) {
+        menuMusicPlay = true;
+        if (soundManager) soundManager->menuMusic(gameMusic);
+    }
+    levelMenu = std::make_shared<LevelMenu>(*this, packNumber, number);
+    levelMenu->graphics->x = levelX;
+    levelMenu->graphics->y = levelY;
+    bool whole = std::isfinite(packNumber) && packNumber == std::floor(packNumber) && std::abs(packNumber) < 1e15;
+    Log::write("LEVELPACK: " + (whole ? std::to_string(static_cast<int64_t>(packNumber)) : nlohmann::json(packNumber).dump()));
+    addChild(levelMenu->graphics);
+    menuOnStage = true;
+
+    // The automatic rate prompt comes once, after a won level, a day after the last one.
+    if (!alreadyRated && rateApp && showRateButton && !showRateWindow && levelWin) {
+        addRateWindow();
+        showRateWindow = true;
+        rateApp = false;
+        rateTime = static_cast<double>(now());
+    }
+    addFader();
+}
+
+void Main::removeLevelMenu() {
+    if (!levelMenu) return;
+    removeSmallWindow();
+    levelMenu->levelMenuRemover();
+    levelMenu->graphics->removeFromParent();
+    retire(std::move(levelMenu));
+    levelMenu.reset();
+    menuOnStage = false;
+}
+
+void Main::updateLevelMenuButtons() {
+    removeLevelMenu();
+    addLevelMenu(mainLevelPackNumber, mainLevelNumber);
+}
+
+// ---------------------------------------------------------------- the level
+
 namespace {
 // The frame loop's view of a real level.
 class RunningLevel : public LevelStep {
@@ -142,6 +246,11 @@ private:
 }  // namespace
 
 void Main::addLevel(double number, const std::string& startEvent) {
+    if (!(number >= 1 && number <= kLevelCount) || number != std::floor(number)) {
+        Log::write("LEVEL REFUSED: " + nlohmann::json(number).dump() + " is not a level number (1 to " +
+                   std::to_string(kLevelCount) + ")");
+        return;
+    }
     platform_.sound->stopAll();
     menuMusicPlay = false;
     pause = false;
@@ -184,81 +293,19 @@ void Main::removeLevel() {
     if (touchScreen) {
         touchScreen->touchScreenRemover();
         touchScreen->removeFromParent();
+        retire(std::move(touchScreen));
         touchScreen.reset();
     }
     if (buttonScreen) buttonScreen->removeFromParent();
     if (buttonBackScreen) buttonBackScreen->removeFromParent();
     if (level->graphics) level->graphics->removeFromParent();
+    // The level may be left from the pause window over its tutorial page: the page goes with it.
+    closeTutorialWindow();
+    retire(std::move(level));
     level.reset();
     levelStep.reset();
     levelOnStage = false;
     removeFx();
 }
-
-void Main::addTutorialWindow() {}
-void Main::addFbWindow(bool) {}
-void Main::removeFbWindow(bool) {}
-void Main::deleteFbWindow() {}
-void Main::addFriendsBoxWindow(const std::string&) {}
-void Main::removeFriendsBoxWindow() {}
-void Main::addLevelWindow(double, double, double, bool, bool, int, int) {}
-void Main::removeLevelWindow() {}
-// Until the pause window comes, pausing only stops the level.
-void Main::addPauseWindow() {
-    pause = true;
-    Log::write("PAUSE");
-}
-void Main::removePauseWindow() { pause = false; }
-void Main::addShopMenu(const std::string&) {}
-void Main::removeShopMenu() {}
-void Main::addSmallWindow(const std::string& type, std::function<void()> callback, double offerWallFunds) {
-    addWindowFader();
-    if (smallWindow) removeSmallWindow();
-    smallWindow = std::make_shared<SmallWindow>(*this, type, std::move(callback), offerWallFunds);
-    const auto& node = smallWindow->graphics;
-    node->x = levelX;
-    node->y = levelY;
-    node->scaleX = node->scaleY = 0.75;
-    addChild(node);
-    platform_.tweens.to(node, 0.25, {{TweenProp::ScaleX, 1.0}, {TweenProp::ScaleY, 1.0}}, {.ease = Ease::ElasticOut});
-}
-
-void Main::removeSmallWindow() {
-    removeWindowFader();
-    if (!smallWindow) return;
-    smallWindow->graphics->removeFromParent();
-    smallWindow.reset();
-}
-void Main::addRateWindow() {}
-void Main::removeRateWindow() {}
-void Main::addExitWindow() {}
-void Main::removeExitWindow() {}
-void Main::addRulesWindow() {
-    addWindowFader();
-    rulesWindow = std::make_shared<RulesWindow>(*this);
-    rulesWindow->graphics->x = levelX;
-    rulesWindow->graphics->y = levelY;
-    addChild(rulesWindow->graphics);
-}
-
-void Main::removeRulesWindow() {
-    removeWindowFader();
-    if (!rulesWindow) return;
-    rulesWindow->graphics->removeFromParent();
-    rulesWindow.reset();
-}
-void Main::addBoostersWindow() {}
-void Main::removeBoostersWindow() {}
-void Main::addHeartsWindow() {}
-void Main::removeHeartsWindow() {}
-void Main::addHeartsWindowSmall() {}
-void Main::removeHeartsWindowSmall() {}
-void Main::addFbPresentWindow() {}
-void Main::removeFbPresentWindow() {}
-void Main::addFbInviteWindow() {}
-void Main::removeFbInviteWindow() {}
-void Main::addFbGetPresentWindow() {}
-void Main::removeFbGetPresentWindow() {}
-void Main::swapWindow() {}
 
 }  // namespace kolvaro

@@ -128,8 +128,11 @@ TEST(ConnectionLifeCycle, AnswerLaterThan2000MsGivesTheConnectionUp) {
         EXPECT_EQ(g.socket().connected(), !c.timesOut);
         if (!c.timesOut) continue;
         EXPECT_EQ(Main::checkConnect.purchase, 0);
-        g.frame();
-        EXPECT_EQ(g.socket().connects, connects + 1) << "the next frame connects again";
+        EXPECT_TRUE(g.m.smallWindow) << "the player was logged in: the \"internet\" dialog";
+        // The dialog's attempt is the one attempt of this time-out.
+        for (int i = 0; i < 5; ++i) g.frame();
+        EXPECT_EQ(g.socket().connects, connects + 1);
+        EXPECT_TRUE(g.socket().connecting());
     }
 }
 

@@ -114,7 +114,8 @@ TEST(ScreenFade, HoldsNineFramesThenFadesByTheFactor) {
         double ms;
         int lastFrame;  // the fade is gone after this frame
     };
-    for (const Case& c : {Case{16, 20}, Case{50, 13}}) {
+    // Factors 1, about 2 (1.98 and 2.04) and 3; at 1 the alpha sums to a hair above 0 after ten frames of fading.
+    for (const Case& c : {Case{16, 20}, Case{33, 15}, Case{34, 14}, Case{50, 13}}) {
         Loop l;
         l.m.addFader();
         auto node = l.m.fader();

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "level/Level.h"
 #include "level/TouchScreen.h"
+#include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -11,6 +12,7 @@ using kolvaro::test::Root;
 // closing it takes everything down again.
 TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     Root r;
+    ChooseBoosterWindow::pressesPlayItself = false;  // Play is pressed below
     Main& m = r.start();
     r.frame();  // the text file arrives
     m.pause = true;
@@ -18,7 +20,8 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     m.addLevel(5, "start");
     ASSERT_TRUE(m.level);
     EXPECT_TRUE(m.levelOnStage);
-    EXPECT_FALSE(m.pause);
+    ASSERT_TRUE(m.chooseBoosterWindow) << "level 5 opens with the pre-level window";
+    EXPECT_TRUE(m.pause) << "which holds the level";
     EXPECT_GT(r.sound().stops, stopsBefore) << "adding a level stops all sounds";
     EXPECT_EQ(m.levelNumber, 5);
 
@@ -38,7 +41,8 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     double clockBefore = m.level->levelTimer;
     for (int i = 0; i < 120; ++i) r.frame();
     EXPECT_EQ(m.level->levelTimer, clockBefore);
-    m.level->showButtons();
+    m.removeFbWindow();  // Play: the window goes and play starts
+    EXPECT_FALSE(m.pause);
     for (int i = 0; i < 130; ++i) r.frame();
     EXPECT_LT(m.level->levelTimer, clockBefore);
 
@@ -50,6 +54,8 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     EXPECT_FALSE(m.touchScreen);
     EXPECT_EQ(m.childIndex(levelNode.get()), -1);
     EXPECT_EQ(m.childIndex(m.buttonScreen.get()), -1);
-    EXPECT_TRUE(gone.expired()) << "nothing keeps the level alive once it is removed";
+    EXPECT_FALSE(gone.expired()) << "the level lives to the end of the frame that closed it";
     r.frame();  // the loop copes with no level
+    EXPECT_TRUE(gone.expired()) << "nothing keeps the level alive once it is removed";
+    ChooseBoosterWindow::pressesPlayItself = true;
 }

@@ -125,6 +125,36 @@ TEST(Lives, BadSavedValuesAreBroughtIntoRange) {
     }
 }
 
+// Values that go bad during the run (the clock turned back, a broken value)
+// are repaired by the next frame, not only at start-up.
+TEST(Lives, EveryFrameRepairsTheTimer) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int heart, heartMax;
+        double heartTimeOffset;
+        int expectHeart, expectMax;
+        double expectTimeOffset;  // after the one-second frame
+    };
+    const Case cases[] = {
+        {"clock turned back", 2, 5, 1e9, 2, 5, 1 + 1200},
+        {"heartTime NaN", 2, 5, nan, 2, 5, 1 + 1200},
+        {"negative lives", -40, 5, 100, 0, 5, 100},
+        {"ceiling 0", 0, 0, 100, 0, 1, 100},
+    };
+    for (const auto& c : cases) {
+        Lives l;
+        SCOPED_TRACE(c.name);
+        l.m.heart = c.heart;
+        l.m.heartMax = c.heartMax;
+        l.m.heartTime = l.now0 + c.heartTimeOffset;
+        l.second();
+        EXPECT_EQ(l.m.heart, c.expectHeart);
+        EXPECT_EQ(l.m.heartMax, c.expectMax);
+        EXPECT_EQ(l.m.heartTime - l.now0, c.expectTimeOffset);
+    }
+}
+
 TEST(Lives, RegenerateOneLifePerFrameOncePastTheDueSecond) {
     Lives l;
     l.m.heart = 3;

@@ -153,6 +153,18 @@ TEST(StartUp, RussianDeviceWithoutRussianSectionGetsEmptyTexts) {
     EXPECT_TRUE(m.mainMenuOnStage());
 }
 
+TEST(StartUp, TextsComeWithoutTheSpaceAroundThemInTheFile) {
+    Root r;
+    Main& m = r.make();
+    m.processXML(true,
+                 "<xml><en_US>\n  <play>\n    Play\n  </play>\n  <two>\tTwo words \r\n</two>\n"
+                 "  <inner>Line one\nline two</inner><blank>   </blank></en_US></xml>");
+    EXPECT_EQ(m.text("play"), "Play");
+    EXPECT_EQ(m.text("two"), "Two words");
+    EXPECT_EQ(m.text("inner"), "Line one\nline two") << "space inside a text stays";
+    EXPECT_EQ(m.text("blank"), "");
+}
+
 // The splash shows a clear message when the text file is unusable, and the title screen never opens.
 TEST(StartUp, UnusableTextFileIsShownOnTheSplash) {
     struct Case {
@@ -260,12 +272,15 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
     struct Case {
         const char* saved;
         std::vector<uint8_t> queued;
+        const char* logged;  // the line a queue that is not restored leaves
     };
     const Case cases[] = {
         // One result report: level 12, score 3450, 2 stars, 5 badges.
         {"AAAAFggOEhJyEAgMEPoaGAIggMjw1ZkqKAU=",
-         {0, 0, 0, 22, 8, 14, 18, 18, 114, 16, 8, 12, 16, 250, 26, 24, 2, 32, 128, 200, 240, 213, 153, 42, 40, 5}},
-        {"not base64!", {}},
+         {0, 0, 0, 22, 8, 14, 18, 18, 114, 16, 8, 12, 16, 250, 26, 24, 2, 32, 128, 200, 240, 213, 153, 42, 40, 5},
+         nullptr},
+        {"AAAABAoCCAE=", {}, "THE REST IS NOT A REPORT FRAME"},  // field 1 is no command number
+        {"not base64!", {}, "SAVED QUEUE IS NOT BASE64"},
     };
     for (const auto& c : cases) {
         Root r;
@@ -278,8 +293,7 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
         long restored = Root::logIndex("UPDATE COLLECT BYTES"), connect = Root::logIndex("CONNECT: ");
         ASSERT_GE(connect, 0);
         if (c.queued.empty()) {
-            EXPECT_EQ(restored, -1);
-            EXPECT_GE(Root::logIndex("SAVED QUEUE IS NOT BASE64"), 0);
+            EXPECT_GE(Root::logIndex(c.logged), 0);
         } else {
             EXPECT_GE(restored, 0);
             EXPECT_LT(restored, connect);

@@ -206,6 +206,11 @@ TEST_F(MainMenuTest, PlayActsOnceThenLeavesTheTitleScreenForALevel) {
     EXPECT_FALSE(m->mainMenuOnStage());
     ASSERT_TRUE(m->level);
     EXPECT_DOUBLE_EQ(m->levelNumber, 1);
+    frames(100);  // the tutorial page slides in and waits for its Start
+    ASSERT_TRUE(m->tutorialWindow);
+    EXPECT_FALSE(m->level->levelReady);
+    m->swapWindow();
+    frames(60);
     EXPECT_TRUE(m->level->levelReady);
 }
 

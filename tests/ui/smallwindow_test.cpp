@@ -207,6 +207,9 @@ TEST_F(SmallWindowTest, LifeButtonsCloseTheDialogAndLeaveNoBackdrop) {
         ASSERT_EQ(m->smallWindow->variant(), "invite");
         press(button);
         EXPECT_FALSE(m->smallWindow);
+        // What the button opened stands on a backdrop of its own; the dialog's is gone.
+        m->removeShopMenu();
+        m->removeFbInviteWindow();
         EXPECT_EQ(m->windowFaders(), 0u);
     }
 }

@@ -1,0 +1,200 @@
+#include "shell/SaveRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kolvaro {
+
+using nlohmann::json;
+
+void to_json(json& out, const SavedDate& d) {
+    out = {{"fullYear", d.fullYear}, {"month", d.month}, {"date", d.date}, {"invite", d.invite}};
+}
+
+namespace {
+
+// Every key of a user record beside its owner, with the value it holds here
+// and in the root. One table serves reading, writing and both copies.
+template <class F>
+void forEachKey(F&& f) {
+    f("array", &SavedProgress::starsArray, &Main::starsArray);
+    f("survival", &SavedProgress::survivalArray, &Main::survivalArray);
+    f("money", &SavedProgress::moneyCounter, &Main::moneyCounter);
+    f("evacuator", &SavedProgress::evacuatorStuff, &Main::evacuatorStuff);
+    f("carStop", &SavedProgress::timeBonusStuff, &Main::timeBonusStuff);
+    f("slowMotion", &SavedProgress::scoreFactorStuff, &Main::scoreFactorStuff);
+    f("heartTime", &SavedProgress::heartTime, &Main::heartTime);
+    f("saleTime", &SavedProgress::saleTime, &Main::saleTime);
+    f("heart", &SavedProgress::heart, &Main::heart);
+    f("heartMax", &SavedProgress::heartMax, &Main::heartMax);
+    f("packArray", &SavedProgress::packArray, &Main::packArray);
+    f("date", &SavedProgress::date, &Main::date);
+    f("presentDate", &SavedProgress::presentDate, &Main::presentDate);
+    f("alreadyRated", &SavedProgress::alreadyRated, &Main::alreadyRated);
+    f("rateTime", &SavedProgress::rateTime, &Main::rateTime);
+    f("adBlock", &SavedProgress::adBlock, &Main::adBlock);
+    f("mainLevelNumber", &SavedProgress::mainLevelNumber, &Main::mainLevelNumber);
+    f("mainLevelPackNumber", &SavedProgress::mainLevelPackNumber, &Main::mainLevelPackNumber);
+    f("levelGamePlay", &SavedProgress::levelGamePlay, &Main::levelGamePlay);
+    f("shopButtonCounter", &SavedProgress::shopButtonCounter, &Main::shopButtonCounter);
+    f("levelNumberArray", &SavedProgress::levelNumberArray, &Main::levelNumberArray);
+    f("invitedFriendsNumber", &SavedProgress::invitedFriendsNumber, &Main::invitedFriendsNumber);
+    f("gameSound", &SavedProgress::gameSound, &Main::gameSound);
+    f("gameMusic", &SavedProgress::gameMusic, &Main::gameMusic);
+    f("invitedFriendsArray", &SavedProgress::invitedFriendsArray, &Main::invitedFriendsArray);
+    f("specialOfferArray", &SavedProgress::specialOfferArray, &Main::specialOfferArray);
+    f("specialOfferSign", &SavedProgress::specialOfferSign, &Main::specialOfferSign);
+    f("saleSign", &SavedProgress::saleSign, &Main::saleSign);
+    f("gamePlay", &SavedProgress::gamePlay, &Main::gamePlay);
+    f("showRateButton", &SavedProgress::showRateButton, &Main::showRateButton);
+    f("showRateWindow", &SavedProgress::showRateWindow, &Main::showRateWindow);
+    f("collectBytes", &SavedProgress::collectBytesString, &Main::collectBytesString);
+    f("socialName", &SavedProgress::socialName, &Main::socialName);
+    f("socialID", &SavedProgress::socialID, &Main::socialID);
+    f("deviceID", &SavedProgress::deviceID, &Main::deviceID);
+}
+
+// Whole numbers are cut toward zero and held inside the range of an int.
+int wholeNumber(double v) {
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(v, lo, hi)));
+}
+
+bool readValue(const json& v, double& out) {
+    if (!v.is_number()) return false;
+    out = v.get<double>();
+    return std::isfinite(out);
+}
+bool readValue(const json& v, int& out) {
+    double d = 0;
+    if (!readValue(v, d)) return false;
+    out = wholeNumber(d);
+    return true;
+}
+bool readValue(const json& v, bool& out) {
+    if (!v.is_boolean()) return false;
+    out = v.get<bool>();
+    return true;
+}
+bool readValue(const json& v, std::string& out) {
+    if (!v.is_string()) return false;
+    out = v.get<std::string>();
+    return true;
+}
+bool readValue(const json& v, std::vector<std::string>& out) {
+    if (!v.is_array()) return false;
+    std::vector<std::string> names;
+    for (const json& e : v) {
+        if (!e.is_string()) return false;
+        names.push_back(e.get<std::string>());
+    }
+    out = std::move(names);
+    return true;
+}
+bool readValue(const json& v, SavedDate& out) {
+    if (!v.is_object()) return false;
+    SavedDate d = out;
+    for (auto [key, field] : {std::pair{"fullYear", &d.fullYear}, {"month", &d.month}, {"date", &d.date}}) {
+        auto it = v.find(key);
+        if (it != v.end() && !it->is_null() && !readValue(*it, *field)) return false;
+    }
+    out = d;
+    return true;
+}
+template <class T, size_t N>
+bool readValue(const json& v, std::array<T, N>& out) {
+    if (!v.is_array()) return false;
+    std::array<T, N> table = out;
+    for (size_t i = 0; i < v.size() && i < N; ++i) {
+        if (v[i].is_null()) continue;
+        T element{};
+        if (!readValue(v[i], element)) return false;
+        table[i] = element;
+    }
+    out = table;
+    return true;
+}
+
+}  // namespace
+
+SavedProgress SavedProgress::of(const Main& root) {
+    SavedProgress p;
+    forEachKey([&](const char*, auto own, auto rootField) { p.*own = root.*rootField; });
+    return p;
+}
+
+std::optional<std::string> SavedProgress::read(const json& record) {
+    if (!record.is_object()) return std::string("a user record is not an object");
+    std::optional<std::string> problem;
+    forEachKey([&](const char* key, auto own, auto) {
+        if (problem) return;
+        auto it = record.find(key);
+        if (it == record.end() || it->is_null()) return;
+        if (!readValue(*it, this->*own)) problem = std::string("\"") + key + "\" has the wrong type";
+    });
+    if (problem) return problem;
+    for (int& code : starsArray) code = std::clamp(code, 1, 5);
+    heart = std::max(heart, 0);
+    heartMax = std::max(heartMax, 1);
+    return std::nullopt;
+}
+
+void SavedProgress::applyTo(Main& root) const {
+    std::string identity = root.socialID, liveDevice = root.deviceID;
+    forEachKey([&](const char*, auto own, auto rootField) { root.*rootField = this->*own; });
+    root.socialID = identity;
+    if (!liveDevice.empty()) root.deviceID = liveDevice;
+}
+
+void SavedProgress::writeTo(json& record) const {
+    forEachKey([&](const char* key, auto own, auto) { record[key] = this->*own; });
+    record["socialId"] = socialID;
+}
+
+json freshRecord(const std::string& deviceID) {
+    std::array<int, 96> codes;
+    codes.fill(1);
+    codes[1] = 2;
+    return {{"socialId", "device"},
+            {"array", codes},
+            {"survival", std::array<double, 96>{}},
+            {"money", 1000},
+            {"evacuator", 5},
+            {"carStop", 5},
+            {"slowMotion", 5},
+            {"heartTime", 0},
+            {"saleTime", 0},
+            {"heart", 5},
+            {"heartMax", 5},
+            {"packArray", {true, false, false}},
+            {"date", SavedDate{}},
+            {"presentDate", SavedDate{}},
+            {"alreadyRated", false},
+            {"rateTime", 0},
+            {"adBlock", false},
+            {"mainLevelNumber", 1},
+            {"mainLevelPackNumber", 1},
+            {"levelGamePlay", false},
+            {"shopButtonCounter", 0},
+            {"levelNumberArray", {1, 1, 1}},
+            {"invitedFriendsNumber", 0},
+            {"gameSound", true},
+            {"gameMusic", true},
+            {"invitedFriendsArray", json::array()},
+            {"specialOfferArray", {0, 0, 0}},
+            {"specialOfferSign", true},
+            {"saleSign", true},
+            {"gamePlay", 1},
+            {"showRateButton", false},
+            {"showRateWindow", false},
+            {"collectBytes", ""},
+            {"socialName", ""},
+            {"socialID", "device"},
+            {"deviceID", ""},
+            {"deviceId", deviceID},
+            {"ambulance", 5},
+            {"manStop", 5}};
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/Main.h"
+
+namespace kolvaro {
+
+// The root's values that one user record of the save file holds. A record is
+// read into a SavedProgress first and reaches the root only when every key
+// it holds has the right type, so a damaged record changes nothing.
+struct SavedProgress {
+    std::array<int, 96> starsArray{};
+    std::array<double, 96> survivalArray{};
+    double moneyCounter = 0, evacuatorStuff = 0, timeBonusStuff = 0, scoreFactorStuff = 0;
+    double heartTime = 0, saleTime = 0, rateTime = 0;
+    int heart = 0, heartMax = 0;
+    std::array<bool, 3> packArray{};
+    SavedDate date, presentDate;
+    bool alreadyRated = false, adBlock = false, levelGamePlay = false;
+    double mainLevelNumber = 0, mainLevelPackNumber = 0, shopButtonCounter = 0, invitedFriendsNumber = 0;
+    std::array<double, 3> levelNumberArray{};
+    bool gameSound = true, gameMusic = true;
+    std::vector<std::string> invitedFriendsArray;
+    std::array<double, 3> specialOfferArray{};
+    bool specialOfferSign = true, saleSign = true;
+    double gamePlay = 0;
+    bool showRateButton = false, showRateWindow = false;
+    std::string collectBytesString, socialName, socialID, deviceID;
+
+    static SavedProgress of(const Main& root);
+
+    // Reads the record's keys over these values: a missing or null key keeps
+    // its value, arrays are copied element by element into the fixed tables
+    // (extra elements are ignored), codes are held to 1..5, `heart` to 0 or
+    // more and `heartMax` to 1 or more. On the first key of a wrong type
+    // nothing more is read and the problem is returned.
+    std::optional<std::string> read(const nlohmann::json& record);
+
+    // Puts the values into the root: the identity stays the root's (the record
+    // was matched by it) and a device id already known is kept.
+    void applyTo(Main& root) const;
+
+    // Writes every key the game keeps under the identity `socialID`.
+    void writeTo(nlohmann::json& record) const;
+};
+
+// A fresh device record: level 1 open, every other level locked.
+nlohmann::json freshRecord(const std::string& deviceID);
+
+}  // namespace kolvaro

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/DisplayObject.h"
+
+namespace kolvaro {
+
+class Main;
+
+// Screens and windows whose own content is not built yet. Each is what the
+// root relies on of its kind: the constructor, the display node `graphics`
+// (an empty node named after the root's field) and the operations the root
+// calls. A kind's own class replaces its entry here.
+class WindowNode {
+public:
+    explicit WindowNode(const char* name);
+    DisplayObject::Ptr graphics;
+};
+
+class LevelMenu : public WindowNode {
+public:
+    LevelMenu(Main& root, double packNumber, double levelNumber);
+    double packNumber, levelNumber;
+    int heartUpdates = 0;
+    void update() {}
+    void heartUpdate() { ++heartUpdates; }
+    void timerUpdate(double) {}
+    void updateInvitableFriends() {}
+    void levelMenuRemover() {}
+};
+
+// Until it is drawn, the pre-level window presses Play on its first frame.
+class ChooseBoosterWindow : public WindowNode {
+public:
+    static inline bool pressesPlayItself = true;
+    ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction);
+    double levelNumber;
+    bool restartAction;
+    void update();
+
+private:
+    Main& root_;
+    bool pressed_ = false;
+};
+
+class FriendsBox : public WindowNode {
+public:
+    FriendsBox(Main& root, double levelNumber, const std::string& state);
+    std::string state;
+    void remover() {}
+};
+
+class LevelWindow : public WindowNode {
+public:
+    LevelWindow(Main& root, double levelNumber, double stars, double totalScore, bool newRecord, bool victory,
+                int sheriffStarsGot, int lifesGot);
+    double levelNumber, stars, totalScore;
+    bool newRecord, victory;
+    bool windowOnStage = false;  // set when its slide starts
+    void update() {}
+    void levelWindowRemover() {}
+};
+
+class PauseWindow : public WindowNode {
+public:
+    PauseWindow(Main& root, double levelNumber, double stars);
+    void pauseWindowRemover() {}
+};
+
+class ShopMenu : public WindowNode {
+public:
+    ShopMenu(Main& root, const std::string& stuffType);
+};
+
+class RateWindow : public WindowNode {
+public:
+    explicit RateWindow(Main& root);
+};
+
+class ExitWindow : public WindowNode {
+public:
+    ExitWindow(Main& root, std::function<void()> exitGame);
+    std::function<void()> exitGame;
+};
+
+class BoostersWindow : public WindowNode {
+public:
+    explicit BoostersWindow(Main& root);
+};
+
+class HeartsWindow : public WindowNode {
+public:
+    explicit HeartsWindow(Main& root);
+    double secondsLeft = 0;
+    void timerUpdate(double seconds) { secondsLeft = seconds; }
+};
+
+class HeartsWindowSmall : public WindowNode {
+public:
+    explicit HeartsWindowSmall(Main& root);
+};
+
+class FbPresentWindow : public WindowNode {
+public:
+    explicit FbPresentWindow(Main& root);
+};
+
+class FbInviteWindow : public WindowNode {
+public:
+    explicit FbInviteWindow(Main& root);
+};
+
+class FbGetPresentWindow : public WindowNode {
+public:
+    explicit FbGetPresentWindow(Main& root);
+};
+
+}  // namespace kolvaro
