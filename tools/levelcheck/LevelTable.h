@@ -12,20 +12,22 @@ struct LevelExpectation {
     int level;
     int time;          // time limit in frames
     int starBase;
-    std::array<int, 3> carEntries;  // spawn types 0, 1, 2 (codes 1-4, 15-18, 25-28)
-    int pedestrianEntries;  // 21-24
-    int pedestrianExits;    // 87
-    int crosswalks;         // 45, 46
-    int turnCells;          // 8, 9, 10, 90
-    int decisionCells;      // 6, 7, 60, 70, 160, 170
-    int trafficLights;      // 141-144
-    int manholes;           // layer 99
-    int badgePlaces;        // layer 90
-    int puddleCells;        // layer 10, 15-18, 21, 22
-    int iceCells;           // layer 40, 51, 52
-    int tunnelRoofs;        // layer 30
-    int roadworks;          // 61-64
-    int bonusBlocks;        // 211-215
+    // Each count below is the number of cells holding any of the level-grid codes (or, marked
+    // "layer", layer-grid codes) named beside it, so a level file that drops or adds one is caught.
+    std::array<int, 3> carEntries;  // car entry points by spawn type 0, 1, 2: codes 1-4, 15-18, 25-28
+    int pedestrianEntries;  // pedestrian entry points: codes 21-24
+    int pedestrianExits;    // cells where pedestrians leave the map: code 87
+    int crosswalks;         // crosswalk cells: codes 45, 46
+    int turnCells;          // cells that turn every car: codes 8, 9, 10, 90
+    int decisionCells;      // cells that choose a car's way: codes 6, 7, 60, 70, 160, 170
+    int trafficLights;      // lights, one code per kerb: codes 141-144
+    int manholes;           // manholes: layer code 99
+    int badgePlaces;        // places a badge can appear: layer code 90
+    int puddleCells;        // puddle pieces: layer codes 10, 15-18, 21, 22
+    int iceCells;           // ice pieces: layer codes 40, 51, 52
+    int tunnelRoofs;        // tunnel roof pieces: layer code 30
+    int roadworks;          // roadworks, one code per heading: codes 61-64
+    int bonusBlocks;        // bonus blocks: codes 211-215
 };
 
 inline constexpr std::array<LevelExpectation, 48> kLevelTable{{
