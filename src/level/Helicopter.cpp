@@ -18,6 +18,8 @@ Helicopter::Helicopter(Level& level)
         node->mouseEnabled = false;
         node->mouseChildren = false;
     }
+    rotor_ = graphics->clip("rotor");
+    tailRotor_ = graphics->clip("tailRotor");
 }
 
 void Helicopter::launch(double x, double y) {
@@ -37,6 +39,13 @@ void Helicopter::update() {
     graphics->y += v * std::sin(h);
     if (std::abs(graphics->x) < levelX / 2 && std::abs(graphics->y) < levelY / 2) heliShow = true;
     placeShadow();
+    turnRotors();
+}
+
+// The rotors spin while it flies (they stand still while the game is paused).
+void Helicopter::turnRotors() {
+    if (rotor_) rotor_->rotation = std::fmod(rotor_->rotation + kRotorTurn, 360);
+    if (tailRotor_) tailRotor_->rotation = std::fmod(tailRotor_->rotation + kTailRotorTurn, 360);
 }
 
 void Helicopter::placeShadow() {

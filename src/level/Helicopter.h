@@ -16,6 +16,8 @@ public:
     static constexpr double kTapRadius = 40;
     static constexpr double kShadowDrop = 20;  // the shadow lies this far below it
     static constexpr double kBeyond = 250;     // gone this far past the visible part
+    static constexpr double kRotorTurn = 40;      // degrees a step, main rotor
+    static constexpr double kTailRotorTurn = 60;  // degrees a step, tail rotor
 
     // Starts a flight at a level point, aimed at the map centre.
     void launch(double x, double y);
@@ -34,6 +36,9 @@ public:
 
 private:
     void placeShadow();
+    void turnRotors();
+
+    ClipPtr rotor_, tailRotor_;  // the art's `rotor` and `tailRotor`, if it has them
 };
 
 }  // namespace kolvaro

@@ -72,6 +72,19 @@ TEST_F(HelicopterTest, FliesAtTheCentreAndLeavesBeyondTheVisiblePart) {
 
 // The same helicopter, built with the level, flies every time; none on levels up to 10,
 // 30 and 39.
+// Its rotors turn with every step it flies.
+TEST_F(HelicopterTest, RotorsTurnWhileItFlies) {
+    launchOn(0, 0, 1, {0, 0.6, 0, 0.6});
+    ASSERT_EQ(level->heliArray.size(), 1u);
+    ClipPtr rotor = level->heliArray[0]->graphics->clip("rotor");
+    ClipPtr tail = level->heliArray[0]->graphics->clip("tailRotor");
+    ASSERT_TRUE(rotor && tail);
+    const double r0 = rotor->rotation, t0 = tail->rotation;
+    step();
+    EXPECT_NE(rotor->rotation, r0);
+    EXPECT_NE(tail->rotation, t0);
+}
+
 TEST_F(HelicopterTest, BuiltWithTheLevelAndReused) {
     for (int n : {5, 10, 30, 39}) {
         makeLevel(n);
