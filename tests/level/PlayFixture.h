@@ -149,11 +149,7 @@ public:
         return car;
     }
 
-    size_t sounds(const std::string& stem) {
-        size_t n = 0;
-        for (auto& c : sound().calls) n += c.asset.rfind(stem, 0) == 0;
-        return n;
-    }
+    size_t sounds(const std::string& stem) { return sound().played(stem); }
 };
 
 }  // namespace kolvaro::testing
