@@ -19,6 +19,7 @@
 #include "platform/Stage.h"
 #include "platform/Storage.h"
 #include "platform/Tweener.h"
+#include "platform/UrlOpener.h"
 
 namespace kolvaro {
 
@@ -43,6 +44,7 @@ struct Platform {
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
+    std::unique_ptr<UrlOpener> urlOpener;                // web and store pages
     // Socket, pictures, store, adverts, offer wall, notifications, device id
     // and the social bridge join here with the features that use them.
 

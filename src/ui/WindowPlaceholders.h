@@ -26,6 +26,8 @@ public:
     int heartUpdates = 0;
     void update() {}
     void heartUpdate() { ++heartUpdates; }
+    void updateFunds() {}
+    void updateRateButton(bool) {}
     void timerUpdate(double) {}
     void updateInvitableFriends() {}
     void levelMenuRemover() {}
@@ -39,6 +41,7 @@ public:
     double levelNumber;
     bool restartAction;
     void update();
+    void updateButtons() {}
 
 private:
     Main& root_;
@@ -63,43 +66,14 @@ public:
     void levelWindowRemover() {}
 };
 
-class PauseWindow : public WindowNode {
-public:
-    PauseWindow(Main& root, double levelNumber, double stars);
-    void pauseWindowRemover() {}
-};
-
 class ShopMenu : public WindowNode {
 public:
     ShopMenu(Main& root, const std::string& stuffType);
 };
 
-class RateWindow : public WindowNode {
-public:
-    explicit RateWindow(Main& root);
-};
-
-class ExitWindow : public WindowNode {
-public:
-    ExitWindow(Main& root, std::function<void()> exitGame);
-    std::function<void()> exitGame;
-};
-
 class BoostersWindow : public WindowNode {
 public:
     explicit BoostersWindow(Main& root);
-};
-
-class HeartsWindow : public WindowNode {
-public:
-    explicit HeartsWindow(Main& root);
-    double secondsLeft = 0;
-    void timerUpdate(double seconds) { secondsLeft = seconds; }
-};
-
-class HeartsWindowSmall : public WindowNode {
-public:
-    explicit HeartsWindowSmall(Main& root);
 };
 
 class FbPresentWindow : public WindowNode {
