@@ -171,6 +171,19 @@ TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
     EXPECT_EQ(m.heart, 3);
 }
 
+TEST_F(Lives, ABuySpringBackEndingAfterTheCloseBuysNothing) {
+    logIn();
+    m.addHeartsWindowSmall();
+    socket().written.clear();
+    tapNode(*platform->stage, buyLife()->clip("closeButton"));
+    frame();
+    tapNode(*platform->stage, buyLife()->clip("buyButton"));
+    frames(30);
+    EXPECT_FALSE(m.heartsWindowSmall);
+    EXPECT_TRUE(purchases().empty());
+    EXPECT_EQ(m.windowFaders(), 0u);
+}
+
 TEST_F(Lives, ALostConnectionArmsBuyAgain) {
     logIn();
     m.addHeartsWindowSmall();
