@@ -86,8 +86,7 @@ void Renderer::startWorkers(unsigned n) {
                 int rows = screen_.height();
                 int band = std::max(kMinBandRows, (rows + int(n) - 1) / int(n));
                 int y0 = int(i) * band, y1 = std::min(rows, y0 + band);
-                for (size_t c = firstCommand_; c < commands_.size(); ++c)
-                    composite(screen_, *commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, y0, y1);
+                for (size_t c = firstCommand_; c < commands_.size(); ++c) draw(commands_[c], y0, y1);
                 lock.lock();
                 if (--pending_ == 0) done_.notify_one();
             }
@@ -105,7 +104,7 @@ void Renderer::drawBands() {
     firstCommand_ = 0;
     bool covered = false;
     for (size_t c = commands_.size(); c-- > 0 && !covered;)
-        if (coversOpaquely(*commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, screen_.width(), rows)) {
+        if (coversScreen(commands_[c])) {
             firstCommand_ = c;
             covered = true;
         }
@@ -116,11 +115,22 @@ void Renderer::drawBands() {
         ++generation_;
     }
     wake_.notify_all();
-    for (size_t c = firstCommand_; c < commands_.size(); ++c)
-        composite(screen_, *commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, 0, std::min(rows, band));
+    for (size_t c = firstCommand_; c < commands_.size(); ++c) draw(commands_[c], 0, std::min(rows, band));
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     commands_.clear();
+}
+
+void Renderer::draw(const Command& command, int rowBegin, int rowEnd) {
+    if (command.pixels)
+        composite(screen_, *command.pixels, command.matrix, command.alpha, rowBegin, rowEnd);
+    else
+        fillSolid(screen_, command.color, command.matrix, command.alpha, rowBegin, rowEnd);
+}
+
+bool Renderer::coversScreen(const Command& command) const {
+    return command.pixels ? coversOpaquely(*command.pixels, command.matrix, command.alpha, screen_.width(), screen_.height())
+                          : solidCovers(command.color, command.matrix, command.alpha, screen_.width(), screen_.height());
 }
 
 void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
@@ -255,6 +265,17 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
     }
     source->spans();  // measured here, before band threads read them
     commands_.push_back({source, m, alpha});
+}
+
+void Renderer::drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha) {
+    if (!target_ || color == 0 || area.empty() || alpha <= 0) return;
+    Matrix m = base_ * world * Matrix::translation(area.x, area.y) * Matrix::scaling(area.width, area.height);
+    ++drawCalls_;
+    if (!recording_) {
+        fillSolid(*target_, color, m, alpha, 0, target_->height());
+        return;
+    }
+    commands_.push_back({nullptr, m, alpha, color});
 }
 
 }  // namespace kolvaro

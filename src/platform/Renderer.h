@@ -76,6 +76,8 @@ public:
     void drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha);
     void drawBitmap(const BitmapData& bitmap, const Matrix& world, double alpha);
     void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
+    // A rectangle of one premultiplied colour: plain art kept without pixels.
+    void drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha);
 
     uint64_t drawCalls() const { return drawCalls_; }
     // Threads that draw a frame of the screen in bands (1: this thread only).
@@ -96,10 +98,13 @@ private:
     Matrix base_;                    // design units of the current target -> its pixels
     bool recording_ = false;         // screen frames are recorded, then drawn in bands
     struct Command {
-        const PixelBuffer* pixels;
+        const PixelBuffer* pixels;  // null: a solid fill of `color` over the unit square
         Matrix matrix;
         double alpha;
+        uint32_t color = 0;
     };
+    void draw(const Command& command, int rowBegin, int rowEnd);
+    bool coversScreen(const Command& command) const;
     std::vector<Command> commands_;
     size_t firstCommand_ = 0;
     uint32_t clearRgb_ = 0xff000000u;
