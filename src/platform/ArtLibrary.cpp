@@ -306,12 +306,14 @@ public:
     // A lone <rect> of one plain colour, unturned, is kept as its colour and area
     // instead of pixels: large backdrops and hit areas would otherwise hold megabytes.
     bool plainRectangle(const pugi::xml_node& n, const Matrix& m, ItemDef& item) const {
-        static const std::set<std::string> kPlainAttributes{"x", "y", "width", "height", "fill", "fill-opacity",
-                                                            "opacity", "id", "stroke", "transform"};
+        static constexpr const char* kPlainAttributes[] = {"x",    "y",            "width",   "height", "fill",
+                                                           "fill-opacity", "opacity", "id",   "stroke", "transform"};
         if (std::strcmp(n.name(), "rect") != 0 || n.first_child() || std::fabs(m.b) > 1e-12 || std::fabs(m.c) > 1e-12)
             return false;
         for (auto a : n.attributes())
-            if (!kPlainAttributes.count(a.name())) return false;
+            if (std::none_of(std::begin(kPlainAttributes), std::end(kPlainAttributes),
+                             [&](const char* known) { return std::strcmp(known, a.name()) == 0; }))
+                return false;
         if (n.attribute("stroke") && std::string(n.attribute("stroke").value()) != "none") return false;
         constexpr uint32_t kNotPlain = 0xffffffffu;
         uint32_t rgb = parseColor(n.attribute("fill").value(), kNotPlain);
@@ -509,6 +511,16 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     if (pugi::xml_node deep = tooDeep(root)) {
         if (error) *error = ctx.where(deep) + ": art nested deeper than " + std::to_string(kMaxNesting) + " elements";
         return nullptr;
+    }
+    // Soft art that is only ever drawn enlarged or into pictures (a vignette's
+    // gradient) may ask to be rasterised at a fraction of the device scale.
+    if (pugi::xml_attribute resolution = ctx.attr(root, "resolution")) {
+        double fraction = resolution.as_double(1);
+        if (!(fraction >= 1.0 / 16 && fraction <= 1)) {
+            if (error) *error = fileLabel + ": " + ctx.prefix + ":resolution=\"" + resolution.value() + "\" is not between 1/16 and 1";
+            return nullptr;
+        }
+        ctx.scale = scale * fraction;
     }
     for (auto defs : root.children("defs")) {
         std::ostringstream xml;
