@@ -21,6 +21,8 @@ class xml_document;
 namespace kolvaro {
 
 struct Platform;
+class AdService;
+class OfferWall;
 class Clip;
 class TextField;
 class Level;
@@ -236,6 +238,10 @@ public:
     std::string extendedPermissions;
     std::string googlePlayRSAKey;
     std::string offerWallKey;
+    AdService* adService = nullptr;  // interstitial adverts; null where the device has none
+    OfferWall* offerWall = nullptr;
+    // The advertising service's app id and signature per system (settings).
+    std::string adAppIdAndroid, adSignatureAndroid, adAppIdIos, adSignatureIos;
 
     // --- time and frame rate
     // Whole seconds since the Unix epoch (64-bit).
@@ -314,13 +320,13 @@ public:
     void addFader();
     // Makes one sparkle on the root's node and appends it to starFxArray.
     void addStarFx(double x, double y, double direction, double rotation, double scale);
-    // Ends the application at once.
+    // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // --- pause and the rate prompt (MainPauseAndRate.cpp)
-    // Back to play from the pause window, as its Resume does: the pause flag cleared, the
-    // level's music and ambience started under their switches, the window closed.
+    // The pause window's Resume, also the Back key's over it (MainLifecycle.cpp).
     void resumePlay();
+
+    // --- the rate prompt (MainRate.cpp)
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
     // a level of 10 or more won once, not shown yet for this record, and the last run won.
     bool rateWindowDue() const;
@@ -329,6 +335,14 @@ public:
     bool offerRateWindow();
     // Sets rateApp after the save is loaded: not rated and more than a day since rateTime.
     void checkRateDay();
+
+    // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
+    // A Facebook login started from a social window has completed: 5 more evacuators.
+    void addFreeStuff();
+    // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
+    // the names the invitation was sent to (none for gifts).
+    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
@@ -427,6 +441,13 @@ private:
     void onForeground();
     void onExit();
     void onBackKey();
+    void adServiceConnect();
+    void offerWallConnect();
+    void refreshAfterAbsence();
+    std::function<void()> topModalWindowCloser();
+    std::string backKeyAction();  // what the press did, for the log
+    std::string pauseOrResume();
+    void leaveLevelForMap();
     void canvasFit();
     void refit();
 
@@ -446,6 +467,8 @@ private:
     std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
     std::vector<StorePurchase> storePurchases_;
     int64_t attemptStartedMs_ = 0;  // when the last connection attempt started
+    bool exited_ = false;           // the exit steps have run
+    int balanceListener_ = 0;       // the balance asked for on return to the foreground
 };
 
 }  // namespace kolvaro

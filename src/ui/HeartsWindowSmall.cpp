@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/StarPurchases.h"
 #include "ui/WindowPlaceholders.h"
 

@@ -10,22 +10,12 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 LevelMenu::LevelMenu(Main&, double pack, double level)
     : WindowNode("levelMenu"), packNumber(pack), levelNumber(level) {}
 
-ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double level, bool restart)
-    : WindowNode("chooseBoosterWindow"), levelNumber(level), restartAction(restart), root_(root) {}
-
-void ChooseBoosterWindow::update() {
-    if (!pressesPlayItself || pressed_ || root_.chooseBoosterWindow.get() != this) return;
-    pressed_ = true;
-    root_.removeFbWindow(restartAction);
-}
-
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
 LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
     : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
 
 ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
-BoostersWindow::BoostersWindow(Main&) : WindowNode("boostersWindow") {}
 FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}
 FbInviteWindow::FbInviteWindow(Main&) : WindowNode("fbInviteWindow") {}
 FbGetPresentWindow::FbGetPresentWindow(Main&) : WindowNode("fbGetPresentWindow") {}

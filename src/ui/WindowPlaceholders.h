@@ -33,26 +33,12 @@ public:
     void levelMenuRemover() {}
 };
 
-// Until it is drawn, the pre-level window presses Play on its first frame.
-class ChooseBoosterWindow : public WindowNode {
-public:
-    static inline bool pressesPlayItself = true;
-    ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction);
-    double levelNumber;
-    bool restartAction;
-    void update();
-    void updateButtons() {}
-
-private:
-    Main& root_;
-    bool pressed_ = false;
-};
-
 class FriendsBox : public WindowNode {
 public:
     FriendsBox(Main& root, double levelNumber, const std::string& state);
     std::string state;
     void remover() {}
+    void updateFriendsWindow() {}
 };
 
 class LevelWindow : public WindowNode {
@@ -69,11 +55,6 @@ public:
 class ShopMenu : public WindowNode {
 public:
     ShopMenu(Main& root, const std::string& stuffType);
-};
-
-class BoostersWindow : public WindowNode {
-public:
-    explicit BoostersWindow(Main& root);
 };
 
 class FbPresentWindow : public WindowNode {

@@ -5,6 +5,7 @@
 #include "ui/HeartsWindow.h"
 #include "ui/HeartsWindowSmall.h"
 #include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
@@ -105,7 +106,6 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
         SCOPED_TRACE(c.name);
         LivesGame fresh;  // each case on a root of its own
         Main& r = fresh.m;
-        ChooseBoosterWindow::pressesPlayItself = false;
         if (c.loggedIn) fresh.logIn();
         if (c.level) {
             r.addLevel(c.level);
@@ -147,7 +147,6 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
         fresh.socket().written.clear();
         fresh.press(fresh.buyLife(), "buyButton");
         EXPECT_EQ(fresh.purchases().size(), 1u);
-        ChooseBoosterWindow::pressesPlayItself = true;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "level/Level.h"
 #include "ui/PauseWindow.h"
 #include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
@@ -14,7 +15,6 @@ using protocol::Transport;
 // A level in play on a logged-in root, paused.
 struct Paused : Game {
     explicit Paused(int levelNumber, int hearts) {
-        ChooseBoosterWindow::pressesPlayItself = false;
         logIn();
         m.addLevel(levelNumber);
         m.startPlayAtOnce();
@@ -23,7 +23,6 @@ struct Paused : Game {
         socket().written.clear();
         sound().calls.clear();
     }
-    ~Paused() { ChooseBoosterWindow::pressesPlayItself = true; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -137,7 +136,6 @@ TEST(PauseWindow, TheGoalLinesOfTheRunningLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game g;
-        ChooseBoosterWindow::pressesPlayItself = false;
         g.m.starsArray[c.level] = c.code;
         g.m.addLevel(c.level);
         g.m.startPlayAtOnce();
@@ -158,7 +156,6 @@ TEST(PauseWindow, TheGoalLinesOfTheRunningLevel) {
         }
         EXPECT_EQ(UiRoot::label(w, "resumeButton"), g.m.text("resumeButton"));
         EXPECT_EQ(UiRoot::label(w, "exitButton"), g.m.text("exitButton"));
-        ChooseBoosterWindow::pressesPlayItself = true;
     }
 }
 
