@@ -7,9 +7,6 @@ namespace kolvaro {
 
 WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { graphics->name = name; }
 
-LevelMenu::LevelMenu(Main&, double pack, double level)
-    : WindowNode("levelMenu"), packNumber(pack), levelNumber(level) {}
-
 ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double level, bool restart)
     : WindowNode("chooseBoosterWindow"), levelNumber(level), restartAction(restart), root_(root) {}
 

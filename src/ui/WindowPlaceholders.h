@@ -19,18 +19,6 @@ public:
     DisplayObject::Ptr graphics;
 };
 
-class LevelMenu : public WindowNode {
-public:
-    LevelMenu(Main& root, double packNumber, double levelNumber);
-    double packNumber, levelNumber;
-    int heartUpdates = 0;
-    void update() {}
-    void heartUpdate() { ++heartUpdates; }
-    void timerUpdate(double) {}
-    void updateInvitableFriends() {}
-    void levelMenuRemover() {}
-};
-
 // Until it is drawn, the pre-level window presses Play on its first frame.
 class ChooseBoosterWindow : public WindowNode {
 public:
