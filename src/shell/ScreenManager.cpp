@@ -14,6 +14,8 @@
 #include "shell/SoundManager.h"
 #include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "net/ServerConnect.h"
+#include "platform/Adverts.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
@@ -33,7 +34,11 @@ void setText(const ClipPtr& clip, const char* field, const std::string& text) {
 std::string twoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // The interstitial at the map's location, and the next one cached.
-void showInterstitial(Main&) { Log::write("INTERSTITIAL: show showAd, cache showAd"); }
+void showInterstitial(Main& root) {
+    if (!root.adService) return;
+    root.adService->showInterstitial("showAd");
+    root.adService->cacheInterstitial("showAd");
+}
 
 }  // namespace
 

@@ -458,23 +458,25 @@ TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
 }
 
 TEST_F(LevelMapTest, EverySecondOpeningShowsAnInterstitialWhileTheyAreAllowed) {
-    const long expected[] = {0, 1, 1, 2};
-    for (long shown : expected) {
+    auto& ads = static_cast<RecordingAdService&>(*platform->adverts);
+    ASSERT_EQ(m->adService, &ads);
+    auto openAndClose = [&] {
+        ads.calls.clear();
         open();
-        EXPECT_EQ(count("INTERSTITIAL: show showAd"), shown);
         m->removeLevelMenu();
-    }
+        return ads.calls;
+    };
+    using Calls = std::vector<std::string>;
+    const Calls none, one{"show showAd", "cache showAd"};
+    // The second and fourth openings show one, each followed by the next one cached.
+    for (const Calls& expected : {none, one, none, one}) EXPECT_EQ(openAndClose(), expected);
     // Switched off, the openings still count: the first one allowed again shows one at once.
     m->adBlock = true;
-    open();
-    m->removeLevelMenu();
-    open();
-    m->removeLevelMenu();
-    EXPECT_EQ(count("INTERSTITIAL: show showAd"), 2);
+    EXPECT_EQ(openAndClose(), none);
+    EXPECT_EQ(openAndClose(), none);
     EXPECT_EQ(m->levelMenuInterstitialCounter, 2);
     m->adBlock = false;
-    open();
-    EXPECT_EQ(count("INTERSTITIAL: show showAd"), 3);
+    EXPECT_EQ(openAndClose(), one);
 }
 
 // ---------------------------------------------------------------- controls
