@@ -14,6 +14,7 @@
 #include "ui/ExitWindow.h"
 #include "ui/HeartsWindow.h"
 #include "ui/HeartsWindowSmall.h"
+#include "ui/LevelMenu.h"
 #include "ui/PauseWindow.h"
 #include "ui/RateWindow.h"
 #include "ui/RulesWindow.h"

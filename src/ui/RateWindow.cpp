@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "shell/Main.h"
 #include "shell/RatePage.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/LevelMenu.h"
 
 namespace kolvaro {
 
