@@ -7,6 +7,8 @@
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
 #include "ui/StarPurchases.h"
+#include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

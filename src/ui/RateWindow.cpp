@@ -3,7 +3,9 @@
 #include "platform/Log.h"
 #include "shell/Main.h"
 #include "shell/RatePage.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 

@@ -2,6 +2,8 @@
 #include "../net/GameFixture.h"
 #include "UiFixture.h"
 #include "level/Level.h"
+#include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/PauseWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
@@ -68,7 +70,9 @@ TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
         EXPECT_EQ(static_cast<bool>(m.level), c.after != After::Map);
         EXPECT_EQ(static_cast<bool>(m.levelMenu), c.after == After::Map);
         EXPECT_EQ(static_cast<bool>(m.chooseBoosterWindow), c.after == After::PreLevel);
-        if (c.after != After::Map) EXPECT_EQ(m.pause, c.after != After::Playing);
+        if (c.after != After::Map) {
+            EXPECT_EQ(m.pause, c.after != After::Playing);
+        }
         EXPECT_EQ(m.smallWindow ? m.smallWindow->type : "", c.lifeDialog ? "life" : "");
         bool music = p.sound().played("InGameMusic") && p.sound().played("BackAmbient");
         EXPECT_EQ(music, c.after == After::Playing || c.after == After::PreLevel);
@@ -79,7 +83,9 @@ TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
             EXPECT_EQ(sent[0].score(), 0);
             EXPECT_EQ(sent[0].stars(), 0);
         }
-        if (c.after == After::Map) EXPECT_EQ(m.levelMenu->levelNumber, c.level);
+        if (c.after == After::Map) {
+            EXPECT_EQ(m.levelMenu->levelNumber, c.level);
+        }
         // Each window that is left standing has exactly its own backdrop.
         size_t open = (m.pauseWindow ? 1 : 0) + (m.smallWindow ? 1 : 0) + (m.friendsBox ? 1 : 0);
         EXPECT_EQ(m.windowFaders(), open);
