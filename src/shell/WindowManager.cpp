@@ -10,6 +10,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "ui/RulesWindow.h"
+#include "ui/ShopMenu.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
 #include "ui/WindowPlaceholders.h"
@@ -274,7 +275,9 @@ void Main::addShopMenu(const std::string& stuffType) {
 }
 
 void Main::removeShopMenu() {
-    if (!closeWindow(shopMenu)) return;
+    if (!shopMenu) return;
+    shopMenu->dropBalanceWait();
+    closeWindow(shopMenu);
     removeSmallWindow();
     // Back to a level that is still running: it waits behind the pause window.
     if (level && !chooseBoosterWindow && !level->levelGameOver && !pauseWindow) {

@@ -25,7 +25,6 @@ LevelWindow::LevelWindow(Main&, double level, double s, double score, bool recor
     : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
 
 PauseWindow::PauseWindow(Main&, double, double) : WindowNode("pauseWindow") {}
-ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
 RateWindow::RateWindow(Main&) : WindowNode("rateWindow") {}
 ExitWindow::ExitWindow(Main&, std::function<void()> exit) : WindowNode("exitWindow"), exitGame(std::move(exit)) {}
 BoostersWindow::BoostersWindow(Main&) : WindowNode("boostersWindow") {}

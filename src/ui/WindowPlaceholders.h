@@ -69,11 +69,6 @@ public:
     void pauseWindowRemover() {}
 };
 
-class ShopMenu : public WindowNode {
-public:
-    ShopMenu(Main& root, const std::string& stuffType);
-};
-
 class RateWindow : public WindowNode {
 public:
     explicit RateWindow(Main& root);
