@@ -121,8 +121,6 @@ std::string ShopMenu::priceLabel(const std::string& code, double price) {
 }
 
 void ShopMenu::productInfo(const std::map<std::string, Main::StorePrice>& prices) {
-    if (pricesShown_) return;
-    pricesShown_ = true;
     Log::write("PRODUCT INFO: " + Main::platform);
     for (int row = 1; row <= kRows; ++row) {
         auto it = prices.find(productId(row));

@@ -46,8 +46,9 @@ public:
     // "$2.99", "€4.5", "149 RUB": the price in its shortest decimal form.
     static std::string priceLabel(const std::string& code, double price);
 
-    // The store's prices, handed over by the root: the first answer of this opening
-    // writes the labels and price rows of the table in use; a missing product leaves its row.
+    // The store's prices, handed over by the root: they write the labels and price rows of
+    // the table in use. An answer asked for by an earlier opening may arrive here too, so
+    // every answer is taken, and a product it does not hold leaves its row as it was.
     void productInfo(const std::map<std::string, Main::StorePrice>& prices);
     void setProductPrice(const std::string& currencyCode, double productPrice, int productNumber);
 
@@ -73,7 +74,6 @@ private:
 
     Main& root_;
     std::unique_ptr<SoundManager> soundManager_;
-    bool pricesShown_ = false;
     int waitingRow_ = 0;
     std::string waitingProduct_;  // the product of the waiting tap, as the table was at the tap
     ServerConnect* balanceFrom_ = nullptr;
