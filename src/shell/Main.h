@@ -330,17 +330,10 @@ public:
     // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
-    // A Facebook login started from a social window has completed: 5 more evacuators.
-    void addFreeStuff();
-    // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
-    // the names the invitation was sent to (none for gifts).
-    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
-    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
-    // --- pause and the rate prompt (MainPauseAndRate.cpp)
-    // Back to play from the pause window, as its Resume does: the pause flag cleared, the
-    // level's music and ambience started under their switches, the window closed.
+    // The pause window's Resume, also the Back key's over it (MainLifecycle.cpp).
     void resumePlay();
+
+    // --- the rate prompt (MainRate.cpp)
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
     // a level of 10 or more won once, not shown yet for this record, and the last run won.
     bool rateWindowDue() const;
@@ -349,6 +342,14 @@ public:
     bool offerRateWindow();
     // Sets rateApp after the save is loaded: not rated and more than a day since rateTime.
     void checkRateDay();
+
+    // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
+    // A Facebook login started from a social window has completed: 5 more evacuators.
+    void addFreeStuff();
+    // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
+    // the names the invitation was sent to (none for gifts).
+    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
