@@ -11,6 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/ShopMenu.h"
 #include "ui/StarPurchases.h"
 
@@ -121,6 +122,8 @@ void Main::showInfo(const nlohmann::json& info) {
 
 void Main::onConnect(const ServerEvent&) {
     Log::write("CONNECTED TO " + serverIP);
+    adServiceConnect();
+    offerWallConnect();
     Log::write("SOCIAL ID: " + socialID);
     serverConnect->login(socialID, deviceID);
     serverUpdateTimer = 0;
@@ -195,6 +198,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 
 // ---------------------------------------------------------------- reports
