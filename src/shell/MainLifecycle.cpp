@@ -15,6 +15,7 @@
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/MainMenu.h"
 #include "ui/RulesWindow.h"
+#include "ui/ShopMenu.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
 #include "ui/WindowPlaceholders.h"
