@@ -12,6 +12,7 @@
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/StarPurchases.h"
 
@@ -183,7 +184,7 @@ void Main::setUser(const ServerEvent& event) {
     refreshFunds();
     if (levelMenuConnect && levelMenu) {
         levelMenuConnect = false;
-        updateLevelMenuButtons();
+        levelMenu->updateButtons();
     }
 }
 
@@ -198,6 +199,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (levelMenu) levelMenu->updateFunds();
     if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 
