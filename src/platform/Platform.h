@@ -13,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
+#include "platform/SocialBridge.h"
 #include "platform/Socket.h"
 #include "platform/Store.h"
 #include "platform/Sound.h"
@@ -40,6 +41,7 @@ struct Platform {
     // The root lives on the stage, so what it uses to its end is declared ahead of it.
     std::unique_ptr<Socket> socket;       // the game server's connection
     std::unique_ptr<StoreService> store;  // in-app purchases
+    std::unique_ptr<SocialBridge> social;  // null: no social network on this device
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
