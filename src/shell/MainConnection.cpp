@@ -11,6 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -110,6 +111,8 @@ void Main::fbServerConnect() {
 
 void Main::onConnect(const ServerEvent&) {
     Log::write("CONNECTED TO " + serverIP);
+    adServiceConnect();
+    offerWallConnect();
     Log::write("SOCIAL ID: " + socialID);
     serverConnect->login(socialID, deviceID);
     serverUpdateTimer = 0;
@@ -184,6 +187,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 
 // ---------------------------------------------------------------- reports
