@@ -26,7 +26,7 @@ const std::map<std::string, int>& grammar() {
     static const std::map<std::string, int> g = {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
-        {"exit", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
+        {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
         {"frame-ms", 1}, {"level", 1},   {"real-time", 0},
     };
     return g;
@@ -145,9 +145,8 @@ class ScriptRun {
 public:
     enum class Outcome { Next, Stop, Failed };
 
-    explicit ScriptRun(const Options& options)
-        : options_(options), platform_(makePlatform(options, nullptr)), runtime_(*platform_) {
-        runtime_.start();
+    explicit ScriptRun(const Options& options) : options_(options) {
+        launch();
         std::error_code ec;
         std::filesystem::create_directories(options.shotsDir, ec);
     }
@@ -155,6 +154,7 @@ public:
     void finish() { platform_->app.dispatch(AppEvent::Exit); }
 
     Outcome run(const ScriptCommand& cmd) {
+        if (cmd.op == "restart") return restart();
         if (quit()) return Outcome::Stop;
         const auto& n = cmd.numbers;
         if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
@@ -177,11 +177,27 @@ public:
     }
 
 private:
+    // A fresh app on the same data folder, as a player starting the game.
+    void launch() {
+        platform_ = makePlatform(options_, nullptr);
+        runtime_ = std::make_unique<Runtime>(*platform_);
+        runtime_->start();
+    }
+    // The app is closed (unless it quit itself) and started again; the log starts afresh.
+    Outcome restart() {
+        finish();
+        runtime_.reset();
+        platform_.reset();
+        Log::startCapture();
+        launch();
+        Log::write("RESTARTED");
+        return Outcome::Next;
+    }
     bool quit() const { return platform_->device.quitRequested(); }
     void frame() {
         if (realTime_) paceToRealTime();
         static_cast<ManualClock&>(*platform_->clock).advance(frameMs_);
-        runtime_.step(frameMs_);
+        runtime_->step(frameMs_);
     }
     // Each frame lasts as long on the wall as on the virtual clock, so that a real peer
     // (the test game server) answers within the game's own time-outs.
@@ -212,7 +228,7 @@ private:
         frame();
     }
     Outcome shot(const ScriptCommand& cmd) {
-        runtime_.render();
+        runtime_->render();
         std::string path = options_.shotsDir + "/" + cmd.text + ".png", error;
         if (!platform_->renderer->saveScreenPng(path, &error)) return fail(cmd, error);
         Log::write("SHOT: " + path);
@@ -220,7 +236,7 @@ private:
     }
     Outcome openLevel(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_.openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
+        if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
         return fail(cmd, "level: " + error);
     }
     Outcome expectLog(const ScriptCommand& cmd) {
@@ -240,7 +256,7 @@ private:
 
     const Options& options_;
     std::unique_ptr<Platform> platform_;
-    Runtime runtime_;
+    std::unique_ptr<Runtime> runtime_;  // ends before its platform
     double frameMs_ = 1000.0 / 60.0;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};
