@@ -25,6 +25,8 @@
 #include "social/FacebookConnect.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

@@ -11,6 +11,8 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/MainMenu.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"

@@ -9,6 +9,8 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
@@ -163,6 +165,7 @@ bool besidePanel(const Main& root) {
 }  // namespace
 
 void Main::addFbWindow(bool restartAction) {
+    if (chooseBoosterWindow) deleteFbWindow();  // one at a time: a second opening replaces it
     pause = true;
     auto window = std::make_shared<ChooseBoosterWindow>(*this, levelNumber, restartAction);
     chooseBoosterWindow = window;

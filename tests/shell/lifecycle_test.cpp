@@ -7,6 +7,8 @@
 #include "ShellFixture.h"
 #include "level/Level.h"
 #include "net/ServerConnect.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
@@ -18,11 +20,7 @@ namespace {
 // A started root on its title screen; the pre-level window waits for its Play.
 struct App : Root {
     Main& m;
-    App() : m(start()) {
-        ChooseBoosterWindow::pressesPlayItself = false;
-        frame();
-    }
-    ~App() { ChooseBoosterWindow::pressesPlayItself = true; }
+    App() : m(start()) { frame(); }
 
     void back() { platform->app.dispatch(AppEvent::BackKey); }
     void map() {
