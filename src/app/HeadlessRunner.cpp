@@ -154,8 +154,11 @@ public:
     void finish() { platform_->app.dispatch(AppEvent::Exit); }
 
     Outcome run(const ScriptCommand& cmd) {
+        // Once the app has quit, its log can still be checked and it can be started again;
+        // other commands are passed over.
         if (cmd.op == "restart") return restart();
-        if (quit()) return Outcome::Stop;
+        if (cmd.op == "expect-log") return expectLog(cmd);
+        if (quit()) return Outcome::Next;
         const auto& n = cmd.numbers;
         if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
