@@ -27,7 +27,7 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
-        {"frame-ms", 1}, {"level", 1},   {"real-time", 0},
+        {"frame-ms", 1}, {"level", 1},   {"real-time", 0},   {"shop", 0},
     };
     return g;
 }
@@ -164,6 +164,7 @@ public:
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
         else if (cmd.op == "real-time") realTime_ = true;
         else if (cmd.op == "level") return openLevel(cmd);
+        else if (cmd.op == "shop") return openShop(cmd);
         else if (cmd.op == "tap") tap(n[0], n[1]);
         else if (cmd.op == "press") pointer(PointerType::Press, n[0], n[1]);
         else if (cmd.op == "move") pointer(PointerType::Move, n[0], n[1]);
@@ -241,6 +242,11 @@ private:
         std::string error;
         if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
         return fail(cmd, "level: " + error);
+    }
+    Outcome openShop(const ScriptCommand& cmd) {
+        std::string error;
+        if (runtime_->openShop(&error)) return Outcome::Next;
+        return fail(cmd, "shop: " + error);
     }
     Outcome expectLog(const ScriptCommand& cmd) {
         if (Log::capturedContains(cmd.text)) return Outcome::Next;

@@ -47,6 +47,16 @@ bool Runtime::openLevel(int n, std::string* error) {
     return true;
 }
 
+bool Runtime::openShop(std::string* error) {
+    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
+    if (!root || !root->started() || !(root->mainMenuOnStage() || root->level || root->levelMenu)) {
+        *error = "the title screen is not up yet";
+        return false;
+    }
+    root->addShopMenu();
+    return true;
+}
+
 void Runtime::render() {
     if (platform_.renderer) platform_.renderer->renderFrame(*platform_.stage, 0x1b2430);
 }

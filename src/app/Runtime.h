@@ -27,6 +27,9 @@ public:
     // False, with the reason in `error`, when the title screen is not up yet or
     // there is no such level.
     bool openLevel(int n, std::string* error);
+    // Opens the shop over what is shown, as the level map's star block does (the
+    // runner's `shop`); false, with the reason, before the title screen is up.
+    bool openShop(std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 

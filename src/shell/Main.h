@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,12 @@ public:
     double moneyCounter = 250;
     std::vector<double> priceArray{0};
     std::vector<std::string> currencyArray{""};
+    // The store's price of each product id as last reported; payment reports read it.
+    struct StorePrice {
+        double price = 0;
+        std::string currency;  // ISO 4217 code
+    };
+    std::map<std::string, StorePrice> productPrices;
     bool adBlock = false;
     int levelMenuInterstitialCounter = 0;
     SpecialOffer specialOffer;
@@ -363,6 +370,8 @@ public:
     void purchaseSuccessfull(const std::string& eventJson);
     void purchaseError(const std::string& description);
     void restoreInfo(const std::string& eventJson);
+    // The store's product information: prices kept by product id, then the open shop's labels.
+    void productsAnswered(const std::string& json);
     // Reports one completed purchase as a payment; false when nothing could be sent.
     bool shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
                       const std::string& timestamp);
@@ -432,6 +441,8 @@ private:
     void startStore();
     void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
     void paymentAnswered(const ServerEvent& event);
+    // What waits for an answer of the connection that has just ended or been replaced.
+    void dropServerWaits();
     void updateOpenScreens();
     void faderStep();
     void starFxStep();
