@@ -78,15 +78,6 @@ TEST(HeadlessRunner, LevelOpensLevelNOnceTheTitleScreenIsUp) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
-TEST(HeadlessRunner, OpenKnowsItsWindowsByName) {
-    RunResult r = runScript("open.script",
-                            "wait-log \"MAIN MENU\" 300\nopen buy-life\nexpect-log \"HEARTS WINDOW SMALL\"\n"
-                            "open shop\n",
-                            "/tmp");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("open.script:4: open: there is no window \"shop\""), std::string::npos) << r.output;
-}
-
 TEST(HeadlessRunner, ShopOpensOnceTheTitleScreenIsUp) {
     RunResult early = runScript("early.script", "shop\n", "/tmp");
     EXPECT_EQ(early.status, 1);
@@ -94,6 +85,15 @@ TEST(HeadlessRunner, ShopOpensOnceTheTitleScreenIsUp) {
         << early.output;
     RunResult r = runScript("shop.script", "wait-log \"MAIN MENU\" 300\nshop\nexpect-log \"SHOP MENU: TABLE 0\"\n", "/tmp");
     EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(HeadlessRunner, OpenKnowsItsWindowsByName) {
+    RunResult r = runScript("open.script",
+                            "wait-log \"MAIN MENU\" 300\nopen buy-life\nexpect-log \"HEARTS WINDOW SMALL\"\n"
+                            "open shop\n",
+                            "/tmp");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("open.script:4: open: there is no window \"shop\""), std::string::npos) << r.output;
 }
 
 TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
