@@ -165,8 +165,8 @@ public:
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
         else if (cmd.op == "real-time") realTime_ = true;
         else if (cmd.op == "level") return openLevel(cmd);
-        else if (cmd.op == "open") return openWindow(cmd);
         else if (cmd.op == "shop") return openShop(cmd);
+        else if (cmd.op == "open") return openWindow(cmd);
         else if (cmd.op == "tap") tap(n[0], n[1]);
         else if (cmd.op == "press") pointer(PointerType::Press, n[0], n[1]);
         else if (cmd.op == "move") pointer(PointerType::Move, n[0], n[1]);
