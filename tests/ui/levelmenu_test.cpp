@@ -29,7 +29,7 @@ struct LevelMapTest : ::testing::Test, UiRoot {
     // A button's centre on the map as the strip stands now.
     Point button(int n) {
         Point c = strip().buttonCentre(n);
-        return {c.x + strip().block->x, c.y + strip().block->y};
+        return {c.x + strip().x(), c.y + strip().block->y};
     }
     void pointer(PointerType type, Point onMap) {
         platform->stage->pointer(type, m->levelMenu->graphics->localToGlobal(onMap));
@@ -187,50 +187,50 @@ TEST_F(LevelMapTest, DragMovesTheStripWithinItsLimitsAndTheGlideCarriesOnByHalf)
     open(1);
     LevelStrip& s = strip();
     ASSERT_GT(s.buttonsBackWidth, 0);
-    EXPECT_DOUBLE_EQ(s.block->x, 0);
+    EXPECT_DOUBLE_EQ(s.x(), 0);
 
     // A drag of 300 px to the left carries on by 150 and comes to rest within 10 px.
     drag({0, 200}, {-300, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, -300);
+    EXPECT_DOUBLE_EQ(s.x(), -300);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -450);
     frames(200);
-    EXPECT_NEAR(s.block->x, -450, 10);
+    EXPECT_NEAR(s.x(), -450, 10);
     EXPECT_FALSE(s.held());
 
     // Pulled 100 px past the start it follows, and springs back when let go.
-    double x = s.block->x;
+    double x = s.x();
     drag({0, 200}, {-x + 100, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, 100);
+    EXPECT_DOUBLE_EQ(s.x(), 100);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 0);
     frames(200);
-    EXPECT_NEAR(s.block->x, 0, 10);
+    EXPECT_NEAR(s.x(), 0, 10);
 
     // Not 120 px or more past an end: the strip stays at the last place it could take.
-    x = s.block->x;
+    x = s.x();
     pointer(PointerType::Press, {0, 200});
     pointer(PointerType::Move, {110 - x, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, 110);
+    EXPECT_DOUBLE_EQ(s.x(), 110);
     pointer(PointerType::Move, {140 - x, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, 110);
+    EXPECT_DOUBLE_EQ(s.x(), 110);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 110);
     pointer(PointerType::Release, {140 - x, 200});
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 0);
 
     // A fling past the far end stops within 10 px of it.
     frames(200);
-    double start = s.block->x;
+    double start = s.x();
     drag({400, 200}, {400 - s.buttonsBackWidth - start - 100, 200}, 40);
-    EXPECT_GT(s.block->x, -s.buttonsBackWidth - 120);
+    EXPECT_GT(s.x(), -s.buttonsBackWidth - 120);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -s.buttonsBackWidth);
     frames(300);
-    EXPECT_NEAR(s.block->x, -s.buttonsBackWidth, 10);
+    EXPECT_NEAR(s.x(), -s.buttonsBackWidth, 10);
 }
 
 TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
     open(1);
     drag({0, 200}, {-300, 200});
     frames(30);
-    EXPECT_DOUBLE_EQ(strip().block->x, 0);
+    EXPECT_DOUBLE_EQ(strip().x(), 0);
     tapAt(button(1));
     frames(30);
     ASSERT_TRUE(m->level);
@@ -245,13 +245,13 @@ TEST_F(LevelMapTest, OpeningNearTheFarEndKeepsTheStripWithinTheDragLimit) {
     complete(47);
     open(48);
     LevelStrip& s = strip();
-    EXPECT_DOUBLE_EQ(s.block->x, std::max(-s.buttonCentre(48).x, -s.buttonsBackWidth - 120));
-    EXPECT_GE(s.block->x, -s.buttonsBackWidth - 120);
+    EXPECT_DOUBLE_EQ(s.x(), std::max(-s.buttonCentre(48).x, -s.buttonsBackWidth - 120));
+    EXPECT_GE(s.x(), -s.buttonsBackWidth - 120);
     frames(60);
-    EXPECT_DOUBLE_EQ(s.block->x, s.buttonBlockReleaseX) << "it rests where it opened";
+    EXPECT_DOUBLE_EQ(s.x(), s.buttonBlockReleaseX) << "it rests where it opened";
     tapAt({0, 250});
     frames(300);
-    EXPECT_NEAR(s.block->x, -s.buttonsBackWidth, 10);
+    EXPECT_NEAR(s.x(), -s.buttonsBackWidth, 10);
 }
 
 // A release or a leave reaches the strip's drag only while it is held: one that follows a
@@ -262,7 +262,7 @@ TEST_F(LevelMapTest, ReleaseOrLeaveWithoutAPressOnTheStripLeavesItAtRest) {
     LevelStrip& s = strip();
     drag({0, 200}, {-400, 200});
     frames(300);
-    double rest = s.block->x;
+    double rest = s.x();
     auto avatar = m->levelMenu->control("girlAvatar");
     Point onAvatar = avatar->parent()->globalToLocal(avatar->localToGlobal({0, 0}));
     for (PointerType end : {PointerType::Release, PointerType::Leave}) {
@@ -275,7 +275,7 @@ TEST_F(LevelMapTest, ReleaseOrLeaveWithoutAPressOnTheStripLeavesItAtRest) {
             platform->stage->pointerLeft();
         EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, rest);
         frames(60);
-        EXPECT_DOUBLE_EQ(s.block->x, rest);
+        EXPECT_DOUBLE_EQ(s.x(), rest);
     }
 }
 
