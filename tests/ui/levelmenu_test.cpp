@@ -6,7 +6,6 @@
 #include "platform/Bitmap.h"
 #include "ui/LevelMenu.h"
 #include "ui/LevelStrip.h"
-#include "ui/MainMenu.h"
 
 namespace kolvaro::test {
 namespace {
@@ -224,6 +223,22 @@ TEST_F(LevelMapTest, DragMovesTheStripWithinItsLimitsAndTheGlideCarriesOnByHalf)
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -s.buttonsBackWidth);
     frames(300);
     EXPECT_NEAR(s.x(), -s.buttonsBackWidth, 10);
+}
+
+// On a screen of 1.5 pixels a canvas pixel the strip is drawn at whole screen pixels,
+// and its place, which the drag, the glide and the taps use, stays exact.
+TEST(LevelStripPixels, TheStripIsDrawnAtWholeScreenPixels) {
+    auto platform = Platform::forTests(1440, 960, 1.5);
+    auto map = platform->art->create("LevelMenuMC");
+    LevelStrip s(map->clip("buttonBlock"), *platform->art, platform->renderer.get());
+    for (double x : {10.1, -333.37, 0.2, -7000.01}) {
+        SCOPED_TRACE(x);
+        s.setX(x);
+        EXPECT_DOUBLE_EQ(s.x(), x);
+        double pixels = s.block->x * 1.5;
+        EXPECT_DOUBLE_EQ(pixels, std::round(pixels));
+        EXPECT_LE(std::abs(s.block->x - x), 1 / 3.0 + 1e-9);
+    }
 }
 
 TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
