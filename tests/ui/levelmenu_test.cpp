@@ -604,6 +604,30 @@ TEST_F(LevelMapTest, UpdateButtonsRaisesTheFurthestLevelAndRebuildsTheMap) {
     }
 }
 
+// The sync answer after a switch to a new profile shows its balance on the map and
+// rebuilds the map at the profile's furthest level.
+TEST_F(LevelMapTest, TheSyncAfterAProfileSwitchRebuildsTheMapAtTheFurthestLevel) {
+    open(1);
+    auto old = m->levelMenu;
+    nlohmann::json levels = nlohmann::json::array();
+    for (int n = 1; n <= 6; ++n) levels.push_back({{"level", n}, {"score", 1000}, {"stars", 2}});
+    m->levelMenuConnect = true;
+    m->setUser({ServerEvent::GET_USER, {{"userArray", levels}, {"sheriffStars", 900}}});
+    ASSERT_TRUE(m->levelMenu);
+    EXPECT_NE(m->levelMenu, old);
+    EXPECT_FALSE(m->levelMenuConnect);
+    EXPECT_DOUBLE_EQ(m->mainLevelNumber, 7);
+    EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, 7);
+    EXPECT_EQ(strip().looks[6].code, 4);
+    EXPECT_EQ(strip().looks[7].code, 2);
+    EXPECT_EQ(text(m->levelMenu->control("fundsBlock"), "fundsNumber"), "900");
+    // Without a switch the answer only refreshes the balance.
+    auto same = m->levelMenu;
+    m->setUser({ServerEvent::GET_USER, {{"userArray", nlohmann::json::array()}, {"sheriffStars", 40}}});
+    EXPECT_EQ(m->levelMenu, same);
+    EXPECT_EQ(text(same->control("fundsBlock"), "fundsNumber"), "40");
+}
+
 TEST_F(LevelMapTest, SocialHooksPutBadgesAndFacesOnTheMap) {
     auto& map = open();
     for (const char* button : {"presentButton", "mailButton"}) {
