@@ -151,7 +151,11 @@ void LevelMenu::wireControls() {
     Main& root = *root_;
     auto onPress = [this](const char* name, double squash, std::function<void()> action) {
         auto button = control(name);
-        listen(button, PointerType::Press, [this, button, squash, action] { pressFeedback(button, squash, action); });
+        // The listener lives on the button: it holds the button weakly, so no cycle keeps either alive.
+        std::weak_ptr<Clip> held = button;
+        listen(button, PointerType::Press, [this, held, squash, action] {
+            if (auto b = held.lock()) pressFeedback(b, squash, action);
+        });
     };
     onPress("backButton", 0.75, [this] {
         Main& r = *root_;
