@@ -24,6 +24,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
+#include "ui/SocialPrompt.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
 #include "ui/BoostersWindow.h"
@@ -74,6 +75,7 @@ Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>())
 
 Main::~Main() {
     if (platform_.store) platform_.store->setListener({});
+    if (platform_.social) platform_.social->setPrompt({});
     for (int id : handlers_) platform_.app.remove(id);
     if (gClock == platform_.clock.get()) gClock = nullptr;
 }

@@ -32,6 +32,7 @@ class DeviceData;
 class ServerConnect;
 class FacebookConnect;
 class FriendPictures;
+class SocialPrompt;
 struct SocialUser;
 class RatePage;
 class MainMenu;
@@ -164,6 +165,8 @@ public:
         giftObjectsArray, invitedFriendsArray;
     // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
     std::unique_ptr<FriendPictures> friendPictures;
+    // The desktop social network's questions to the player.
+    std::unique_ptr<SocialPrompt> socialPrompt;
     SavedDate presentDate;
     bool friendsLoad = false, presentsLoad = false;
     double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
@@ -406,6 +409,7 @@ private:
     void readLevelData();
     void setFirstStartDefaults();
     void openServerConnection();
+    void startSocialPrompt();
     void countThisStart();
     void buildBitmapCaches();
     void takeNotifications();

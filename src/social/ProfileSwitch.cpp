@@ -84,7 +84,12 @@ void Main::reconnectAs() {
 
 void Main::showInfo(const SocialUser& profile) {
     if (!isSocialId(profile.id)) return;
-    socialID = profile.id;
+    // Another identity than the one loaded: switched to, so its record is never
+    // overwritten by the progress of the one before.
+    if (profile.id != socialID) {
+        switchProfile(profile, levelMenu != nullptr);
+        return;
+    }
     socialName = profile.name;
     reconnectAs();
 }
