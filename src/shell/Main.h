@@ -367,6 +367,7 @@ public:
     void switchProfile(const SocialUser& profile, bool rebuildMap);
     // The root's own profile answer (start-up and reconnection): take the id, connect.
     void showInfo(const SocialUser& profile);
+    void logLoadedProfile();
     // Closes the game-server socket for a new identity and connects again.
     void reconnectAs();
 

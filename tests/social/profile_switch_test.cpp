@@ -106,6 +106,10 @@ TEST(Switch, EachIdentityKeepsItsOwnProgress) {
                                    [](const std::string& l) { return l.rfind("SYNC :", 0) == 0; });
         EXPECT_EQ(syncs - syncsBefore, c.reconnects ? 0 : 1);
         EXPECT_EQ(s.moneyByOwner(), c.records);
+        json file = s.saved();
+        for (const json& rec : file["usersArray"])
+            if (rec["socialId"] != c.id && c.reconnects)
+                EXPECT_NE(rec.value("socialName", ""), "Name" + std::string(c.id)) << "the old record keeps its name";
     }
 }
 
