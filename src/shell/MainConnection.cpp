@@ -12,6 +12,8 @@
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
+#include "ui/ShopMenu.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -32,9 +34,7 @@ void Main::makeServerConnection() {
     root.stamps = &checkConnect;
     root.platform = &platform;
     root.onDisconnect = [] { Main::onDisconnect(); };
-    root.onReset = [this] {
-        if (starPurchases) starPurchases->dropAll();
-    };
+    root.onReset = [this] { dropServerWaits(); };
     // The saved queue must not bring back reports the server has answered.
     root.onQueueAnswered = [this] {
         if (deviceData && started_) deviceData->save();
@@ -86,7 +86,12 @@ void Main::socketClose() {
     serverUpdateTimer = kReconnectFrames;
     login = false;
     checkConnect.clear();
+    dropServerWaits();
+}
+
+void Main::dropServerWaits() {
     if (starPurchases) starPurchases->dropAll();
+    if (shopMenu) shopMenu->dropBalanceWait();
 }
 
 void Main::onDisconnect() { login = false; }
@@ -172,7 +177,7 @@ void Main::setUser(const ServerEvent& event) {
     refreshFunds();
     if (levelMenuConnect && levelMenu) {
         levelMenuConnect = false;
-        updateLevelMenuButtons();
+        levelMenu->updateButtons();
     }
 }
 
@@ -187,6 +192,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (levelMenu) levelMenu->updateFunds();
     if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 

@@ -11,13 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/MainMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 
@@ -192,10 +186,12 @@ std::string Main::pauseOrResume() {
     return "pause window";
 }
 
-// The pause window's Resume: play goes on with the in-game music and the ambience.
+// The pause window's Resume: play goes on with the level's music and ambience.
 void Main::resumePlay() {
     pause = false;
-    if (soundManager) {
+    if (level) {
+        level->playLevelSounds();
+    } else if (soundManager) {
         soundManager->inGameMusic(gameMusic);
         soundManager->backAmbient(gameSound);
     }

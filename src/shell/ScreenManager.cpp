@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
+#include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
@@ -207,13 +208,7 @@ void Main::addLevelMenu(double packNumber, double number) {
     addChild(levelMenu->graphics);
     menuOnStage = true;
 
-    // The automatic rate prompt comes once, after a won level, a day after the last one.
-    if (!alreadyRated && rateApp && showRateButton && !showRateWindow && levelWin) {
-        addRateWindow();
-        showRateWindow = true;
-        rateApp = false;
-        rateTime = static_cast<double>(now());
-    }
+    offerRateWindow();
     addFader();
 }
 

@@ -19,18 +19,6 @@ public:
     DisplayObject::Ptr graphics;
 };
 
-class LevelMenu : public WindowNode {
-public:
-    LevelMenu(Main& root, double packNumber, double levelNumber);
-    double packNumber, levelNumber;
-    int heartUpdates = 0;
-    void update() {}
-    void heartUpdate() { ++heartUpdates; }
-    void timerUpdate(double) {}
-    void updateInvitableFriends() {}
-    void levelMenuRemover() {}
-};
-
 class FriendsBox : public WindowNode {
 public:
     FriendsBox(Main& root, double levelNumber, const std::string& state);
@@ -48,40 +36,6 @@ public:
     bool windowOnStage = false;  // set when its slide starts
     void update() {}
     void levelWindowRemover() {}
-};
-
-class PauseWindow : public WindowNode {
-public:
-    PauseWindow(Main& root, double levelNumber, double stars);
-    void pauseWindowRemover() {}
-};
-
-class ShopMenu : public WindowNode {
-public:
-    ShopMenu(Main& root, const std::string& stuffType);
-};
-
-class RateWindow : public WindowNode {
-public:
-    explicit RateWindow(Main& root);
-};
-
-class ExitWindow : public WindowNode {
-public:
-    ExitWindow(Main& root, std::function<void()> exitGame);
-    std::function<void()> exitGame;
-};
-
-class HeartsWindow : public WindowNode {
-public:
-    explicit HeartsWindow(Main& root);
-    double secondsLeft = 0;
-    void timerUpdate(double seconds) { secondsLeft = seconds; }
-};
-
-class HeartsWindowSmall : public WindowNode {
-public:
-    explicit HeartsWindowSmall(Main& root);
 };
 
 class FbPresentWindow : public WindowNode {

@@ -9,6 +9,7 @@
 #include "shell/DeviceData.h"
 #include "shell/SaveRecord.h"
 #include "social/FacebookConnect.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
