@@ -11,20 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/ExitWindow.h"
-#include "ui/HeartsWindow.h"
-#include "ui/HeartsWindowSmall.h"
-#include "ui/PauseWindow.h"
-#include "ui/RateWindow.h"
-#include "ui/MainMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/ShopMenu.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 
@@ -197,6 +184,18 @@ std::string Main::pauseOrResume() {
     if (pause || level->levelGameOver) return "nothing";
     addPauseWindow();
     return "pause window";
+}
+
+// The pause window's Resume: play goes on with the level's music and ambience.
+void Main::resumePlay() {
+    pause = false;
+    if (level) {
+        level->playLevelSounds();
+    } else if (soundManager) {
+        soundManager->inGameMusic(gameMusic);
+        soundManager->backAmbient(gameSound);
+    }
+    removePauseWindow();
 }
 
 // No life is spent and nothing is reported: the map opens at the furthest level.
