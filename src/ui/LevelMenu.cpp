@@ -149,13 +149,14 @@ void LevelMenu::wireControls() {
     Main& root = *root_;
     auto press = [this](const char* name, double squash, void (Main::*open)()) {
         auto button = control(name);
-        listen(button, PointerType::Press, [this, button, squash, open] {
-            pressFeedback(button, squash, [this, open] { (root_->*open)(); });
+        // The button holds its listener, so the listener holds the button weakly.
+        listen(button, PointerType::Press, [this, weak = std::weak_ptr<Clip>(button), squash, open] {
+            pressFeedback(weak.lock(), squash, [this, open] { (root_->*open)(); });
         });
     };
     auto back = control("backButton");
-    listen(back, PointerType::Press, [this, back] {
-        pressFeedback(back, 0.75, [this] {
+    listen(back, PointerType::Press, [this, weak = std::weak_ptr<Clip>(back)] {
+        pressFeedback(weak.lock(), 0.75, [this] {
             Main& r = *root_;
             r.addMainMenu();
             r.removeLevelMenu();
@@ -170,7 +171,8 @@ void LevelMenu::wireControls() {
             button->visible = offerCountdown;
             if (!offerCountdown) continue;
         }
-        listen(button, PointerType::Press, [this, button, shop] { pressFeedback(button, 0.6, shop); });
+        listen(button, PointerType::Press,
+               [this, weak = std::weak_ptr<Clip>(button), shop] { pressFeedback(weak.lock(), 0.6, shop); });
     }
     press("heartBlock", 0.6, &Main::addHeartsWindowSmall);
     if (auto rate = control("rateUsButton")) {
