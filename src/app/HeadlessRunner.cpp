@@ -252,7 +252,7 @@ private:
     }
     Outcome openWindow(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_.openWindow(cmd.text, &error)) return Outcome::Next;
+        if (runtime_->openWindow(cmd.text, &error)) return Outcome::Next;
         return fail(cmd, "open: " + error);
     }
     Outcome expectLog(const ScriptCommand& cmd) {
