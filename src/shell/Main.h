@@ -32,6 +32,7 @@ class SoundManager;
 class DeviceData;
 class ServerConnect;
 class FacebookConnect;
+class FriendPictures;
 struct SocialUser;
 class RatePage;
 class MainMenu;
@@ -167,7 +168,9 @@ public:
 
     // --- social caches (their element types come with the social screens)
     std::vector<std::string> playFriendsArray, invitableFriendsArray, presentsArray, friendsStatsArray, friendsIds,
-        picturesArray, giftObjectsArray, invitedFriendsArray;
+        giftObjectsArray, invitedFriendsArray;
+    // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
+    std::unique_ptr<FriendPictures> friendPictures;
     SavedDate presentDate;
     bool friendsLoad = false, presentsLoad = false;
     double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
