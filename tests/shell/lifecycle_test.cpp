@@ -7,6 +7,8 @@
 #include "ShellFixture.h"
 #include "level/Level.h"
 #include "net/ServerConnect.h"
+#include "social/FacebookConnect.h"
+#include "support/ScriptedSocialBridge.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/ExitWindow.h"
@@ -429,6 +431,39 @@ TEST(SocialAnswers, FinishedGiftDialogDatesTheGiftToday) {
     EXPECT_EQ(a.m.presentDate.month, 11) << "months count from 0";
     EXPECT_EQ(a.m.presentDate.date, 31);
     EXPECT_FALSE(a.m.presentDate.invite) << "its other members are kept";
+}
+
+// The answers as the social wrapper hands them over when the request dialog ends: a
+// finished invitation brings the names it was sent to, a failed dialog no answer at all.
+TEST(SocialAnswers, DialogEndsReachTheRootThroughTheWrapper) {
+    using Policy = ScriptedSocialBridge::Policy;
+    struct Case {
+        Policy end;
+        std::vector<std::string> invited;
+        bool giftDated;
+    };
+    for (const Case& c : {Case{Policy::Succeed, {"Bob", "Ann"}, true}, Case{Policy::Cancel, {"Bob"}, false},
+                          Case{Policy::Fail, {"Bob"}, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        App a;
+        a.clock().setWallMs(1'798'718'400'000);
+        auto& bridge = static_cast<ScriptedSocialBridge&>(*a.platform->social);
+        bridge.loggedIn = true;
+        bridge.dialogPolicy = c.end;
+        a.m.invitedFriendsArray = {"Bob"};
+        Main& m = a.m;
+        m.facebookConnect->showDialog(
+            DialogMessage{"Play Kolvaro with me!", "Kolvaro Invitation", "invitation", {"t1", "t2"}, "", ""},
+            [&m](const std::string& r, const std::vector<std::string>& n) { m.inviteDialogCallback(r, n); },
+            {"Bob", "Ann"});
+        a.frame();
+        EXPECT_EQ(m.invitedFriendsArray, c.invited);
+        m.facebookConnect->showDialog(
+            DialogMessage{"You have got a gift", "Gift!", "heart", {"id1"}, "send", "object"},
+            [&m](const std::string& r, const std::vector<std::string>& n) { m.presentDialogCallback(r, n); });
+        a.frame();
+        EXPECT_EQ(m.presentDate.fullYear, c.giftDated ? 2026 : 1986);
+    }
 }
 
 TEST(SocialAnswers, LoginFromASocialWindowGivesFiveEvacuators) {
