@@ -25,6 +25,7 @@
 #include "social/FacebookConnect.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

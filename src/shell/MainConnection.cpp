@@ -11,6 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
+#include "ui/LevelWindow.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -191,6 +192,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (levelWindow) levelWindow->updateFunds();
 }
 
 // ---------------------------------------------------------------- reports

@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "ui/MainMenu.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

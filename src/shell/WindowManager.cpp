@@ -12,6 +12,7 @@
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

@@ -17,6 +17,10 @@ void FacebookConnect::login(const std::string&, LoginCallback) { Log::write("FAC
 
 void FacebookConnect::showInvitableFriends(FriendsCallback) { Log::write("FACEBOOK INVITABLE FRIENDS (offline)"); }
 
+void FacebookConnect::postRecord(double, const std::string&, std::function<void()>) {
+    Log::write("FACEBOOK RECORD POST (offline)");
+}
+
 void FacebookConnect::showDialog(const nlohmann::json&, DialogCallback callback, const std::vector<std::string>&) {
     dialogCallback_ = std::move(callback);
     Log::write("FACEBOOK DIALOG (offline)");

@@ -28,6 +28,8 @@ public:
     virtual void showInfo(ProfileCallback callback);
     // Asks for the friends who can be invited (their names).
     virtual void showInvitableFriends(FriendsCallback callback);
+    // Posts the record of a level to the player's feed; `posted` runs once the post has succeeded.
+    virtual void postRecord(double levelNumber, const std::string& score, std::function<void()> posted);
     void showDialog(const nlohmann::json& message, DialogCallback callback, const std::vector<std::string>& names = {});
     void clear() {}
 

@@ -26,6 +26,9 @@ void switchProfile(Main& root, const nlohmann::json& info) {
         Log::write("PROFILE WITHOUT ID: IGNORED");
         return;
     }
+    // Progress not saved yet (a won run in the result window) stays with the identity
+    // that played it: the load below replaces what is in memory.
+    if (root.deviceData) root.deviceData->save();
     if (id != root.socialID) {
         root.socialID = id;
         root.socialName = field(info, "name");

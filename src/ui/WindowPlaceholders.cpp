@@ -21,9 +21,6 @@ void ChooseBoosterWindow::update() {
 
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
-LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
-    : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
-
 PauseWindow::PauseWindow(Main&, double, double) : WindowNode("pauseWindow") {}
 ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
 RateWindow::RateWindow(Main&) : WindowNode("rateWindow") {}

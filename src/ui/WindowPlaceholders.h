@@ -52,17 +52,6 @@ public:
     void remover() {}
 };
 
-class LevelWindow : public WindowNode {
-public:
-    LevelWindow(Main& root, double levelNumber, double stars, double totalScore, bool newRecord, bool victory,
-                int sheriffStarsGot, int lifesGot);
-    double levelNumber, stars, totalScore;
-    bool newRecord, victory;
-    bool windowOnStage = false;  // set when its slide starts
-    void update() {}
-    void levelWindowRemover() {}
-};
-
 class PauseWindow : public WindowNode {
 public:
     PauseWindow(Main& root, double levelNumber, double stars);

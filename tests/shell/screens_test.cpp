@@ -8,6 +8,7 @@
 #include "level/TouchScreen.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;
