@@ -27,6 +27,10 @@ public:
     // False, with the reason in `error`, when the title screen is not up yet or
     // there is no such level.
     bool openLevel(int n, std::string* error);
+    // The running level's clock in seconds, and its score: scripts reach a run's end
+    // without playing it through. False, with the reason, when no level runs.
+    bool setLevelClock(double seconds, std::string* error);
+    bool setLevelScore(double points, std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 

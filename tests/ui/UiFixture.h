@@ -37,6 +37,15 @@ public:
     void login(const std::string&, LoginCallback callback) override { logins.push_back(std::move(callback)); }
     void showInfo(ProfileCallback callback) override { profile = std::move(callback); }
     void showInvitableFriends(FriendsCallback callback) override { friendsAsked.push_back(std::move(callback)); }
+    struct Post {
+        double level;
+        std::string score;
+        std::function<void()> posted;
+    };
+    std::vector<Post> posts;
+    void postRecord(double level, const std::string& score, std::function<void()> posted) override {
+        posts.push_back({level, score, std::move(posted)});
+    }
 };
 
 // A started root with the text table loaded and scripted connection and social network.
