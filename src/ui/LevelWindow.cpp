@@ -132,6 +132,7 @@ void LevelWindow::awaitAcknowledgement() {
     std::weak_ptr<int> alive = alive_;
     ackListener_ = server->addEventListener(ServerEvent::SAVE_STAT_OK, [this, alive](const ServerEvent&) {
         if (!alive.lock()) return;
+        Log::write("LEVEL WINDOW: RESULT REPORT ACKNOWLEDGED");
         statSaved = true;
         if (root_ && root_->serverConnect) root_->serverConnect->removeEventListener(ackListener_);
         ackListener_ = 0;
@@ -206,8 +207,8 @@ void LevelWindow::nextLevel() {
         root.addSmallWindow("life");
         return;
     }
-    Log::write("LEVEL WINDOW: NEXT");
     double next = levelNumber + 1;
+    Log::write("LEVEL WINDOW: NEXT " + (levelNumber < kLastLevel ? "LEVEL " + wholeNumber(next) : "MAP"));
     root.removeLevel();
     if (levelNumber < kLastLevel) {
         root.addLevel(next, "start");  // closes this window
@@ -223,8 +224,8 @@ void LevelWindow::restart() {
         root.addSmallWindow("life");
         return;
     }
-    Log::write("LEVEL WINDOW: RESTART");
     spendLife();
+    Log::write("LEVEL WINDOW: RESTART, LIVES " + std::to_string(root.heart));
     root.addFader();
     if (root.level) root.level->restartLevel();  // closes this window
     if (isOpen()) root.removeLevelWindow();
@@ -232,8 +233,8 @@ void LevelWindow::restart() {
 
 void LevelWindow::menu() {
     Main& root = *root_;
-    Log::write("LEVEL WINDOW: MENU");
     if (!victory) spendLife();
+    Log::write("LEVEL WINDOW: MENU, LIVES " + std::to_string(root.heart));
     double level = levelNumber;
     root.removeLevel();
     root.addLevelMenu(0, level);
@@ -268,7 +269,7 @@ void LevelWindow::buyContinue() {
 
 void LevelWindow::continued() {
     Main& root = *root_;
-    Log::write("LEVEL WINDOW: CONTINUE");
+    Log::write("LEVEL WINDOW: CONTINUE, BALANCE " + wholeNumber(root.moneyCounter));
     updateFunds();
     if (root.level) {
         root.level->updateButtons();
