@@ -11,6 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelWindow.h"
 #include "ui/StarPurchases.h"
 
@@ -118,6 +119,8 @@ void Main::showInfo(const nlohmann::json& info) {
 
 void Main::onConnect(const ServerEvent&) {
     Log::write("CONNECTED TO " + serverIP);
+    adServiceConnect();
+    offerWallConnect();
     Log::write("SOCIAL ID: " + socialID);
     serverConnect->login(socialID, deviceID);
     serverUpdateTimer = 0;
@@ -193,6 +196,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 void Main::refreshFunds() {
     if (level) level->updateButtons();
     if (levelWindow) levelWindow->updateFunds();
+    if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 
 // ---------------------------------------------------------------- reports

@@ -10,22 +10,12 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 LevelMenu::LevelMenu(Main&, double pack, double level)
     : WindowNode("levelMenu"), packNumber(pack), levelNumber(level) {}
 
-ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double level, bool restart)
-    : WindowNode("chooseBoosterWindow"), levelNumber(level), restartAction(restart), root_(root) {}
-
-void ChooseBoosterWindow::update() {
-    if (!pressesPlayItself || pressed_ || root_.chooseBoosterWindow.get() != this) return;
-    pressed_ = true;
-    root_.removeFbWindow(restartAction);
-}
-
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
 PauseWindow::PauseWindow(Main&, double, double) : WindowNode("pauseWindow") {}
 ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
 RateWindow::RateWindow(Main&) : WindowNode("rateWindow") {}
 ExitWindow::ExitWindow(Main&, std::function<void()> exit) : WindowNode("exitWindow"), exitGame(std::move(exit)) {}
-BoostersWindow::BoostersWindow(Main&) : WindowNode("boostersWindow") {}
 HeartsWindow::HeartsWindow(Main&) : WindowNode("heartsWindow") {}
 HeartsWindowSmall::HeartsWindowSmall(Main&) : WindowNode("heartsWindowSmall") {}
 FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}

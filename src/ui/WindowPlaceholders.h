@@ -31,25 +31,12 @@ public:
     void levelMenuRemover() {}
 };
 
-// Until it is drawn, the pre-level window presses Play on its first frame.
-class ChooseBoosterWindow : public WindowNode {
-public:
-    static inline bool pressesPlayItself = true;
-    ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction);
-    double levelNumber;
-    bool restartAction;
-    void update();
-
-private:
-    Main& root_;
-    bool pressed_ = false;
-};
-
 class FriendsBox : public WindowNode {
 public:
     FriendsBox(Main& root, double levelNumber, const std::string& state);
     std::string state;
     void remover() {}
+    void updateFriendsWindow() {}
 };
 
 class PauseWindow : public WindowNode {
@@ -72,11 +59,6 @@ class ExitWindow : public WindowNode {
 public:
     ExitWindow(Main& root, std::function<void()> exitGame);
     std::function<void()> exitGame;
-};
-
-class BoostersWindow : public WindowNode {
-public:
-    explicit BoostersWindow(Main& root);
 };
 
 class HeartsWindow : public WindowNode {

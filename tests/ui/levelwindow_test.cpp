@@ -8,6 +8,7 @@
 #include "shell/DeviceData.h"
 #include "ui/LevelWindow.h"
 #include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
@@ -20,12 +21,10 @@ struct ResultGame : Game {
     ScriptedFacebook* facebook = nullptr;
 
     ResultGame() {
-        ChooseBoosterWindow::pressesPlayItself = false;
         auto f = std::make_unique<ScriptedFacebook>();
         facebook = f.get();
         m.facebookConnect = std::move(f);
     }
-    ~ResultGame() { ChooseBoosterWindow::pressesPlayItself = true; }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -39,6 +38,8 @@ struct ResultGame : Game {
     }
     void play(int level) {
         m.addLevel(level, "start");
+        // The pre-level window asked the server for the balance.
+        if (Main::login) deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 250));
         m.startPlayAtOnce();
         ASSERT_TRUE(m.level);
     }
