@@ -281,8 +281,21 @@ void LevelWindow::continued() {
 // ---------------------------------------------------------------- score count-up, stars and record
 
 void LevelWindow::update() {
-    if (!root_ || !victory || !windowOnStage || !(scoreCounter < score)) return;
+    if (!root_) return;
+    if (!victory) {
+        showContinueWaiting();
+        return;
+    }
+    if (!windowOnStage || !(scoreCounter < score)) return;
     countStep();
+}
+
+// "+ 30 sec" is dimmed while its press waits for the acknowledgement or the server's answer.
+void LevelWindow::showContinueWaiting() {
+    auto play = graphics->clip("playButton");
+    if (!play) return;
+    bool waiting = continueAsked_ || (root_->starPurchases && root_->starPurchases->waiting(this));
+    play->alpha = waiting ? 0.6 : 1;
 }
 
 void LevelWindow::countStep() {

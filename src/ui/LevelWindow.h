@@ -85,6 +85,7 @@ private:
     void sharedRecord();
 
     bool spendLife();
+    void showContinueWaiting();
     void countStep();
     void showStarsAndRecord();
     void showRecordBadge();

@@ -298,6 +298,7 @@ TEST(ResultWindowPaths, ContinueBuysThirtySecondsOnlyWithTheServersConsent) {
             EXPECT_EQ(t.dialog(), "") << "the connection works: no notice of a lost one";
             EXPECT_EQ(t.socket().connects, connectsBefore) << "and no new connection";
             EXPECT_TRUE(t.window().continueAsked());
+            EXPECT_LT(t.button("playButton")->alpha, 1) << "the button shows that it waits";
             t.acknowledge();
         }
         EXPECT_EQ(t.purchases(), c.purchasesSent);
