@@ -12,6 +12,7 @@
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
 #include "ui/StarPurchases.h"
 
@@ -180,7 +181,7 @@ void Main::setUser(const ServerEvent& event) {
     refreshFunds();
     if (levelMenuConnect && levelMenu) {
         levelMenuConnect = false;
-        updateLevelMenuButtons();
+        levelMenu->updateButtons();
     }
 }
 
@@ -195,6 +196,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (levelMenu) levelMenu->updateFunds();
     if (levelWindow) levelWindow->updateFunds();
     if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }

@@ -9,6 +9,7 @@
 #include "ui/LevelWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
