@@ -167,7 +167,11 @@ void LevelWindow::wire(const char* name, void (LevelWindow::*action)(), bool cli
     auto armed = std::make_shared<bool>(false);
     const bool share = button == graphics->clip("fbShareButton");
     int press = button->addListener(PointerType::Press, [armed](PointerEvent&) { *armed = true; });
-    int leave = button->addListener(PointerType::Leave, [armed](PointerEvent&) { *armed = false; });
+    // Moving onto the button's own label is no leaving; moving off it is.
+    int leave = button->addListener(PointerType::Leave, [armed, weak](PointerEvent& e) {
+        auto self = weak.lock();
+        if (!self || !self->hitTestPoint(e.stage)) *armed = false;
+    });
     int release = button->addListener(PointerType::Release, [this, alive, weak, armed, share, action, click, seconds](PointerEvent&) {
         if (!*armed || !alive.lock() || !root_) return;
         *armed = false;
@@ -194,11 +198,9 @@ void LevelWindow::levelWindowRemover() {
 }
 
 // A life is spent only above the free levels, and only while one is left.
-bool LevelWindow::spendLife() {
+void LevelWindow::spendLife() {
     Main& root = *root_;
-    if (levelNumber <= kFreeLevels) return false;
-    if (root.heart > 0) root.heart -= 1;
-    return true;
+    if (levelNumber > kFreeLevels && root.heart > 0) root.heart -= 1;
 }
 
 void LevelWindow::nextLevel() {

@@ -84,7 +84,7 @@ private:
     void postRecord();
     void sharedRecord();
 
-    bool spendLife();
+    void spendLife();
     void showContinueWaiting();
     void countStep();
     void showStarsAndRecord();

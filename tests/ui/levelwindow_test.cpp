@@ -373,6 +373,30 @@ TEST_F(ResultWindow, OnlyOneButtonActs) {
     EXPECT_EQ(m.heart, 3) << "and Restart, later, does nothing";
 }
 
+// A button acts on the release of a press on it: over its label too, not after leaving it.
+TEST_F(ResultWindow, AButtonActsOnAReleaseOfAPressOnIt) {
+    end(7, true, 3, 500);
+    auto menu = button("menuButton");
+    Point on = menu->localToGlobal({0, 0});
+    Point off = button("nextLevelButton")->localToGlobal({0, 0});
+    Point label = button("nextLevelButton")->textField("btnTxt")->localToGlobal({10, 10});
+
+    platform->stage->pointer(PointerType::Press, on);
+    platform->stage->pointer(PointerType::Move, {off.x, off.y});
+    platform->stage->pointer(PointerType::Release, off);
+    platform->stage->pointer(PointerType::Release, on);  // no press went before it
+    frames(20);
+    EXPECT_TRUE(m.levelWindow) << "pressed, left and released elsewhere: nothing";
+
+    platform->stage->pointer(PointerType::Press, off);
+    platform->stage->pointer(PointerType::Move, label);
+    platform->stage->pointer(PointerType::Release, label);
+    frames(20);
+    EXPECT_FALSE(m.levelWindow) << "released over the button's own label: Next";
+    ASSERT_TRUE(m.level);
+    EXPECT_EQ(m.level->levelNumber, 8);
+}
+
 // The share button: posted once, and "shared" only once the post has succeeded.
 TEST(ResultWindowPaths, ShareShowsSharedOnlyAfterThePostSucceeded) {
     struct Case {
