@@ -11,15 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/LevelWindow.h"
-#include "ui/MainMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 
@@ -192,16 +184,6 @@ std::string Main::pauseOrResume() {
     if (pause || level->levelGameOver) return "nothing";
     addPauseWindow();
     return "pause window";
-}
-
-// The pause window's Resume: play goes on with the in-game music and the ambience.
-void Main::resumePlay() {
-    pause = false;
-    if (soundManager) {
-        soundManager->inGameMusic(gameMusic);
-        soundManager->backAmbient(gameSound);
-    }
-    removePauseWindow();
 }
 
 // No life is spent and nothing is reported: the map opens at the furthest level.

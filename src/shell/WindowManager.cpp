@@ -9,14 +9,7 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/LevelMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/LevelWindow.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 

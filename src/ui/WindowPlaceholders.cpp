@@ -9,12 +9,7 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
-PauseWindow::PauseWindow(Main&, double, double) : WindowNode("pauseWindow") {}
 ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
-RateWindow::RateWindow(Main&) : WindowNode("rateWindow") {}
-ExitWindow::ExitWindow(Main&, std::function<void()> exit) : WindowNode("exitWindow"), exitGame(std::move(exit)) {}
-HeartsWindow::HeartsWindow(Main&) : WindowNode("heartsWindow") {}
-HeartsWindowSmall::HeartsWindowSmall(Main&) : WindowNode("heartsWindowSmall") {}
 FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}
 FbInviteWindow::FbInviteWindow(Main&) : WindowNode("fbInviteWindow") {}
 FbGetPresentWindow::FbGetPresentWindow(Main&) : WindowNode("fbGetPresentWindow") {}
