@@ -403,7 +403,7 @@ void LevelWindow::postRecord() {
     if (!root_->facebookConnect) return;
     shareBusy_ = true;
     std::weak_ptr<int> alive = alive_;
-    root_->facebookConnect->postRecord(levelNumber, wholeNumber(score), [this, alive] {
+    root_->facebookConnect->postRecord(static_cast<int>(levelNumber), wholeNumber(score), [this, alive] {
         if (alive.lock()) sharedRecord();
     });
 }
