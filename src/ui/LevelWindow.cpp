@@ -1,7 +1,6 @@
 #include "ui/LevelWindow.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "level/Level.h"
 #include "net/ServerConnect.h"
@@ -365,36 +364,12 @@ void LevelWindow::shareEvent() {
     postRecord();
 }
 
+// The root's social login tests the gate, logs in and switches the identity to the
+// profile's; this window only posts once the login is through.
 void LevelWindow::fbButtonEvent() {
-    Main& root = *root_;
-    if (!Main::login) {
-        root.addSmallWindow("internet");
-        return;
-    }
-    if (!root.facebookConnect) return;
     std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = root_;
-    root.facebookConnect->login(root.extendedPermissions, [this, alive, rootPtr] {
-        if (alive.lock()) {
-            loginCallback();
-            return;
-        }
-        // The window is gone; the identity still follows the login.
-        if (rootPtr->facebookConnect)
-            rootPtr->facebookConnect->showInfo([rootPtr](const nlohmann::json& info) { switchProfile(*rootPtr, info); });
-    });
-}
-
-void LevelWindow::loginCallback() {
-    postRecord();
-    if (!root_->facebookConnect) return;
-    std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = root_;
-    root_->facebookConnect->showInfo([this, alive, rootPtr](const nlohmann::json& info) {
-        if (alive.lock())
-            showInfo(info);
-        else
-            switchProfile(*rootPtr, info);
+    root_->socialLogin(LoginPlace::ResultWindow, [this, alive] {
+        if (alive.lock() && root_) postRecord();
     });
 }
 
@@ -414,17 +389,6 @@ void LevelWindow::sharedRecord() {
         share->gotoAndStop(2);
         writeText("btnTxt", root_->text("recordShared"), share);
     }
-}
-
-void LevelWindow::showInfo(const nlohmann::json& info) {
-    if (!root_) return;
-    Main& root = *root_;
-    // Ids may come as text or as numbers.
-    std::string id;
-    if (info.is_object() && info.contains("id"))
-        id = info["id"].is_string() ? info["id"].get<std::string>() : info["id"].is_number_integer() ? info["id"].dump() : "";
-    if (!id.empty() && id != root.socialID) root.levelMenuConnect = true;
-    switchProfile(root, info);
 }
 
 }  // namespace kolvaro

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/Clip.h"
 
 namespace kolvaro {
@@ -50,8 +48,6 @@ public:
     void updateFunds();
     // The root took the node off: every handler of the window lets go.
     void levelWindowRemover();
-    // The profile answer after the share button's login.
-    void showInfo(const nlohmann::json& info);
 
     // --- inspection
     // "+ 30 sec" was pressed before the report's acknowledgement and goes out when it comes.
@@ -80,7 +76,6 @@ private:
     void continued();
     void shareEvent();
     void fbButtonEvent();
-    void loginCallback();
     void postRecord();
     void sharedRecord();
 

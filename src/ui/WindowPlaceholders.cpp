@@ -9,7 +9,6 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
-ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
 FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}
 FbInviteWindow::FbInviteWindow(Main&) : WindowNode("fbInviteWindow") {}
 FbGetPresentWindow::FbGetPresentWindow(Main&) : WindowNode("fbGetPresentWindow") {}

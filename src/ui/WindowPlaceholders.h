@@ -27,11 +27,6 @@ public:
     void updateFriendsWindow() {}
 };
 
-class ShopMenu : public WindowNode {
-public:
-    ShopMenu(Main& root, const std::string& stuffType);
-};
-
 class FbPresentWindow : public WindowNode {
 public:
     explicit FbPresentWindow(Main& root);

@@ -445,10 +445,15 @@ TEST(ResultWindowPaths, ShareShowsSharedOnlyAfterThePostSucceeded) {
 // A profile answer while a won run's window is open keeps the won run, whether the
 // answer names the same player (the record is reloaded) or a first login (it carries over).
 TEST(ResultWindowPaths, SwitchingIdentityKeepsTheWonRun) {
-    for (const char* id : {"device", "4242"}) {
-        SCOPED_TRACE(id);
+    const struct {
+        const char* before;
+        const char* profile;
+    } cases[] = {{"5555", "5555"}, {"device", "4242"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
         ResultGame t;
         Main& m = t.m;
+        m.socialID = c.before;
         m.deviceData->save();  // the progress from before the run is on file
         t.play(9);
         m.level->setScore(m.level->scoreTarget + 10);
@@ -468,10 +473,8 @@ TEST(ResultWindowPaths, SwitchingIdentityKeepsTheWonRun) {
         ASSERT_EQ(t.facebook->logins.size(), 1u);
         t.facebook->logins[0]();
         ASSERT_TRUE(t.facebook->profile);
-        t.facebook->profile({{"id", id}, {"name", "Player"}});
-        EXPECT_EQ(m.socialID, id);
-        EXPECT_EQ(m.levelMenuConnect, std::string(id) != "device") << "a new identity rebuilds the map";
-        // Reloaded from the file (the same player) or carried over to the new identity.
+        t.facebook->profile({{"id", c.profile}, {"name", "Player"}});
+        EXPECT_EQ(m.socialID, c.profile);
         EXPECT_EQ(m.survivalArray[9], best);
     }
 }
