@@ -28,7 +28,7 @@ const std::map<std::string, int>& grammar() {
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
         {"frame-ms", 1}, {"level", 1},   {"real-time", 0},   {"shop", 0},
-        {"open", -2},
+        {"open", -2},    {"level-clock", 1}, {"level-score", 1},
     };
     return g;
 }
@@ -98,6 +98,9 @@ std::vector<ScriptCommand> parseScript(const std::string& source, const std::str
             if (!r.eof()) throw std::runtime_error(where + ": \"" + rest + "\" is not a list of numbers");
             if (static_cast<int>(cmd.numbers.size()) != g->second)
                 throw std::runtime_error(where + ": " + op + " needs " + std::to_string(g->second) + " numbers");
+            if ((op == "level-clock" || op == "level-score") &&
+                (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0])))
+                throw std::runtime_error(where + ": " + op + " needs a whole number, 0 or more");
             if ((op == "wait" && cmd.numbers[0] < 0) || (op == "frame-ms" && cmd.numbers[0] <= 0) ||
                 (op == "drag" && cmd.numbers[4] < 1))
                 throw std::runtime_error(where + ": " + op + " needs a positive count");
@@ -165,6 +168,8 @@ public:
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
         else if (cmd.op == "real-time") realTime_ = true;
         else if (cmd.op == "level") return openLevel(cmd);
+        else if (cmd.op == "level-clock") return levelSetting(cmd, &Runtime::setLevelClock);
+        else if (cmd.op == "level-score") return levelSetting(cmd, &Runtime::setLevelScore);
         else if (cmd.op == "shop") return openShop(cmd);
         else if (cmd.op == "open") return openWindow(cmd);
         else if (cmd.op == "tap") tap(n[0], n[1]);
@@ -244,6 +249,11 @@ private:
         std::string error;
         if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
         return fail(cmd, "level: " + error);
+    }
+    Outcome levelSetting(const ScriptCommand& cmd, bool (Runtime::*set)(double, std::string*)) {
+        std::string error;
+        if (((*runtime_).*set)(cmd.numbers[0], &error)) return Outcome::Next;
+        return fail(cmd, cmd.op + ": " + error);
     }
     Outcome openShop(const ScriptCommand& cmd) {
         std::string error;

@@ -48,6 +48,29 @@ bool Runtime::openLevel(int n, std::string* error) {
     return true;
 }
 
+namespace {
+Level* runningLevel(const std::shared_ptr<Main>& root, std::string* error) {
+    if (root && root->level && root->level->levelReady) return root->level.get();
+    *error = "no level is being played";
+    return nullptr;
+}
+}  // namespace
+
+bool Runtime::setLevelClock(double seconds, std::string* error) {
+    Level* level = runningLevel(preloader_ ? preloader_->main() : nullptr, error);
+    if (!level) return false;
+    level->levelTimer = 60 * seconds;
+    Log::write("LEVEL CLOCK: " + std::to_string(static_cast<int>(seconds)) + " s");
+    return true;
+}
+
+bool Runtime::setLevelScore(double points, std::string* error) {
+    Level* level = runningLevel(preloader_ ? preloader_->main() : nullptr, error);
+    if (!level) return false;
+    level->setScore(points);
+    return true;
+}
+
 bool Runtime::openWindow(const std::string& name, std::string* error) {
     static const std::pair<const char*, void (Main::*)()> kWindows[] = {
         {"hearts", &Main::addHeartsWindow}, {"buy-life", &Main::addHeartsWindowSmall}, {"rate", &Main::addRateWindow}};

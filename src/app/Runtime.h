@@ -28,6 +28,10 @@ public:
     // False, with the reason in `error`, when the title screen is not up yet or
     // there is no such level.
     bool openLevel(int n, std::string* error);
+    // The running level's clock in seconds, and its score: scripts reach a run's end
+    // without playing it through. False, with the reason, when no level runs.
+    bool setLevelClock(double seconds, std::string* error);
+    bool setLevelScore(double points, std::string* error);
     // Opens a window as the control that leads to it would: "hearts" (the no-lives
     // window), "buy-life" (the one-life window) or "rate" (the rate prompt). False, with
     // the reason in `error`, for another name or before the title screen is up.

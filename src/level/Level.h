@@ -175,6 +175,11 @@ public:
     // The score as the top bar shows it: "score/target", the score alone on levels 1 to 4.
     std::string scoreText() const;
     void updateButtons();
+    // Sets the run's score and shows it (the headless runner's level-score).
+    void setScore(double points) {
+        time = points;
+        writeScoreText();
+    }
     void comboClear();
     void comboShow();
     void quake();

@@ -31,6 +31,7 @@
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/HeartsWindow.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

@@ -13,6 +13,7 @@
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/LevelWindow.h"
 #include "ui/ShopMenu.h"
 #include "ui/StarPurchases.h"
 
@@ -193,6 +194,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 void Main::refreshFunds() {
     if (level) level->updateButtons();
     if (levelMenu) levelMenu->updateFunds();
+    if (levelWindow) levelWindow->updateFunds();
     if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/MainMenu.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

@@ -9,9 +9,6 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
-LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
-    : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
-
 FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}
 FbInviteWindow::FbInviteWindow(Main&) : WindowNode("fbInviteWindow") {}
 FbGetPresentWindow::FbGetPresentWindow(Main&) : WindowNode("fbGetPresentWindow") {}

@@ -27,17 +27,6 @@ public:
     void updateFriendsWindow() {}
 };
 
-class LevelWindow : public WindowNode {
-public:
-    LevelWindow(Main& root, double levelNumber, double stars, double totalScore, bool newRecord, bool victory,
-                int sheriffStarsGot, int lifesGot);
-    double levelNumber, stars, totalScore;
-    bool newRecord, victory;
-    bool windowOnStage = false;  // set when its slide starts
-    void update() {}
-    void levelWindowRemover() {}
-};
-
 class FbPresentWindow : public WindowNode {
 public:
     explicit FbPresentWindow(Main& root);

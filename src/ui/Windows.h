@@ -8,6 +8,7 @@
 #include "ui/HeartsWindow.h"
 #include "ui/HeartsWindowSmall.h"
 #include "ui/LevelMenu.h"
+#include "ui/LevelWindow.h"
 #include "ui/MainMenu.h"
 #include "ui/PauseWindow.h"
 #include "ui/RateWindow.h"

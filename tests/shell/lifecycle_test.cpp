@@ -261,13 +261,14 @@ TEST(BackKey, LeavingTheLevelCostsNothing) {
         a.m.heart = 3;
         a.m.boostersArray[11] = {1, 2, 3};
         c.setup(a);
+        auto reported = a.m.serverConnect->reports().size();  // the result window reports its run as it opens
         a.back();
         EXPECT_EQ(a.m.heart, 3);
         EXPECT_EQ(a.m.boostersArray[11], (std::array<int, 3>{1, 2, 3}));
         ASSERT_TRUE(a.m.levelMenu);
         EXPECT_EQ(a.m.levelMenu->levelNumber, 14);
         EXPECT_FALSE(a.m.level);
-        EXPECT_TRUE(a.m.serverConnect->reports().empty()) << "nothing is sent to the game server";
+        EXPECT_EQ(a.m.serverConnect->reports().size(), reported) << "the Back key sends nothing to the game server";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/TutorialWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/LevelWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;

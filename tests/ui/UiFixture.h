@@ -50,6 +50,15 @@ public:
             callback(users);
         });
     }
+    struct Post {
+        int level;
+        std::string score;
+        RecordCallback posted;
+    };
+    std::vector<Post> posts;
+    void postRecord(int level, const std::string& score, RecordCallback posted) override {
+        posts.push_back({level, score, std::move(posted)});
+    }
 };
 
 // A press and a release on the middle of a node, through the stage, as a finger would.

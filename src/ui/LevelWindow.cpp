@@ -1,0 +1,394 @@
+#include "ui/LevelWindow.h"
+
+#include <cmath>
+
+#include "level/Level.h"
+#include "net/ServerConnect.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+#include "shell/Main.h"
+#include "shell/SoundManager.h"
+#include "social/FacebookConnect.h"
+#include "social/ProfileSwitch.h"
+#include "ui/ButtonSpring.h"
+#include "ui/StarPurchases.h"
+
+namespace kolvaro {
+
+namespace {
+
+std::string wholeNumber(double value) {
+    return std::to_string(static_cast<long long>(std::floor(value)));
+}
+
+// Where each won star falls, from the canvas centre, turned and delayed.
+struct StarPlace {
+    double x, y, angle, delay;
+};
+constexpr StarPlace kStarPlaces[3] = {{-140, -210, -10, 0}, {0, -220, 0, 0.5}, {140, -210, 10, 1}};
+
+}  // namespace
+
+LevelWindow::LevelWindow(Main& root, double level, double stars, double runScore, bool record, bool won,
+                         int badgesGot, int livesGot)
+    : graphics(root.platform_.art->create("LevelWindowMC")),
+      levelNumber(level),
+      levelStars(stars),
+      newRecord(record),
+      score(runScore),
+      sheriffStarsGot(badgesGot),
+      lifesGot(livesGot),
+      victory(won),
+      root_(&root),
+      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+    graphics->name = "levelWindow";
+    Log::write(std::string("LEVEL WINDOW: ") + (victory ? "victory" : "out of time") + " level " +
+               wholeNumber(levelNumber) + " score " + wholeNumber(score) + " stars " + wholeNumber(levelStars));
+    if (victory)
+        showVictory();
+    else
+        showOutOfTime();
+}
+
+// The buttons' handlers live on the window's own nodes and check `alive_`; the
+// acknowledgement's handler checks it too.
+LevelWindow::~LevelWindow() = default;
+
+// ---------------------------------------------------------------- the two views
+
+void LevelWindow::showVictory() {
+    graphics->gotoAndStop(1);
+    writeText("levelTxt", root_->text("level"));
+    writeText("levelNumber", wholeNumber(levelNumber));
+    writeText("highScoreTxt", root_->text("highScore"));
+    writeText("scoreTxt", "0");
+    writeText("goalText_01", root_->text("levelComplete"));
+    writeText("getTxt", root_->text("setRecord"));
+    writeLabel("nextLevelButton", "next");
+    writeLabel("restartButton", "restartButton");
+    if (auto share = graphics->clip("fbShareButton")) {
+        share->gotoAndStop(1);
+        share->visible = false;
+        writeText("btnTxt", root_->text("shareRecord"), share);
+    }
+    wire("nextLevelButton", &LevelWindow::nextLevel, true);
+    wire("menuButton", &LevelWindow::menu, false);
+    if (levelNumber > kFreeLevels)
+        wire("restartButton", &LevelWindow::restart, true, 0.5);
+    else if (auto restart = graphics->clip("restartButton"))
+        restart->visible = false;
+
+    raiseFurthestLevel();
+    report(score, levelStars);
+}
+
+void LevelWindow::showOutOfTime() {
+    graphics->gotoAndStop(2);
+    soundManager_->ohNoSound(root_->gameSound);
+    writeText("levelTxt", root_->text("level"));
+    writeText("levelNumber", wholeNumber(levelNumber));
+    writeText("highScoreTxt", root_->text("highScore"));
+    double target = root_->level ? root_->level->scoreTarget : 0;
+    writeText("scoreTxt", wholeNumber(score) + "/" + wholeNumber(target));
+    writeText("outOfTimeTxt", root_->text("outOfTime"));
+    writeText("extraSecondsTxt", root_->text("extraSeconds"));
+    writeLabel("restartButton", "restartButton");
+    writeLabel("playButton", "continueButton");
+    if (auto play = graphics->clip("playButton")) writeText("priceTxt", std::to_string(kContinuePrice), play);
+    updateFunds();
+    wire("restartButton", &LevelWindow::restart, true, 0.5);
+    wire("menuButton", &LevelWindow::menu, false);
+    wire("playButton", &LevelWindow::continueRun, true);
+
+    awaitAcknowledgement();
+    report(0, 0);
+}
+
+// The next level opens on the map; the last level's win leaves it where it is.
+void LevelWindow::raiseFurthestLevel() {
+    Main& root = *root_;
+    if (root.mainLevelNumber < kLastLevel && root.mainLevelNumber < levelNumber + 1)
+        root.mainLevelNumber = levelNumber + 1;
+}
+
+// The run's counters start again at 0, so that a later report of this level (after a
+// restart) carries only what was collected after this one.
+void LevelWindow::report(double reportedScore, double reportedStars) {
+    Main& root = *root_;
+    root.sendScore(levelNumber, reportedScore, reportedStars, sheriffStarsGot, lifesGot);
+    if (root.level) {
+        root.level->sheriffStarsGot = 0;
+        root.level->sheriffStarsSpent = 0;
+        root.level->lifesGot = 0;
+    }
+}
+
+// The first acknowledgement after the report opens the paid continue.
+void LevelWindow::awaitAcknowledgement() {
+    ServerConnect* server = root_->serverConnect.get();
+    if (!server) return;
+    std::weak_ptr<int> alive = alive_;
+    ackListener_ = server->addEventListener(ServerEvent::SAVE_STAT_OK, [this, alive](const ServerEvent&) {
+        if (!alive.lock()) return;
+        Log::write("LEVEL WINDOW: RESULT REPORT ACKNOWLEDGED");
+        statSaved = true;
+        if (root_ && root_->serverConnect) root_->serverConnect->removeEventListener(ackListener_);
+        ackListener_ = 0;
+        if (continueAsked_) {
+            continueAsked_ = false;
+            buyContinue();
+        }
+    });
+}
+
+void LevelWindow::updateFunds() {
+    if (victory || !root_) return;
+    if (auto funds = graphics->clip("fundsBlock")) writeText("fundsNumber", wholeNumber(root_->moneyCounter), funds);
+}
+
+void LevelWindow::writeText(const char* field, const std::string& text, const ClipPtr& clip) {
+    const ClipPtr& owner = clip ? clip : graphics;
+    if (auto t = owner ? owner->textField(field) : nullptr) t->setText(text);
+}
+
+void LevelWindow::writeLabel(const char* button, const std::string& key) {
+    if (auto b = graphics->clip(button)) writeText("btnTxt", root_->text(key), b);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void LevelWindow::wire(const char* name, void (LevelWindow::*action)(), bool click, double seconds) {
+    auto button = graphics->clip(name);
+    if (!button) return;
+    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<DisplayObject> weak = button;
+    auto armed = std::make_shared<bool>(false);
+    const bool share = button == graphics->clip("fbShareButton");
+    int press = button->addListener(PointerType::Press, [armed](PointerEvent&) { *armed = true; });
+    // Moving onto the button's own label is no leaving; moving off it is.
+    int leave = button->addListener(PointerType::Leave, [armed, weak](PointerEvent& e) {
+        auto self = weak.lock();
+        if (!self || !self->hitTestPoint(e.stage)) *armed = false;
+    });
+    int release = button->addListener(PointerType::Release, [this, alive, weak, armed, share, action, click, seconds](PointerEvent&) {
+        if (!*armed || !alive.lock() || !root_) return;
+        *armed = false;
+        if (share && shareBusy_) return;
+        if (click) soundManager_->clickSound(root_->gameSound);
+        springButton(root_->platform_.tweens, weak.lock(), [this, alive, action] {
+            // Another button's action may have closed the window meanwhile.
+            if (alive.lock() && isOpen()) (this->*action)();
+        }, 0.75, seconds);
+    });
+    for (int id : {press, leave, release}) listeners_.push_back({button, id});
+}
+
+bool LevelWindow::isOpen() const { return root_ && root_->levelWindow.get() == this; }
+
+void LevelWindow::levelWindowRemover() {
+    for (auto& [node, id] : listeners_) node->removeListener(id);
+    listeners_.clear();
+    if (root_ && ackListener_ && root_->serverConnect) root_->serverConnect->removeEventListener(ackListener_);
+    ackListener_ = 0;
+    continueAsked_ = false;
+    alive_.reset();
+    root_ = nullptr;
+}
+
+// A life is spent only above the free levels, and only while one is left.
+void LevelWindow::spendLife() {
+    Main& root = *root_;
+    if (levelNumber > kFreeLevels && root.heart > 0) root.heart -= 1;
+}
+
+void LevelWindow::nextLevel() {
+    Main& root = *root_;
+    if (root.heart <= 0) {
+        root.addSmallWindow("life");
+        return;
+    }
+    double next = levelNumber + 1;
+    Log::write("LEVEL WINDOW: NEXT " + (levelNumber < kLastLevel ? "LEVEL " + wholeNumber(next) : "MAP"));
+    root.removeLevel();
+    if (levelNumber < kLastLevel) {
+        root.addLevel(next, "start");  // closes this window
+        return;
+    }
+    root.addLevelMenu(0, kLastLevel);
+    root.removeLevelWindow();
+}
+
+void LevelWindow::restart() {
+    Main& root = *root_;
+    if (root.heart <= 0) {
+        root.addSmallWindow("life");
+        return;
+    }
+    spendLife();
+    Log::write("LEVEL WINDOW: RESTART, LIVES " + std::to_string(root.heart));
+    root.addFader();
+    if (root.level) root.level->restartLevel();  // closes this window
+    if (isOpen()) root.removeLevelWindow();
+}
+
+void LevelWindow::menu() {
+    Main& root = *root_;
+    if (!victory) spendLife();
+    Log::write("LEVEL WINDOW: MENU, LIVES " + std::to_string(root.heart));
+    double level = levelNumber;
+    root.removeLevel();
+    root.addLevelMenu(0, level);
+    root.removeLevelWindow();
+}
+
+// ---------------------------------------------------------------- thirty more seconds
+
+// Logged in but the report not yet acknowledged: the purchase waits for the
+// acknowledgement instead of calling the connection lost.
+void LevelWindow::continueRun() {
+    if (root_->starPurchases && root_->starPurchases->waiting(this)) return;
+    if (Main::login && !statSaved) {
+        if (!continueAsked_) Log::write("LEVEL WINDOW: CONTINUE WAITS FOR THE RESULT REPORT");
+        continueAsked_ = true;
+        return;
+    }
+    buyContinue();
+}
+
+void LevelWindow::buyContinue() {
+    Main& root = *root_;
+    if (!root.starPurchases) return;
+    StarPurchases::Sale sale{kContinuePrice, 0, static_cast<int>(levelNumber), statSaved};
+    std::weak_ptr<int> alive = alive_;
+    StarPurchases::Buyer buyer{alive_, [this, alive] {
+                                   if (alive.lock() && isOpen()) continued();
+                               },
+                               nullptr};
+    if (root.starPurchases->buy(this, sale, std::move(buyer))) Log::write("LEVEL WINDOW: CONTINUE BOUGHT");
+}
+
+void LevelWindow::continued() {
+    Main& root = *root_;
+    Log::write("LEVEL WINDOW: CONTINUE, BALANCE " + wholeNumber(root.moneyCounter));
+    updateFunds();
+    if (root.level) {
+        root.level->updateButtons();
+        root.level->playAgain();
+    }
+    root.removeLevelWindow();
+}
+
+// ---------------------------------------------------------------- score count-up, stars and record
+
+void LevelWindow::update() {
+    if (!root_) return;
+    if (!victory) {
+        showContinueWaiting();
+        return;
+    }
+    if (!windowOnStage || !(scoreCounter < score)) return;
+    countStep();
+}
+
+// "+ 30 sec" is dimmed while its press waits for the acknowledgement or the server's answer.
+void LevelWindow::showContinueWaiting() {
+    auto play = graphics->clip("playButton");
+    if (!play) return;
+    bool waiting = continueAsked_ || (root_->starPurchases && root_->starPurchases->waiting(this));
+    play->alpha = waiting ? 0.6 : 1;
+}
+
+void LevelWindow::countStep() {
+    scoreCounter += score > 1200 ? std::floor(score / 60) : 20;
+    bool reached = scoreCounter >= score;
+    if (reached) scoreCounter = score;
+    if (scoreCounter >= 0) writeText("scoreTxt", wholeNumber(scoreCounter));
+    if (reached) showStarsAndRecord();
+}
+
+void LevelWindow::showStarsAndRecord() {
+    Main& root = *root_;
+    for (int i = 0; i < 3; ++i) {
+        if (levelStars < i + 1) break;
+        const StarPlace& p = kStarPlaces[i];
+        root.starFall(root.levelX + p.x, root.levelY + p.y, p.angle, p.delay);
+    }
+    if (newRecord) showRecordBadge();
+}
+
+void LevelWindow::showRecordBadge() {
+    Main& root = *root_;
+    recordBadge_ = root.platform_.art->create("NewRecordMC");
+    recordBadge_->name = "newRecord";
+    recordBadge_->x = 230;
+    recordBadge_->y = 0;
+    recordBadge_->scaleX = recordBadge_->scaleY = 0.75;
+    recordBadge_->visible = false;
+    recordBadge_->mouseEnabled = recordBadge_->mouseChildren = false;
+    writeText("recordTxt", root.text("newRecord"), recordBadge_);
+    graphics->addChild(recordBadge_);
+    if (auto menuButton = graphics->clip("menuButton")) graphics->addChild(menuButton);
+
+    std::weak_ptr<DisplayObject> badge = recordBadge_;
+    TweenOptions grow;
+    grow.delay = 0.5 * levelStars;
+    grow.ease = Ease::ElasticOut;
+    grow.onStart = [badge] {
+        if (auto b = badge.lock()) b->visible = true;
+    };
+    root.platform_.tweens.to(recordBadge_, 0.25, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, grow);
+    wireShare();
+}
+
+// ---------------------------------------------------------------- the record post
+
+// Logged in to the social network the button posts; otherwise it logs in first.
+void LevelWindow::wireShare() {
+    auto share = graphics->clip("fbShareButton");
+    if (!share) return;
+    share->visible = true;
+    bool loggedIn = root_->facebookConnect && root_->facebookConnect->authenticated();
+    shareLogsIn_ = !loggedIn;
+    if (loggedIn)
+        wire("fbShareButton", &LevelWindow::shareEvent, false);
+    else
+        wire("fbShareButton", &LevelWindow::fbButtonEvent, true);
+}
+
+void LevelWindow::shareEvent() {
+    if (!Main::login) {
+        root_->addSmallWindow("internet");
+        return;
+    }
+    postRecord();
+}
+
+// The root's social login tests the gate, logs in and switches the identity to the
+// profile's; this window only posts once the login is through.
+void LevelWindow::fbButtonEvent() {
+    std::weak_ptr<int> alive = alive_;
+    root_->socialLogin(LoginPlace::ResultWindow, [this, alive] {
+        if (alive.lock() && root_) postRecord();
+    });
+}
+
+// The button takes no more presses; it turns to "shared" only once the post has succeeded.
+void LevelWindow::postRecord() {
+    if (!root_->facebookConnect) return;
+    shareBusy_ = true;
+    std::weak_ptr<int> alive = alive_;
+    root_->facebookConnect->postRecord(static_cast<int>(levelNumber), wholeNumber(score), [this, alive] {
+        if (alive.lock()) sharedRecord();
+    });
+}
+
+void LevelWindow::sharedRecord() {
+    Log::write("RECORD SHARED");
+    if (auto share = graphics->clip("fbShareButton")) {
+        share->gotoAndStop(2);
+        writeText("btnTxt", root_->text("recordShared"), share);
+    }
+}
+
+}  // namespace kolvaro
