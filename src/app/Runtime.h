@@ -23,10 +23,10 @@ public:
     void render();
     Platform& platform() { return platform_; }
 
-    // Opens level n (1 to 48) at once and starts play, as the level's Start does.
-    // False, with the reason in `error`, when the title screen is not up yet or
-    // there is no such level.
-    bool openLevel(int n, std::string* error);
+    // Opens level n (1 to 48) at once, as a tap on the level map does, and with
+    // `play` starts play too, as the level's Start does. False, with the reason in
+    // `error`, when the title screen is not up yet or there is no such level.
+    bool openLevel(int n, bool play, std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 
