@@ -5,6 +5,7 @@
 #include "support/ScriptedRandom.h"
 #include "ui/BoosterDraw.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/SmallWindow.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro::test {
@@ -249,6 +250,204 @@ TEST_F(PreLevel, TheStripShowsThroughTheReelsWindowWhileItSpins) {
     EXPECT_GE(box.y, -70);
     EXPECT_LE(box.y + box.height, 70);
     EXPECT_TRUE(w.reel(kBronze).stripShown());
+}
+
+// Each paid tap sends one purchase; the answers complete the reels in the order their
+// taps went out, each with its own balance, and only an accepted one draws.
+TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
+    slots(12) = {4, 0, 0};  // a bronze booster waits from an earlier visit
+    ChooseBoosterWindow& w = open(12);
+    press("startButton");
+    EXPECT_EQ(text(child("button_01"), "priceTxt"), "15") << "no free draw while a bronze booster waits";
+    EXPECT_EQ(child("booster_01")->clip("boosterButton")->currentFrame(), 4);
+    EXPECT_FALSE(child("booster_01")->clip("questionMark")->visible);
+    Main::login = true;
+    for (BoosterTier tier : {kBronze, kSilver, kGold}) {
+        drawTier(tier);
+        drawTier(tier);  // a second tap while its purchase waits sends nothing
+    }
+    EXPECT_EQ(m->starPurchases->size(), 3u);
+    EXPECT_FALSE(w.reel(kBronze).spinning()) << "nothing turns before the answer";
+    EXPECT_EQ(m->moneyCounter, 250);
+
+    roll(97);
+    answer(true, 235);
+    EXPECT_EQ(slots(12)[0], 15);
+    EXPECT_TRUE(w.reel(kBronze).spinning());
+    EXPECT_EQ(text(child("fundsBlock"), "fundsNumber"), "235");
+    answer(false, 235);
+    EXPECT_EQ(slots(12)[1], 0) << "a refusal draws nothing";
+    EXPECT_FALSE(w.reel(kSilver).started());
+    ASSERT_TRUE(m->smallWindow);
+    EXPECT_EQ(m->smallWindow->type, "coins");
+    roll(100);
+    answer(true, 185);
+    EXPECT_EQ(slots(12)[2], 15);
+    EXPECT_EQ(m->moneyCounter, 185);
+    EXPECT_EQ(text(child("fundsBlock"), "fundsNumber"), "185");
+    EXPECT_EQ(m->starPurchases->size(), 0u);
+
+    // The gold reel started in the same frame as the bronze one: both stop together and
+    // the message line ends on the higher tier's result.
+    frames(35);
+    EXPECT_FALSE(w.reel(kBronze).spinning() || w.reel(kGold).spinning());
+    EXPECT_EQ(message(), m->text("goldBooster_15"));
+    frames(40);
+    auto line = child("boosterHint")->textField("hintTxt");
+    EXPECT_NEAR(line->y, -17, 0.5) << "the message line comes to rest where the art has it";
+}
+
+TEST_F(PreLevel, APaidTapWithoutTheServerShowsInternetAndDrawsNothing) {
+    slots(13) = {2, 0, 0};
+    open(13);
+    press("startButton");
+    drawTier(kGold);
+    EXPECT_EQ(m->starPurchases->size(), 0u);
+    ASSERT_TRUE(m->smallWindow);
+    EXPECT_EQ(m->smallWindow->type, "internet");
+    EXPECT_EQ(slots(13)[2], 0);
+    EXPECT_EQ(m->moneyCounter, 250);
+}
+
+// The window keeps the level's number and map features from its making: an accepted
+// answer that comes after the window and the level have gone draws for that level
+// by that map, and touches neither.
+TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
+    ChooseBoosterWindow& w = open(30);
+    EXPECT_FALSE(w.features().helicopter) << "no helicopter flies on level 30";
+    press("startButton");
+    Main::login = true;
+    drawTier(kSilver);
+    drawTier(kGold);
+    ASSERT_EQ(m->starPurchases->size(), 2u);
+    press("menuButton");
+    ASSERT_FALSE(m->chooseBoosterWindow);
+    ASSERT_FALSE(m->level);
+    frame();  // the window and the level are destroyed
+
+    roll(94);
+    answer(true, 225);
+    EXPECT_EQ(slots(30)[1], 6) << "the helicopter booster swapped by the map it was drawn for";
+    EXPECT_EQ(m->moneyCounter, 225);
+    answer(false, 225);
+    EXPECT_EQ(slots(30)[2], 0);
+    ASSERT_TRUE(m->smallWindow) << "a late refusal still says so";
+    EXPECT_EQ(m->smallWindow->type, "coins");
+    EXPECT_GE(Root::logIndex("BOOSTER DRAWN: silver 6 (the window has closed)"), 0);
+
+    // A lost connection drops what waits: the reel takes taps again and nothing is drawn.
+    m->removeSmallWindow();
+    open(30);
+    press("startButton");
+    drawTier(kGold);
+    ASSERT_EQ(m->starPurchases->size(), 1u);
+    m->socketClose();
+    EXPECT_EQ(m->starPurchases->size(), 0u);
+    EXPECT_EQ(slots(30)[2], 0);
+    m->removeSmallWindow();  // the lost connection's "internet"
+    Main::login = true;
+    drawTier(kGold);
+    EXPECT_EQ(m->starPurchases->size(), 1u);
+}
+
+// A press whose spring-back ends after its window was replaced or closed does nothing.
+TEST_F(PreLevel, ButtonCompletionsActOnlyWhileTheirWindowIsOpen) {
+    struct Case {
+        const char* button;
+        bool replace;  // another pre-level window opens meanwhile; else the Back key leaves the level
+    };
+    const Case cases[] = {{"startButton", true}, {"menuButton", true}, {"startButton", false}, {"menuButton", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.replace ? ", replaced" : ", left"));
+        open(14);
+        auto level = m->level;
+        tap(child(c.button));
+        if (c.replace) {
+            m->addFbWindow(true);
+        } else {
+            m->deleteFbWindow();
+            m->removeLevel();
+        }
+        auto now = m->chooseBoosterWindow;
+        frames(20);
+        EXPECT_EQ(m->chooseBoosterWindow, now);
+        EXPECT_FALSE(m->levelMenu) << "Menu did not act";
+        if (c.replace) {
+            EXPECT_EQ(m->level, level);
+            EXPECT_TRUE(m->pause) << "Start did not act";
+            EXPECT_FALSE(now->drawStage());
+        }
+        m->deleteFbWindow();
+        m->removeLevel();
+        frame();
+    }
+}
+
+TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
+    open(11);
+    press("startButton");
+    roll(50);
+    drawTier(kBronze);
+    EXPECT_EQ(slots(11)[0], 6);
+    frames(40);
+    press("menuButton");
+    EXPECT_FALSE(m->level);
+    EXPECT_FALSE(m->chooseBoosterWindow);
+    ASSERT_TRUE(m->levelMenu);
+    EXPECT_FALSE(m->pause);
+    EXPECT_EQ(slots(11)[0], 6) << "the booster waits for the level's next start";
+    EXPECT_EQ(m->heart, 5);
+    m->removeLevelMenu();
+
+    open(11);
+    press("startButton");
+    EXPECT_EQ(text(child("button_01"), "priceTxt"), "15");
+    EXPECT_EQ(child("booster_01")->clip("boosterButton")->currentFrame(), 6);
+    // Start while a reel spins closes the window at once and plays with the kind drawn.
+    Main::login = true;
+    drawTier(kSilver);
+    roll(1);
+    answer(true, 225);
+    ASSERT_TRUE(m->chooseBoosterWindow->reel(kSilver).spinning());
+    const double clock = m->level->levelTimer;
+    press("startButton");
+    EXPECT_FALSE(m->chooseBoosterWindow);
+    EXPECT_FALSE(m->pause);
+    EXPECT_EQ(m->level->levelTimer, clock + 900) << "bronze 6: 15 extra seconds";
+    EXPECT_EQ(m->moneyCounter, 225 + 35) << "silver 1: 35 badges";
+    EXPECT_EQ(slots(11), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(m->heart, 5) << "Start takes no life";
+
+    // The restart's window offers a free bronze draw again.
+    m->level->restartLevel();
+    frames(60);
+    press("startButton");
+    EXPECT_EQ(label(window(), "button_01"), "Free");
+}
+
+TEST_F(PreLevel, StartWithoutALifeOpensTheLivesWindowAndStays) {
+    m->heart = 0;
+    open(7);
+    press("startButton");
+    EXPECT_TRUE(m->heartsWindow);
+    EXPECT_TRUE(m->chooseBoosterWindow);
+    EXPECT_TRUE(m->pause);
+    m->removeHeartsWindow();
+    m->heart = 1;
+    press("startButton");
+    EXPECT_FALSE(m->chooseBoosterWindow);
+    EXPECT_EQ(m->heart, 1);
+}
+
+TEST_F(PreLevel, TheHintButtonOpensTheCatalogueOverTheSpinningReels) {
+    ChooseBoosterWindow& w = open(15);
+    press("startButton");
+    drawTier(kBronze);
+    press("hintButton");
+    ASSERT_TRUE(m->boostersWindow);
+    EXPECT_TRUE(w.reel(kBronze).started());
+    frames(30);
+    EXPECT_FALSE(w.reel(kBronze).spinning()) << "the reel went on under the catalogue";
 }
 
 }  // namespace
