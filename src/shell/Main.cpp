@@ -243,39 +243,6 @@ void Main::cancelNotifications() {
     if (notifications_) notifications_->cancelAll();
 }
 
-// ---------------------------------------------------------------- lifecycle
-
-void Main::onBackground() {
-    setNotifications();
-    platform_.sound->stopAll();
-    menuMusicPlay = false;
-    if (deviceData) deviceData->save();
-}
-
-void Main::onForeground() {
-    cancelNotifications();
-    if (!menuMusicPlay && !levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
-        menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(gameMusic);
-    }
-}
-
-void Main::onExit() {
-    setNotifications();
-    platform_.sound->stopAll();
-    menuMusicPlay = false;
-    if (deviceData) deviceData->save();
-}
-
-void Main::fullScreen() {
-    if (platform == "ANDROID" && platform_.device.supportsImmersive) platform_.device.setFullScreen(true);
-    Log::write("FULL SCREEN");
-}
-
-void Main::onBackKey() {
-    // The Back key is consumed; its screens come with them.
-}
-
 // ---------------------------------------------------------------- text table
 
 void Main::processXML(bool ok, const std::string& text) {

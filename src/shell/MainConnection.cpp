@@ -118,6 +118,8 @@ void Main::showInfo(const nlohmann::json& info) {
 
 void Main::onConnect(const ServerEvent&) {
     Log::write("CONNECTED TO " + serverIP);
+    adServiceConnect();
+    offerWallConnect();
     Log::write("SOCIAL ID: " + socialID);
     serverConnect->login(socialID, deviceID);
     serverUpdateTimer = 0;

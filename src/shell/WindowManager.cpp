@@ -306,8 +306,6 @@ void Main::removeRateWindow() { closeWindow(rateWindow); }
 void Main::addExitWindow() { openWindow(exitWindow, std::make_shared<ExitWindow>(*this, [this] { exitGame(); })); }
 void Main::removeExitWindow() { closeWindow(exitWindow); }
 
-void Main::exitGame() { platform_.device.quit(); }
-
 // ---------------------------------------------------------------- pages and small windows
 
 void Main::addRulesWindow() {

@@ -36,6 +36,7 @@ public:
     FriendsBox(Main& root, double levelNumber, const std::string& state);
     std::string state;
     void remover() {}
+    void updateFriendsWindow() {}
 };
 
 class LevelWindow : public WindowNode {
