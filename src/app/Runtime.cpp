@@ -34,15 +34,15 @@ bool Runtime::openLevel(int n, bool play, std::string* error) {
         return false;
     }
     const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
-    if (!root || !(root->mainMenuOnStage() || root->level || root->levelMenu)) {
+    if (!root || !(root->mainMenuOnStage() || root->levelMenu || root->level)) {
         *error = "the title screen is not up yet";
         return false;
     }
     root->removeMainMenu();
+    root->removeLevelMenu();
     root->deleteFbWindow();
     root->removeLevel();
     root->addLevel(n, "start");
-    root->removeLevelMenu();
     if (play) root->startPlayAtOnce();
     Log::write("LEVEL OPENED: " + std::to_string(n));
     return true;

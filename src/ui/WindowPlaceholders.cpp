@@ -7,9 +7,6 @@ namespace kolvaro {
 
 WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { graphics->name = name; }
 
-LevelMenu::LevelMenu(Main&, double pack, double level)
-    : WindowNode("levelMenu"), packNumber(pack), levelNumber(level) {}
-
 FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
 
 LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)

@@ -19,18 +19,6 @@ public:
     DisplayObject::Ptr graphics;
 };
 
-class LevelMenu : public WindowNode {
-public:
-    LevelMenu(Main& root, double packNumber, double levelNumber);
-    double packNumber, levelNumber;
-    int heartUpdates = 0;
-    void update() {}
-    void heartUpdate() { ++heartUpdates; }
-    void timerUpdate(double) {}
-    void updateInvitableFriends() {}
-    void levelMenuRemover() {}
-};
-
 class FriendsBox : public WindowNode {
 public:
     FriendsBox(Main& root, double levelNumber, const std::string& state);

@@ -9,6 +9,7 @@
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/TutorialWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;
