@@ -20,6 +20,7 @@
 #include "platform/Stage.h"
 #include "platform/Storage.h"
 #include "platform/Tweener.h"
+#include "platform/UrlOpener.h"
 
 namespace kolvaro {
 
@@ -46,6 +47,7 @@ struct Platform {
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
+    std::unique_ptr<UrlOpener> urlOpener;                // web and store pages
     // Pictures and the social bridge join here with the features that use them.
 
     // Reads a file shipped with the app (relative to the asset folder), through the

@@ -28,6 +28,7 @@
 #include "ui/StarPurchases.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/HeartsWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

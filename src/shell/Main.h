@@ -139,7 +139,7 @@ public:
     // --- rate prompt
     bool rateApp = false;
     bool alreadyRated = false;
-    double rateTime = 0;
+    int64_t rateTime = 0;  // timeStamp() of the last automatic prompt; saved as a number
     bool showRateButton = false;
     bool showRateWindow = false;
     bool levelWin = false;
@@ -330,6 +330,18 @@ public:
     // the names the invitation was sent to (none for gifts).
     void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
     void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    // --- pause and the rate prompt (MainPauseAndRate.cpp)
+    // Back to play from the pause window, as its Resume does: the pause flag cleared, the
+    // level's music and ambience started under their switches, the window closed.
+    void resumePlay();
+    // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
+    // a level of 10 or more won once, not shown yet for this record, and the last run won.
+    bool rateWindowDue() const;
+    // Opens the automatic rate prompt when it is due and marks it shown; true when it opened.
+    // The level map calls it when it opens; the result window may call it after a won run.
+    bool offerRateWindow();
+    // Sets rateApp after the save is loaded: not rated and more than a day since rateTime.
+    void checkRateDay();
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
@@ -434,7 +446,6 @@ private:
     std::function<void()> topModalWindowCloser();
     std::string backKeyAction();  // what the press did, for the log
     std::string pauseOrResume();
-    void resumePlay();
     void leaveLevelForMap();
     void canvasFit();
     void refit();

@@ -13,6 +13,11 @@
 #include "shell/SoundManager.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/ExitWindow.h"
+#include "ui/HeartsWindow.h"
+#include "ui/HeartsWindowSmall.h"
+#include "ui/PauseWindow.h"
+#include "ui/RateWindow.h"
 #include "ui/MainMenu.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
@@ -191,16 +196,6 @@ std::string Main::pauseOrResume() {
     if (pause || level->levelGameOver) return "nothing";
     addPauseWindow();
     return "pause window";
-}
-
-// The pause window's Resume: play goes on with the in-game music and the ambience.
-void Main::resumePlay() {
-    pause = false;
-    if (soundManager) {
-        soundManager->inGameMusic(gameMusic);
-        soundManager->backAmbient(gameSound);
-    }
-    removePauseWindow();
 }
 
 // No life is spent and nothing is reported: the map opens at the furthest level.

@@ -11,3 +11,4 @@
 #include "support/ScriptedRandom.h"
 #include "support/ScriptedSocket.h"
 #include "support/ScriptedStore.h"
+#include "support/RecordingUrlOpener.h"

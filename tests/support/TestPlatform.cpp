@@ -26,6 +26,7 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->store = std::make_unique<ScriptedStore>(p->events);
     p->adverts = std::make_unique<RecordingAdService>();
     p->offerWall = std::make_unique<RecordingOfferWall>();
+    p->urlOpener = std::make_unique<RecordingUrlOpener>();
     return p;
 }
 
