@@ -143,8 +143,15 @@ void BoostersWindow::feedback(const DisplayObject::Ptr& control, std::function<v
     });
 }
 
+// One or two lines, centred in the message box.
 void BoostersWindow::setMessage(const std::string& text) {
-    if (auto hint = graphics->clip("boosterHint")) setText(hint, "hintTxt", text);
+    auto hint = graphics->clip("boosterHint");
+    auto line = hint ? hint->textField("hintTxt") : nullptr;
+    if (!line) return;
+    if (std::isnan(messageTop_)) messageTop_ = line->y;
+    line->setText(text);
+    line->y = messageTop_;
+    Main::verticalAlignTextField(*line);
 }
 
 bool BoostersWindow::isOpen() const { return root_->boostersWindow.get() == this; }

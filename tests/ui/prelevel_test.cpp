@@ -293,8 +293,10 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
     EXPECT_FALSE(w.reel(kBronze).spinning() || w.reel(kGold).spinning());
     EXPECT_EQ(message(), m->text("goldBooster_15"));
     frames(40);
-    auto line = child("boosterHint")->textField("hintTxt");
-    EXPECT_NEAR(line->y, -17, 0.5) << "the message line comes to rest where the art has it";
+    auto art = platform->art->create("ChooseBoosterWindowMC");
+    art->gotoAndStop(2);
+    EXPECT_DOUBLE_EQ(child("boosterHint")->textField("hintTxt")->y, art->clip("boosterHint")->textField("hintTxt")->y)
+        << "the message line comes to rest where the art has it";
 }
 
 TEST_F(PreLevel, APaidTapWithoutTheServerShowsInternetAndDrawsNothing) {
