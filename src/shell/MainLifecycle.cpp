@@ -11,19 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/ExitWindow.h"
-#include "ui/HeartsWindow.h"
-#include "ui/HeartsWindowSmall.h"
-#include "ui/PauseWindow.h"
-#include "ui/RateWindow.h"
-#include "ui/MainMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 
