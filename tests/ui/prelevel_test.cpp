@@ -452,5 +452,24 @@ TEST_F(PreLevel, TheHintButtonOpensTheCatalogueOverTheSpinningReels) {
     EXPECT_FALSE(w.reel(kBronze).spinning()) << "the reel went on under the catalogue";
 }
 
+TEST_F(PreLevel, StartOrMenuPressedTwiceActsOnce) {
+    for (const char* button : {"startButton", "menuButton"}) {
+        SCOPED_TRACE(button);
+        open(7);  // no draw stage: Start plays at once
+        Log::startCapture();
+        tap(child(button));
+        frames(5);
+        tap(child(button));
+        frames(30);
+        EXPECT_FALSE(m->chooseBoosterWindow);
+        int closed = 0;
+        for (const auto& line : Log::captured()) closed += line.find("REMOVED") != std::string::npos;
+        EXPECT_EQ(closed, 1) << "the panel beside the window closed once";
+        m->removeLevelMenu();
+        m->removeLevel();
+        frame();
+    }
+}
+
 }  // namespace
 }  // namespace kolvaro::test
