@@ -1,6 +1,8 @@
 // A frame of the pre-level window's draw stage while all three reels spin: the
 // frame step (the reels and their strips) and the drawing of the screen, on the
-// software renderer, over level 24 as the window sits on it.
+// software renderer, over the level the window sits on: level 11, the first with
+// the draw, and level 24, the map that draws the most. Most of the time is the
+// level and the backdrop beneath the window; the window with its reels adds little.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,21 +18,19 @@ using namespace kolvaro;
 
 namespace {
 
-constexpr int kLevel = 24;
-
 // The game with level 24's pre-level window on its draw stage, logged in so that
 // every reel can be paid for; the server's answers are handed in directly.
 struct DrawStage {
     std::unique_ptr<Platform> platform = Platform::forTests(960, 640);
     std::shared_ptr<Main> root = std::make_shared<Main>(*platform);
 
-    DrawStage() {
+    explicit DrawStage(int level) {
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
         root->start();
         frame();  // the text file arrives
         root->removeMainMenu();
-        root->addLevel(kLevel, "start");
+        root->addLevel(level, "start");
         for (int i = 0; i < 60; ++i) frame();  // the window slides in
         tap("startButton");                     // Next: the draw stage
         for (int i = 0; i < 20; ++i) frame();
@@ -66,10 +66,10 @@ struct DrawStage {
     }
 };
 
-// Time per frame in milliseconds, on 1 and 4 band threads.
+// Time per frame in milliseconds; arguments: the level, the band threads.
 void BM_PreLevelDrawFrame(benchmark::State& state) {
-    DrawStage game;
-    game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+    DrawStage game(static_cast<int>(state.range(0)));
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         game.keepSpinning();
@@ -78,7 +78,7 @@ void BM_PreLevelDrawFrame(benchmark::State& state) {
         game.platform->renderer->renderFrame(*game.platform->stage);
     }
 }
-BENCHMARK(BM_PreLevelDrawFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreLevelDrawFrame)->Args({11, 1})->Args({11, 4})->Args({24, 1})->Args({24, 4})->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
