@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "net/RequestStamps.h"
 #include "platform/BitmapData.h"
 #include "platform/DisplayObject.h"
+#include "social/ProfileSwitch.h"
 
 namespace pugi {
 class xml_document;
@@ -30,6 +32,7 @@ class SoundManager;
 class DeviceData;
 class ServerConnect;
 class FacebookConnect;
+struct SocialUser;
 class RatePage;
 class MainMenu;
 class LevelMenu;
@@ -127,6 +130,12 @@ public:
     double moneyCounter = 250;
     std::vector<double> priceArray{0};
     std::vector<std::string> currencyArray{""};
+    // The store's price of each product id as last reported; payment reports read it.
+    struct StorePrice {
+        double price = 0;
+        std::string currency;  // ISO 4217 code
+    };
+    std::map<std::string, StorePrice> productPrices;
     bool adBlock = false;
     int levelMenuInterstitialCounter = 0;
     SpecialOffer specialOffer;
@@ -323,17 +332,10 @@ public:
     // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
-    // A Facebook login started from a social window has completed: 5 more evacuators.
-    void addFreeStuff();
-    // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
-    // the names the invitation was sent to (none for gifts).
-    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
-    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
-    // --- pause and the rate prompt (MainPauseAndRate.cpp)
-    // Back to play from the pause window, as its Resume does: the pause flag cleared, the
-    // level's music and ambience started under their switches, the window closed.
+    // The pause window's Resume, also the Back key's over it (MainLifecycle.cpp).
     void resumePlay();
+
+    // --- the rate prompt (MainRate.cpp)
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
     // a level of 10 or more won once, not shown yet for this record, and the last run won.
     bool rateWindowDue() const;
@@ -343,12 +345,19 @@ public:
     // Sets rateApp after the save is loaded: not rated and more than a day since rateTime.
     void checkRateDay();
 
+    // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
+    // A Facebook login started from a social window has completed: 5 more evacuators.
+    void addFreeStuff();
+    // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
+    // the names the invitation was sent to (none for gifts).
+    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
     void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot);
     void syncUser();
     void fbServerConnect();
-    void showInfo(const nlohmann::json& info);
     void onConnect(const ServerEvent& event);
     void onLogin(const ServerEvent& event);
     void setUser(const ServerEvent& event);
@@ -359,10 +368,28 @@ public:
     // Spending sheriff stars: the one queue of purchases waiting for the server.
     std::unique_ptr<StarPurchases> starPurchases;
 
+    // --- social login and profile switch (social/ProfileSwitch.cpp)
+    // What every login button calls: tests the place's gate (failed: the "internet"
+    // dialog, false), then logs in. Once logged in: `loggedIn` (the screen's own extras;
+    // the screen checks it still lives), then the profile is asked for and its answer
+    // switches the identity, then `switched` runs. Both belong to the screen, so the
+    // switch itself never depends on it.
+    bool socialLogin(LoginPlace place, std::function<void()> loggedIn = {}, std::function<void()> switched = {});
+    // The profile switch: a new id saves the progress under the old identity, takes the
+    // new one, reconnects under it and loads its record (the first login takes over the
+    // device record); the same id syncs and reloads.
+    void switchProfile(const SocialUser& profile, bool rebuildMap);
+    // The root's own profile answer (start-up and reconnection): take the id, connect.
+    void showInfo(const SocialUser& profile);
+    // Closes the game-server socket for a new identity and connects again.
+    void reconnectAs();
+
     // --- store purchase completion (MainStore.cpp)
     void purchaseSuccessfull(const std::string& eventJson);
     void purchaseError(const std::string& description);
     void restoreInfo(const std::string& eventJson);
+    // The store's product information: prices kept by product id, then the open shop's labels.
+    void productsAnswered(const std::string& json);
     // Reports one completed purchase as a payment; false when nothing could be sent.
     bool shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
                       const std::string& timestamp);
@@ -432,6 +459,8 @@ private:
     void startStore();
     void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
     void paymentAnswered(const ServerEvent& event);
+    // What waits for an answer of the connection that has just ended or been replaced.
+    void dropServerWaits();
     void updateOpenScreens();
     void faderStep();
     void starFxStep();

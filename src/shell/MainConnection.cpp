@@ -13,6 +13,7 @@
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/ShopMenu.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -33,9 +34,7 @@ void Main::makeServerConnection() {
     root.stamps = &checkConnect;
     root.platform = &platform;
     root.onDisconnect = [] { Main::onDisconnect(); };
-    root.onReset = [this] {
-        if (starPurchases) starPurchases->dropAll();
-    };
+    root.onReset = [this] { dropServerWaits(); };
     // The saved queue must not bring back reports the server has answered.
     root.onQueueAnswered = [this] {
         if (deviceData && started_) deviceData->save();
@@ -87,7 +86,12 @@ void Main::socketClose() {
     serverUpdateTimer = kReconnectFrames;
     login = false;
     checkConnect.clear();
+    dropServerWaits();
+}
+
+void Main::dropServerWaits() {
     if (starPurchases) starPurchases->dropAll();
+    if (shopMenu) shopMenu->dropBalanceWait();
 }
 
 void Main::onDisconnect() { login = false; }
@@ -102,19 +106,12 @@ void Main::fbServerConnect() {
     if (busy && nowMs() - attemptStartedMs_ < kAttemptPatienceMs) return;
     attemptStartedMs_ = nowMs();
     if (facebookConnect && facebookConnect->authenticated()) {
-        facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const nlohmann::json& info) {
-            if (alive.lock()) showInfo(info);
+        facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const SocialUser& profile) {
+            if (alive.lock()) showInfo(profile);
         });
     } else {
         serverConnect->connect(serverIP, serverPort);
     }
-}
-
-void Main::showInfo(const nlohmann::json& info) {
-    if (info.is_object() && info.contains("id") && info["id"].is_string()) socialID = info["id"].get<std::string>();
-    if (info.is_object() && info.contains("name") && info["name"].is_string())
-        socialName = info["name"].get<std::string>();
-    if (serverConnect) serverConnect->connect(serverIP, serverPort);
 }
 
 void Main::onConnect(const ServerEvent&) {

@@ -36,7 +36,9 @@ void Main::start() {
     resetLevelTables();
     readLevelData();
     setFirstStartDefaults();
-    facebookConnect = std::make_unique<FacebookConnect>(appID, extendedPermissions);
+    facebookConnect = std::make_unique<FacebookConnect>(
+        platform_.social.get(), FacebookConnect::Settings{appID, platform_.settings.text("recordPostLink"),
+                                                          platform_.settings.text("recordPostPicture")});
     deviceData->load(true);
     openServerConnection();
     countThisStart();

@@ -272,7 +272,9 @@ void Main::addShopMenu(const std::string& stuffType) {
 }
 
 void Main::removeShopMenu() {
-    if (!closeWindow(shopMenu)) return;
+    if (!shopMenu) return;
+    shopMenu->dropBalanceWait();
+    closeWindow(shopMenu);
     removeSmallWindow();
     // Back to a level that is still running: it waits behind the pause window.
     if (level && !chooseBoosterWindow && !level->levelGameOver && !pauseWindow) {

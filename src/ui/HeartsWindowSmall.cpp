@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/StarPurchases.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
@@ -19,7 +20,8 @@ constexpr double kBadgeRise = 50;
 // Runs also when the window has closed meanwhile; it refreshes what is still open.
 void addBoughtLife(Main& root) {
     root.heart += HeartsWindowSmall::kHeartsNumber;
-    Log::write("LIFE BOUGHT: " + std::to_string(root.heart) + " of " + std::to_string(root.heartMax));
+    Log::write("LIFE BOUGHT: lives " + std::to_string(root.heart) + " of " + std::to_string(root.heartMax) +
+               ", sheriff stars " + std::to_string(static_cast<long long>(root.moneyCounter)));
     if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateButtons();
     if (root.level) root.level->updateButtons();
     if (root.levelMenu) {

@@ -3,7 +3,7 @@
 #include "level/Level.h"
 #include "platform/Log.h"
 #include "shell/Main.h"
-#include "ui/GoalText.h"
+#include "ui/ChooseBoosterWindow.h"
 
 namespace kolvaro {
 
@@ -16,7 +16,9 @@ bool costsALife(double levelNumber) { return levelNumber > 4; }
 PauseWindow::PauseWindow(Main& parent, double number, double /*stars*/)
     : MenuWindow(parent, "PauseWindowMC", "pauseWindow"), levelNumber(number) {
     if (parent.level) scoreTarget = parent.level->scoreTarget;
-    GoalText goal = goalText(parent, static_cast<int>(levelNumber), scoreTarget);
+    int level = static_cast<int>(levelNumber);
+    int code = level >= 0 && level < static_cast<int>(parent.starsArray.size()) ? parent.starsArray[level] : 2;
+    GoalText goal = GoalText::of(parent, level, code, scoreTarget);
     label("pausedTxt", "paused");
     if (auto field = graphics->textField("goalText_01")) field->setText(goal.first);
     if (auto field = graphics->textField("getTxt")) field->setText(goal.second);

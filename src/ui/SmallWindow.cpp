@@ -135,7 +135,9 @@ void SmallWindow::chooseLifeVariant() {
     waitForInvitableFriends();
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = root_;
-    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<std::string>& friends) {
+    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& users) {
+        std::vector<std::string> friends;
+        for (const SocialUser& user : users) friends.push_back(user.name);
         if (alive.lock()) {
             invitableFriendsCallBack(friends);
         } else if (rootPtr->invitableFriendsArray.empty()) {

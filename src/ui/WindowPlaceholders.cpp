@@ -12,7 +12,6 @@ FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friend
 LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
     : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
 
-ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
 FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}
 FbInviteWindow::FbInviteWindow(Main&) : WindowNode("fbInviteWindow") {}
 FbGetPresentWindow::FbGetPresentWindow(Main&) : WindowNode("fbGetPresentWindow") {}

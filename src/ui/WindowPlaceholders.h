@@ -38,11 +38,6 @@ public:
     void levelWindowRemover() {}
 };
 
-class ShopMenu : public WindowNode {
-public:
-    ShopMenu(Main& root, const std::string& stuffType);
-};
-
 class FbPresentWindow : public WindowNode {
 public:
     explicit FbPresentWindow(Main& root);

@@ -12,6 +12,7 @@
 #include "ui/PauseWindow.h"
 #include "ui/RateWindow.h"
 #include "ui/RulesWindow.h"
+#include "ui/ShopMenu.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
 #include "ui/WindowPlaceholders.h"

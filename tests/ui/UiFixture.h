@@ -25,18 +25,31 @@ public:
     bool connecting() const override { return false; }
 };
 
-// A social network the test answers by hand.
+// A social network the test answers by hand. Answers are given as the tests write them
+// (names, profile objects) and reach the callbacks as the wrapper hands them on.
 class ScriptedFacebook : public FacebookConnect {
 public:
-    ScriptedFacebook() : FacebookConnect("test", "") {}
+    ScriptedFacebook() : FacebookConnect(nullptr, {}) {}
+    using NamesAnswer = std::function<void(const std::vector<std::string>& names)>;
+    using ProfileAnswer = std::function<void(const nlohmann::json& info)>;
     bool loggedIn = false;
-    std::vector<FriendsCallback> friendsAsked;
+    std::vector<NamesAnswer> friendsAsked;
     std::vector<LoginCallback> logins;
-    ProfileCallback profile;
+    ProfileAnswer profile;
     bool authenticated() const override { return loggedIn; }
     void login(const std::string&, LoginCallback callback) override { logins.push_back(std::move(callback)); }
-    void showInfo(ProfileCallback callback) override { profile = std::move(callback); }
-    void showInvitableFriends(FriendsCallback callback) override { friendsAsked.push_back(std::move(callback)); }
+    void showInfo(ProfileCallback callback) override {
+        profile = [callback](const nlohmann::json& info) {
+            if (auto id = socialIdOf(info)) callback({*id, info.value("name", "")});
+        };
+    }
+    void showInvitableFriends(FriendsCallback callback) override {
+        friendsAsked.push_back([callback](const std::vector<std::string>& names) {
+            std::vector<SocialUser> users;
+            for (const std::string& name : names) users.push_back({"token-" + name, name});
+            callback(users);
+        });
+    }
 };
 
 // A press and a release on the middle of a node, through the stage, as a finger would.

@@ -5,6 +5,7 @@
 #include "ui/HeartsWindow.h"
 #include "ui/HeartsWindowSmall.h"
 #include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
@@ -167,6 +168,19 @@ TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
     ASSERT_TRUE(m.smallWindow);
     EXPECT_EQ(m.smallWindow->type, "coins") << "the refusal is still told";
     EXPECT_EQ(m.heart, 3);
+}
+
+TEST_F(Lives, ABuySpringBackEndingAfterTheCloseBuysNothing) {
+    logIn();
+    m.addHeartsWindowSmall();
+    socket().written.clear();
+    tapNode(*platform->stage, buyLife()->clip("closeButton"));
+    frame();
+    tapNode(*platform->stage, buyLife()->clip("buyButton"));
+    frames(30);
+    EXPECT_FALSE(m.heartsWindowSmall);
+    EXPECT_TRUE(purchases().empty());
+    EXPECT_EQ(m.windowFaders(), 0u);
 }
 
 TEST_F(Lives, ALostConnectionArmsBuyAgain) {

@@ -6,6 +6,7 @@
 #include "ui/LevelMenu.h"
 #include "ui/PauseWindow.h"
 #include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {

@@ -1,23 +1,10 @@
-// Resuming play from the pause window, and when the rate prompt comes by itself.
-#include "level/Level.h"
+// When the rate prompt comes by itself.
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
 
 namespace kolvaro {
 
 namespace {
 constexpr int64_t kDaySeconds = 86400;
-}
-
-void Main::resumePlay() {
-    pause = false;
-    if (level) {
-        level->playLevelSounds();
-    } else if (soundManager) {
-        soundManager->inGameMusic(gameMusic);
-        soundManager->backAmbient(gameSound);
-    }
-    removePauseWindow();
 }
 
 bool Main::rateWindowDue() const {
