@@ -11,7 +11,6 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "ui/ButtonSpring.h"
-#include "ui/GoalText.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -38,6 +37,28 @@ std::string slotsJson(const std::array<int, 3>& slots) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- goal text
+
+GoalText GoalText::of(const Main& root, int levelNumber, int progressCode, double target) {
+    const int p = std::clamp(progressCode, 1, 5);
+    GoalText goal;
+    std::string record;
+    if (p < 5) {
+        goal.second = root.text("getTxt") + " " + std::to_string(p - 1) + " " +
+                      root.text(p == 2 ? "getStar" : "getStars");
+    } else {
+        goal.second = root.text("newRecordTxt");
+        record = " " + root.text("recordTxt");
+    }
+    if (levelNumber <= 4) {
+        goal.first = root.text("completeLevel") + " " + std::to_string(levelNumber);
+        goal.second = root.text("newRecordTxt");
+    } else {
+        goal.first = root.text("gain") + record + " " + whole(target) + " " + root.text("scores");
+    }
+    return goal;
+}
 
 // ---------------------------------------------------------------- a paid draw
 
@@ -107,7 +128,7 @@ void ChooseBoosterWindow::fillCard() {
 }
 
 void ChooseBoosterWindow::writeGoal() {
-    GoalText goal = goalText(*root_, level_, target_);
+    GoalText goal = GoalText::of(*root_, level_, root_->starsArray[static_cast<size_t>(level_)], target_);
     setText(graphics, "goalText_01", goal.first);
     setText(graphics, "getTxt", goal.second);
 }

@@ -13,6 +13,13 @@ namespace kolvaro {
 class Main;
 class SoundManager;
 
+// The two lines of the goal for the coming or running attempt of a level: what to
+// score (or, on the first four levels, to complete it) and the next star to reach.
+struct GoalText {
+    std::string first, second;
+    static GoalText of(const Main& root, int levelNumber, int progressCode, double target);
+};
+
 // The window between choosing a level and playing it: the level card (number, stars,
 // best score, goal) and, above level 10, the draw stage with a paid reel per booster
 // tier. Start plays, Menu goes back to the map. Only the root opens and closes it
