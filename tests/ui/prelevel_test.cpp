@@ -325,6 +325,7 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     press("menuButton");
     ASSERT_FALSE(m->chooseBoosterWindow);
     ASSERT_FALSE(m->level);
+    m->removeLevelMenu();
     frame();  // the window and the level are destroyed
 
     roll(94);
