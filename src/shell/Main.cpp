@@ -24,6 +24,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "ui/LevelMenu.h"
+#include "social/FriendPictures.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
 #include "ui/BoostersWindow.h"

@@ -32,6 +32,7 @@ class SoundManager;
 class DeviceData;
 class ServerConnect;
 class FacebookConnect;
+class FriendPictures;
 struct SocialUser;
 class RatePage;
 class MainMenu;
@@ -167,7 +168,9 @@ public:
 
     // --- social caches (their element types come with the social screens)
     std::vector<std::string> playFriendsArray, invitableFriendsArray, presentsArray, friendsStatsArray, friendsIds,
-        picturesArray, giftObjectsArray, invitedFriendsArray;
+        giftObjectsArray, invitedFriendsArray;
+    // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
+    std::unique_ptr<FriendPictures> friendPictures;
     SavedDate presentDate;
     bool friendsLoad = false, presentsLoad = false;
     double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
@@ -332,10 +335,11 @@ public:
     // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // The pause window's Resume, also the Back key's over it (MainLifecycle.cpp).
+    // --- pause and the rate prompt (MainPauseAndRate.cpp)
+    // Back to play from the pause window, as its Resume does (also the Back key's): the
+    // pause flag cleared, the level's music and ambience started under their switches,
+    // the window closed.
     void resumePlay();
-
-    // --- the rate prompt (MainRate.cpp)
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
     // a level of 10 or more won once, not shown yet for this record, and the last run won.
     bool rateWindowDue() const;

@@ -25,6 +25,7 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->socket = std::make_unique<ScriptedSocket>(p->events);
     p->store = std::make_unique<ScriptedStore>(p->events);
     p->social = std::make_unique<ScriptedSocialBridge>(p->events);
+    p->pictures = std::make_unique<ScriptedPictures>(p->events);
     p->adverts = std::make_unique<RecordingAdService>();
     p->offerWall = std::make_unique<RecordingOfferWall>();
     p->urlOpener = std::make_unique<RecordingUrlOpener>();
