@@ -35,9 +35,6 @@ public:
     // window), "buy-life" (the one-life window) or "rate" (the rate prompt). False, with
     // the reason in `error`, for another name or before the title screen is up.
     bool openWindow(const std::string& name, std::string* error);
-    // Opens the shop over what is shown, as the level map's star block does (the
-    // runner's `shop`); false, with the reason, before the title screen is up.
-    bool openShop(std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 
