@@ -27,7 +27,7 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
-        {"frame-ms", 1}, {"level", 1},   {"real-time", 0},   {"shop", 0},
+        {"frame-ms", 1}, {"level", 1},   {"open-level", 1}, {"real-time", 0},   {"shop", 0},
         {"open", -2},    {"level-clock", 1}, {"level-score", 1},
     };
     return g;
@@ -105,9 +105,9 @@ std::vector<ScriptCommand> parseScript(const std::string& source, const std::str
                 (op == "drag" && cmd.numbers[4] < 1))
                 throw std::runtime_error(where + ": " + op + " needs a positive count");
             if (op == "wait" || op == "drag") checkFrameCount(cmd.numbers.back(), where);
-            if (op == "level" && (cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] < 1 ||
+            if ((op == "level" || op == "open-level") && (cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] < 1 ||
                                   cmd.numbers[0] > kLevelCount))
-                throw std::runtime_error(where + ": level needs a level number from 1 to " +
+                throw std::runtime_error(where + ": " + op + " needs a level number from 1 to " +
                                          std::to_string(kLevelCount));
             size_t plain = op == "wait" || op == "drag" ? cmd.numbers.size() - 1 : cmd.numbers.size();
             for (size_t k = 0; k < plain; ++k)
@@ -167,7 +167,8 @@ public:
         if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
         else if (cmd.op == "real-time") realTime_ = true;
-        else if (cmd.op == "level") return openLevel(cmd);
+        else if (cmd.op == "level") return openLevel(cmd, true);
+        else if (cmd.op == "open-level") return openLevel(cmd, false);
         else if (cmd.op == "level-clock") return levelSetting(cmd, &Runtime::setLevelClock);
         else if (cmd.op == "level-score") return levelSetting(cmd, &Runtime::setLevelScore);
         else if (cmd.op == "shop") return openShop(cmd);
@@ -245,10 +246,10 @@ private:
         Log::write("SHOT: " + path);
         return Outcome::Next;
     }
-    Outcome openLevel(const ScriptCommand& cmd) {
+    Outcome openLevel(const ScriptCommand& cmd, bool play) {
         std::string error;
-        if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
-        return fail(cmd, "level: " + error);
+        if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), play, &error)) return Outcome::Next;
+        return fail(cmd, cmd.op + ": " + error);
     }
     Outcome levelSetting(const ScriptCommand& cmd, bool (Runtime::*set)(double, std::string*)) {
         std::string error;

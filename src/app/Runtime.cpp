@@ -25,11 +25,11 @@ void Runtime::step(double frameMs) {
     platform_.tweens.update(frameMs);
     if (pendingLevel_ > 0) {
         std::string error;
-        if (openLevel(pendingLevel_, &error)) pendingLevel_ = 0;
+        if (openLevel(pendingLevel_, true, &error)) pendingLevel_ = 0;
     }
 }
 
-bool Runtime::openLevel(int n, std::string* error) {
+bool Runtime::openLevel(int n, bool play, std::string* error) {
     if (n < 1 || n > kLevelCount) {
         *error = "there is no level " + std::to_string(n) + " (1 to " + std::to_string(kLevelCount) + ")";
         return false;
@@ -41,9 +41,10 @@ bool Runtime::openLevel(int n, std::string* error) {
     }
     root->removeMainMenu();
     root->removeLevelMenu();
+    root->deleteFbWindow();
     root->removeLevel();
     root->addLevel(n, "start");
-    root->startPlayAtOnce();
+    if (play) root->startPlayAtOnce();
     Log::write("LEVEL OPENED: " + std::to_string(n));
     return true;
 }

@@ -24,21 +24,21 @@ public:
     void render();
     Platform& platform() { return platform_; }
 
-    // Opens level n (1 to 48) at once and starts play, as the level's Start does.
-    // False, with the reason in `error`, when the title screen is not up yet or
-    // there is no such level.
-    bool openLevel(int n, std::string* error);
+    // Opens level n (1 to 48) at once, as a tap on the level map does, and with
+    // `play` starts play too, as the level's Start does. False, with the reason in
+    // `error`, when the title screen is not up yet or there is no such level.
+    bool openLevel(int n, bool play, std::string* error);
     // The running level's clock in seconds, and its score: scripts reach a run's end
     // without playing it through. False, with the reason, when no level runs.
     bool setLevelClock(double seconds, std::string* error);
     bool setLevelScore(double points, std::string* error);
+    // Opens the shop over what is shown, as the level map's star block does (the
+    // runner's `shop`); false, with the reason, before the title screen is up.
+    bool openShop(std::string* error);
     // Opens a window as the control that leads to it would: "hearts" (the no-lives
     // window), "buy-life" (the one-life window) or "rate" (the rate prompt). False, with
     // the reason in `error`, for another name or before the title screen is up.
     bool openWindow(const std::string& name, std::string* error);
-    // Opens the shop over what is shown, as the level map's star block does (the
-    // runner's `shop`); false, with the reason, before the title screen is up.
-    bool openShop(std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 

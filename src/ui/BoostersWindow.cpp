@@ -44,6 +44,14 @@ BoostersWindow::BoostersWindow(Main& root)
     attachTab("bronzeButton", BoosterTier::Bronze);
     for (BoosterTier tier : kTiers) makeGrid(tier);
     showTier(BoosterTier::Gold);
+    // Presses anywhere on the window reach the grid shown, so one counts for a picture
+    // by its distance from the centre, not only on the picture's own pixels.
+    std::weak_ptr<int> alive = alive_;
+    graphics->addListener(PointerType::Press, [this, alive](PointerEvent& e) {
+        if (!alive.lock() || !isOpen()) return;
+        for (BoosterTier tier : kTiers)
+            if (list(tier) && list(tier)->visible && list(tier)->parent()) gridPressed(tier, e);
+    });
 }
 
 BoostersWindow::~BoostersWindow() = default;
@@ -63,16 +71,11 @@ void BoostersWindow::makeGrid(BoosterTier tier) {
         layer->addChild(button);
         array.push_back(button);
     }
-    std::weak_ptr<int> alive = alive_;
-    layer->addListener(PointerType::Press, [this, alive, tier](PointerEvent& e) {
-        if (alive.lock() && isOpen()) gridPressed(tier, e);
-    });
     graphics->addChild(layer);
     lists_[static_cast<size_t>(tier)] = layer;
 }
 
 void BoostersWindow::gridPressed(BoosterTier tier, PointerEvent& event) {
-    if (!list(tier)->visible) return;
     Point at = graphics->globalToLocal(event.stage);
     const auto& array = buttons(tier);
     for (size_t i = 0; i < array.size(); ++i) {
@@ -140,8 +143,15 @@ void BoostersWindow::feedback(const DisplayObject::Ptr& control, std::function<v
     });
 }
 
+// One or two lines, centred in the message box.
 void BoostersWindow::setMessage(const std::string& text) {
-    if (auto hint = graphics->clip("boosterHint")) setText(hint, "hintTxt", text);
+    auto hint = graphics->clip("boosterHint");
+    auto line = hint ? hint->textField("hintTxt") : nullptr;
+    if (!line) return;
+    if (std::isnan(messageTop_)) messageTop_ = line->y;
+    line->setText(text);
+    line->y = messageTop_;
+    Main::verticalAlignTextField(*line);
 }
 
 bool BoostersWindow::isOpen() const { return root_->boostersWindow.get() == this; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,7 @@ private:
     void feedback(const DisplayObject::Ptr& control, std::function<void()> action);
 
     Main* root_;
+    double messageTop_ = std::nan("");  // the message field's place in the art
     std::array<DisplayObject::Ptr, 3> lists_;       // by tier
     std::array<std::vector<ClipPtr>, 3> arrays_;   // by tier
     std::vector<std::pair<ClipPtr, int>> tabs_;  // each tab with its listener

@@ -76,6 +76,12 @@ TEST(HeadlessRunner, LevelOpensLevelNOnceTheTitleScreenIsUp) {
                             "expect-log \"SCORE: 0/\"\nlevel 2\nexpect-log \"LEVEL OPENED: 2\"\n",
                             "/tmp");
     EXPECT_EQ(r.status, 0) << r.output;
+    // open-level stops at the level's pre-level window, whose buttons work; it may follow a level.
+    RunResult opened = runScript("open.script",
+                                 "wait-log \"MAIN MENU\" 300\nlevel 9\nopen-level 12\nexpect-log \"LEVEL OPENED: 12\"\n"
+                                 "wait 60\ntap 550 510\nwait 20\ntap 220 412\nexpect-log \"BOOSTER DRAWN: bronze\"\n",
+                                 "/tmp");
+    EXPECT_EQ(opened.status, 0) << opened.output;
 }
 
 TEST(HeadlessRunner, ShopOpensOnceTheTitleScreenIsUp) {
@@ -125,6 +131,7 @@ TEST(ScriptParser, RejectsMalformedLines) {
         {"level 49", "level number from 1 to 48"},
         {"level 2.5", "level number from 1 to 48"},
         {"level", "level needs 1 numbers"},
+        {"open-level 49", "open-level needs a level number from 1 to 48"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
