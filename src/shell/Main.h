@@ -13,6 +13,7 @@
 #include "net/RequestStamps.h"
 #include "platform/BitmapData.h"
 #include "platform/DisplayObject.h"
+#include "social/SocialRecords.h"
 
 namespace pugi {
 class xml_document;
@@ -154,9 +155,12 @@ public:
     double shopButtonCounter = 0, invitedFriendsNumber = 0;
     SavedDate date;
 
-    // --- social caches (their element types come with the social screens)
-    std::vector<std::string> playFriendsArray, invitableFriendsArray, presentsArray, friendsStatsArray, friendsIds,
-        picturesArray, giftObjectsArray, invitedFriendsArray;
+    // --- social caches
+    std::vector<SocialFriend> playFriendsArray, invitableFriendsArray;
+    std::vector<GiftRequest> presentsArray;
+    std::vector<FriendStats> friendsStatsArray;
+    std::vector<std::string> friendsIds, picturesArray, giftObjectsArray, invitedFriendsArray;
+    std::vector<std::string> grantedRequestIds;  // received gifts already granted (saved, bounded)
     SavedDate presentDate;
     bool friendsLoad = false, presentsLoad = false;
     double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
@@ -316,6 +320,14 @@ public:
     void addStarFx(double x, double y, double direction, double rotation, double scale);
     // Ends the application at once.
     void exitGame();
+
+    // --- the social windows' answers (MainSocial.cpp)
+    // A Facebook login from a gift or invitation window gives 5 evacuators.
+    void addFreeStuff();
+    // The gift dialog's answer: a "finished" one makes today the last gift day.
+    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    // The invitation dialog's answer: a "finished" one keeps the invited names.
+    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();

@@ -10,6 +10,7 @@
 #include "shell/Base64.h"
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
+#include "social/FriendsBox.h"
 #include "social/FacebookConnect.h"
 #include "ui/StarPurchases.h"
 
@@ -178,6 +179,7 @@ void Main::setUser(const ServerEvent& event) {
         levelMenuConnect = false;
         updateLevelMenuButtons();
     }
+    if (friendsBox && facebookConnect && facebookConnect->authenticated()) friendsBox->friendsBoxUpdate();
 }
 
 void Main::pongEvent(const ServerEvent&) { Log::write("PONG"); }

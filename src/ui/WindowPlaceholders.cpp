@@ -19,8 +19,6 @@ void ChooseBoosterWindow::update() {
     root_.removeFbWindow(restartAction);
 }
 
-FriendsBox::FriendsBox(Main&, double, const std::string& s) : WindowNode("friendsBox"), state(s) {}
-
 LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
     : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
 
@@ -31,8 +29,5 @@ ExitWindow::ExitWindow(Main&, std::function<void()> exit) : WindowNode("exitWind
 BoostersWindow::BoostersWindow(Main&) : WindowNode("boostersWindow") {}
 HeartsWindow::HeartsWindow(Main&) : WindowNode("heartsWindow") {}
 HeartsWindowSmall::HeartsWindowSmall(Main&) : WindowNode("heartsWindowSmall") {}
-FbPresentWindow::FbPresentWindow(Main&) : WindowNode("fbPresentWindow") {}
-FbInviteWindow::FbInviteWindow(Main&) : WindowNode("fbInviteWindow") {}
-FbGetPresentWindow::FbGetPresentWindow(Main&) : WindowNode("fbGetPresentWindow") {}
 
 }  // namespace kolvaro

@@ -38,18 +38,13 @@ public:
     ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction);
     double levelNumber;
     bool restartAction;
+    double shownTarget = 0;
     void update();
+    void updateScore(double score) { shownTarget = score; }
 
 private:
     Main& root_;
     bool pressed_ = false;
-};
-
-class FriendsBox : public WindowNode {
-public:
-    FriendsBox(Main& root, double levelNumber, const std::string& state);
-    std::string state;
-    void remover() {}
 };
 
 class LevelWindow : public WindowNode {
@@ -100,21 +95,6 @@ public:
 class HeartsWindowSmall : public WindowNode {
 public:
     explicit HeartsWindowSmall(Main& root);
-};
-
-class FbPresentWindow : public WindowNode {
-public:
-    explicit FbPresentWindow(Main& root);
-};
-
-class FbInviteWindow : public WindowNode {
-public:
-    explicit FbInviteWindow(Main& root);
-};
-
-class FbGetPresentWindow : public WindowNode {
-public:
-    explicit FbGetPresentWindow(Main& root);
 };
 
 }  // namespace kolvaro

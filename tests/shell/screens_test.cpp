@@ -8,6 +8,7 @@
 #include "level/TouchScreen.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
+#include "social/FriendsBox.h"
 #include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;
