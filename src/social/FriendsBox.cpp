@@ -367,7 +367,7 @@ void FriendsBox::buildWorldRows() {
     for (size_t i = 0; i < rows.size(); ++i) {
         auto row = makeRow(container, rows[i], i);
         if (auto present = row->clip("presentButton")) present->visible = false;
-        setText(row, "rankTxt", std::to_string(rows[i].position + 1));
+        setText(row->clip("rank"), "rankTxt", std::to_string(rows[i].position + 1));
         if (auto crown = row->clip("crown")) crown->visible = i == 0;
         if (auto rank = row->clip("rank")) rank->visible = i != 0;
         globalFriendWindowArray_.push_back(row);

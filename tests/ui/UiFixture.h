@@ -37,6 +37,31 @@ public:
     void login(const std::string&, LoginCallback callback) override { logins.push_back(std::move(callback)); }
     void showInfo(ProfileCallback callback) override { profile = std::move(callback); }
     void showInvitableFriends(FriendsCallback callback) override { friendsAsked.push_back(std::move(callback)); }
+
+    // The friends who play, received requests, gift objects, dialogs and name look-ups.
+    struct Dialog {
+        nlohmann::json message;
+        DialogCallback callback;
+        std::vector<std::string> names;
+    };
+    std::vector<FriendsCallback> playersAsked;
+    std::vector<RequestsCallback> requestsAsked;
+    std::vector<std::vector<GiftRequest>> removed;
+    std::vector<ObjectCallback> objectsAsked;
+    std::vector<Dialog> dialogs;
+    std::vector<std::string> namesAsked;
+    int clears = 0;
+    void showFriends(FriendsCallback callback) override { playersAsked.push_back(std::move(callback)); }
+    void showRequests(RequestsCallback callback) override { requestsAsked.push_back(std::move(callback)); }
+    void removeRequests(const std::vector<GiftRequest>& requests) override { removed.push_back(requests); }
+    void createObject(ObjectCallback callback) override { objectsAsked.push_back(std::move(callback)); }
+    void showDialog(const nlohmann::json& message, DialogCallback callback,
+                    const std::vector<std::string>& names) override {
+        dialogs.push_back({message, std::move(callback), names});
+    }
+    void getName(const std::string& id) override { namesAsked.push_back(id); }
+    void clear() override { ++clears; }
+    void answerName(const std::string& id, const std::string& name) { emitName(id, name); }
 };
 
 // A started root with the text table loaded and scripted connection and social network.
