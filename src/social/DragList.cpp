@@ -78,7 +78,7 @@ void DragList::release() {
 
 void DragList::hideOutside() {
     for (const auto& tile : box_->children()) {
-        if (!tile->interactive() || tile->name == "dragArea") continue;
+        if (!tile->interactive()) continue;
         Rect b = tile->bounds();
         double from = axis_ == Axis::X ? b.x : b.y;
         double size = axis_ == Axis::X ? b.width : b.height;

@@ -396,12 +396,11 @@ void FriendsBox::finishList(const ClipPtr& list, DragList& drag, size_t rows, bo
     auto container = list->clip("container");
     double bottom = rows > kRowsInView ? kTopEdge - static_cast<double>(rows - kRowsInView) * kRowStep : kTopEdge;
     drag.setEdges(bottom, kTopEdge);
-    Rect b = container->localBounds();
+    // The whole well catches the pointer, above the rows and wherever the container has moved.
     auto area = make<HitArea>();
     area->name = "dragArea";
-    area->area = {b.x, b.y, b.width, b.height + 50};
-    area->alpha = 0;
-    container->addChild(area);
+    area->area = {-128, kWindowTop, 256, kWindowBottom - kWindowTop};
+    list->addChild(area);
     std::weak_ptr<int> alive = alive_;
     drag.attach(area, [this, alive, taps](Point press, Point release) {
         if (taps && alive.lock() && root_) tapFriends(press, release);

@@ -11,7 +11,7 @@ namespace kolvaro {
 namespace {
 constexpr double kPanelY = 60;
 // The list panel's window, in its own coordinates (its well in the art).
-constexpr double kWindowLeft = -345, kWindowRight = 345;
+constexpr double kWindowLeft = -345, kWindowRight = 345, kWindowHalfHeight = 140;
 }  // namespace
 
 SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char* name, const char* titleKey,
@@ -81,11 +81,11 @@ void SocialWindowFrame::finishTiles(size_t scrollAbove, std::function<void(Point
     bool scrolls = tiles_.size() > scrollAbove;
     drag_->setEdges(scrolls && overflow > 0 ? left - overflow : left, left);
     drag_->setScrolls(scrolls);
+    // The whole well catches the pointer, above the tiles and wherever the box has moved.
     auto area = make<HitArea>();
     area->name = "dragArea";
-    area->area = {b.x, b.y, b.width, b.height + 50};
-    area->alpha = 0;
-    box->addChild(area);
+    area->area = {kWindowLeft, -kWindowHalfHeight, kWindowRight - kWindowLeft, 2 * kWindowHalfHeight};
+    friendsWindow->addChild(area);
     drag_->attach(area, std::move(onRelease));
     drag_->setWindow(kWindowLeft, kWindowRight);
 }

@@ -85,7 +85,9 @@ TEST_F(FriendsBoxTest, MedalsPresentButtonsAndNamesOfTheRows) {
         SCOPED_TRACE(i);
         auto medal = std::static_pointer_cast<Clip>(rows[i]->getChildByName("medal"));
         EXPECT_EQ(medal != nullptr, i < 3);
-        if (medal) EXPECT_EQ(medal->currentFrame(), static_cast<int>(i) + 1);
+        if (medal) {
+            EXPECT_EQ(medal->currentFrame(), static_cast<int>(i) + 1);
+        }
         // Not on the player's own row (the third, at 50).
         EXPECT_EQ(rows[i]->clip("presentButton")->visible, i != 2);
     }
@@ -192,8 +194,9 @@ TEST_F(FriendsBoxTest, APressAtOffsetZeroDragsTheList) {
     EXPECT_NEAR(container->y, -160, 1);
     frames(30);
     EXPECT_NEAR(container->y, -160, 1) << "inside its edges: it stays";
-    // Nine rows: the list's bottom edge is -100 - 4 x 65.
-    swipe(up, panel().friendsWindow()->localToGlobal({0, -900}), 40);
+    // Far up, within the list: held 120 past the bottom edge (nine rows: -100 - 4 x 65).
+    auto& list = *panel().friendsWindow();
+    swipe(list.localToGlobal({0, 150}), list.localToGlobal({0, -170}), 40);
     EXPECT_NEAR(container->y, -100 - 4 * 65 - 120, 1);
     frames(30);
     EXPECT_NEAR(container->y, -100 - 4 * 65, 1);
