@@ -83,7 +83,7 @@ void DragList::hideOutside() {
         double from = axis_ == Axis::X ? b.x : b.y;
         double size = axis_ == Axis::X ? b.width : b.height;
         double start = position() + from, end = start + size;
-        tile->visible = start >= windowFrom_ - 2 && end <= windowTo_ + 2;
+        tile->visible = start >= windowFrom_ - kEdgeSlack && end <= windowTo_ + kEdgeSlack;
     }
 }
 

@@ -24,6 +24,8 @@ public:
     enum class Axis { X, Y };
     static constexpr double kGive = 120;
     static constexpr double kTapSlop = 20;
+    // How far a tile's decoration (a medal's ribbon, a shadow) may stand past the window.
+    static constexpr double kEdgeSlack = 10;
 
     DragList(Tweener& tweens, DisplayObject::Ptr list, DisplayObject::Ptr box, Axis axis);
 

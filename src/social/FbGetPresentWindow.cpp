@@ -15,6 +15,7 @@ FbGetPresentWindow::FbGetPresentWindow(Main& root)
       frame_(root, "FbGetPresentWindowMC", "fbGetPresentWindow", "getPresentTitleTxt", "getPresentDescriptionTxt",
              alive_) {
     graphics = frame_.graphics;
+    frame_.placeBox(-180, -66);
     auto collectButton = graphics->clip("getPresentButton");
     if (collectButton) collectButton->visible = false;
     frame_.armExit([this] { root_->removeFbGetPresentWindow(); });

@@ -21,6 +21,7 @@ FbInviteWindow::FbInviteWindow(Main& root)
     : root_(&root),
       frame_(root, "FbInviteWindowMC", "fbInviteWindow", "inviteTitleTxt", "inviteDescriptionTxt", alive_) {
     graphics = frame_.graphics;
+    frame_.placeBox(-180, -70);
     graphics->visible = false;
     frame_.armExit([this] { root_->removeFbInviteWindow(); });
     if (auto ask = graphics->clip("sendButton")) ask->visible = false;

@@ -20,6 +20,7 @@ FbPresentWindow::FbPresentWindow(Main& root)
     : root_(&root),
       frame_(root, "FbPresentWindowMC", "fbPresentWindow", "presentTitleTxt", "presentDescriptionTxt", alive_) {
     graphics = frame_.graphics;
+    frame_.placeBox(-270, -66);
     if (auto send = graphics->clip("sendButton")) send->visible = false;
     frame_.armExit([this] { root_->removeFbPresentWindow(); });
     if (auto bar = graphics->clip("friendsBar")) {

@@ -33,12 +33,16 @@ FriendsBox::FriendsBox(Main& root, double level, const std::string& s)
     : graphics(root.platform_.art->create("FriendsBoxMC")), levelNumber(static_cast<int>(level)), state(s),
       root_(&root) {
     graphics->name = "friendsBox";
-    graphics->gotoAndStop(1);
+    showFrame(1);
     setText(graphics, "titleTxt", root.text("ratingScore"));
     setText(graphics, "friendsTxt", root.text("friendsButton"));
     setText(graphics, "worldTxt", root.text("worldButton"));
-    for (const char* label : {"friendsTxt", "worldTxt"})
-        if (auto t = graphics->textField(label)) t->visible = false;
+    for (const char* label : {"friendsTxt", "worldTxt"}) {
+        if (auto t = graphics->textField(label)) {
+            t->visible = false;
+            t->mouseEnabled = false;  // presses reach the tab beneath
+        }
+    }
     if (facebookLoggedIn())
         showFriendsMenu();
     else
@@ -49,6 +53,12 @@ FriendsBox::FriendsBox(Main& root, double level, const std::string& s)
 FriendsBox::~FriendsBox() { alive_.reset(); }
 
 bool FriendsBox::facebookLoggedIn() const { return root_ && root_->facebookConnect && root_->facebookConnect->authenticated(); }
+
+// The panel's frame; its tabs show once the lists exist.
+void FriendsBox::showFrame(int frame) {
+    graphics->gotoAndStop(frame);
+    if (auto tabs = graphics->clip("tabs")) tabs->visible = friendsWindow_ != nullptr;
+}
 
 bool FriendsBox::giftDue() const { return giftDayDue(root_->presentDate, root_->platform_.clock->localDate()); }
 
@@ -111,6 +121,7 @@ void FriendsBox::showFriendsMenu() {
         for (const char* label : {"friendsTxt", "worldTxt"})
             if (auto t = graphics->textField(label)) t->visible = true;
         armTabs();
+        showFrame(1);
     }
     if (!globalStatsOk && !waitingWorld_) requestWorld();
     if (!friendsStatsOk) startFriends();
@@ -142,7 +153,7 @@ void FriendsBox::selectTab(bool friends) {
         if (!friends) root_->addSmallWindow("internet");
         return;
     }
-    graphics->gotoAndStop(friends ? 1 : 2);
+    showFrame(friends ? 1 : 2);
     if (root_->soundManager) root_->soundManager->clickSound(root_->gameSound);
     const ClipPtr& shown = friends ? friendsWindow_ : worldWindow_;
     const ClipPtr& hidden = friends ? worldWindow_ : friendsWindow_;

@@ -48,6 +48,7 @@ public:
 
 private:
     bool facebookLoggedIn() const;
+    void showFrame(int frame);
     void showConnectView();
     void connectLoggedIn();
     void showFriendsMenu();

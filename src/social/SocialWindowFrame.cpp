@@ -11,7 +11,7 @@ namespace kolvaro {
 namespace {
 constexpr double kPanelY = 60;
 // The list panel's window, in its own coordinates (its well in the art).
-constexpr double kWindowLeft = -345, kWindowRight = 345, kWindowHalfHeight = 140;
+constexpr double kWindowLeft = -355, kWindowRight = 355, kWindowHalfHeight = 140;
 }  // namespace
 
 SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char* name, const char* titleKey,
@@ -59,6 +59,13 @@ void SocialWindowFrame::showList() {
     connectWindow->visible = false;
     if (auto button = connectWindow->clip("fbButton")) button->removeAllListeners();
     friendsWindow->visible = true;
+}
+
+void SocialWindowFrame::placeBox(double x, double y) {
+    if (auto box = friendsBox()) {
+        box->x = x;
+        box->y = y;
+    }
 }
 
 ClipPtr SocialWindowFrame::addTile(const char* symbol, double x, double y) {

@@ -32,6 +32,8 @@ public:
     // The connect panel and its button; `loggedIn` runs after a login through it.
     void showConnect(std::function<void()> loggedIn);
     void showList();
+    // Where the box of tiles starts in the list panel.
+    void placeBox(double x, double y);
     // A tile into the list box at its place.
     ClipPtr addTile(const char* symbol, double x, double y);
     // With more than `scrollAbove` tiles the box drags; `onRelease` gets every release.
