@@ -40,7 +40,7 @@ struct Game {
         root->start();
         frame();  // the text file arrives
         root->addLevel(level, "start");
-        root->level->showButtons();
+        root->startPlayAtOnce();
         for (int i = 0; i < warmFrames; ++i) frame();
     }
     ~Game() {

@@ -56,6 +56,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
     p->sound = std::make_unique<MixerSound>(p->assetDir + "/sounds");
     p->socket = makeAsioSocket(p->events);
     p->store = std::make_unique<LocalStore>(p->settings.table("storePrices"), *p->storage, p->events, *p->clock);
+    p->adverts = std::make_unique<DesktopAdService>("desktop");
+    p->offerWall = std::make_unique<DesktopOfferWall>();
 
     // Art is rasterised at the scale the canvas is shown at (1 or 2).
     double canvasScale = std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight);

@@ -257,8 +257,17 @@ public:
     void readNodes(const pugi::xml_node& parent, const std::vector<pugi::xml_node>& nodes, const Matrix& base,
                    std::vector<ItemDef>& items) {
         std::string run;
+        std::vector<std::pair<pugi::xml_node, Matrix>> runNodes;  // each element of the run, placed
         auto flush = [&] {
             if (run.empty()) return;
+            ItemDef plain;
+            if (runNodes.size() == 1 && plainRectangle(runNodes[0].first, runNodes[0].second, plain)) {
+                items.push_back(std::move(plain));
+                run.clear();
+                runNodes.clear();
+                return;
+            }
+            runNodes.clear();
             Raster r = rasterise(ctx_, run, ctx_.where(parent));
             if (r.image) {
                 ItemDef item;
@@ -288,9 +297,36 @@ public:
                 std::ostringstream xml;
                 child.print(xml, "", pugi::format_raw);
                 run += "<g transform=\"" + matrixAttr(base) + "\">" + xml.str() + "</g>";
+                runNodes.emplace_back(child, base * own);
             }
         }
         flush();
+    }
+
+    // A lone <rect> of one plain colour, unturned, is kept as its colour and area
+    // instead of pixels: large backdrops and hit areas would otherwise hold megabytes.
+    bool plainRectangle(const pugi::xml_node& n, const Matrix& m, ItemDef& item) const {
+        static constexpr const char* kPlainAttributes[] = {"x",    "y",            "width",   "height", "fill",
+                                                           "fill-opacity", "opacity", "id",   "stroke", "transform"};
+        if (std::strcmp(n.name(), "rect") != 0 || n.first_child() || std::fabs(m.b) > 1e-12 || std::fabs(m.c) > 1e-12)
+            return false;
+        for (auto a : n.attributes())
+            if (std::none_of(std::begin(kPlainAttributes), std::end(kPlainAttributes),
+                             [&](const char* known) { return std::strcmp(known, a.name()) == 0; }))
+                return false;
+        if (n.attribute("stroke") && std::string(n.attribute("stroke").value()) != "none") return false;
+        constexpr uint32_t kNotPlain = 0xffffffffu;
+        uint32_t rgb = parseColor(n.attribute("fill").value(), kNotPlain);
+        if (rgb == kNotPlain) return false;
+        double opacity = std::clamp(number(ctx_, n, "fill-opacity", 1, false) * number(ctx_, n, "opacity", 1, false), 0.0, 1.0);
+        Rect r{number(ctx_, n, "x", 0, false), number(ctx_, n, "y", 0, false), number(ctx_, n, "width", 0, false),
+               number(ctx_, n, "height", 0, false)};
+        if (r.width <= 0 || r.height <= 0) return false;
+        auto channel = [&](int shift) { return static_cast<uint32_t>(std::lround(((rgb >> shift) & 0xff) * opacity)); };
+        item.kind = ItemDef::Kind::Static;
+        item.fill = static_cast<uint32_t>(std::lround(255 * opacity)) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+        item.area = item.bounds = m.applyToRect(r);
+        return item.fill != 0;
     }
 
     // A symbol or named clip: frame groups and what stands under and over them.
@@ -475,6 +511,16 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     if (pugi::xml_node deep = tooDeep(root)) {
         if (error) *error = ctx.where(deep) + ": art nested deeper than " + std::to_string(kMaxNesting) + " elements";
         return nullptr;
+    }
+    // Soft art that is only ever drawn enlarged or into pictures (a vignette's
+    // gradient) may ask to be rasterised at a fraction of the device scale.
+    if (pugi::xml_attribute resolution = ctx.attr(root, "resolution")) {
+        double fraction = resolution.as_double(1);
+        if (!(fraction >= 1.0 / 16 && fraction <= 1)) {
+            if (error) *error = fileLabel + ": " + ctx.prefix + ":resolution=\"" + resolution.value() + "\" is not between 1/16 and 1";
+            return nullptr;
+        }
+        ctx.scale = scale * fraction;
     }
     for (auto defs : root.children("defs")) {
         std::ostringstream xml;

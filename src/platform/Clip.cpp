@@ -45,7 +45,8 @@ DisplayObject::Ptr Clip::build(const ItemDef& item) {
     DisplayObject::Ptr node;
     switch (item.kind) {
         case ItemDef::Kind::Static:
-            node = std::make_shared<Shape>(item.image, item.area, item.bounds);
+            node = item.image ? std::make_shared<Shape>(item.image, item.area, item.bounds)
+                              : Shape::solid(item.fill, item.area);
             break;
         case ItemDef::Kind::Child:
             node = std::make_shared<Clip>(item.child, library_);

@@ -270,4 +270,57 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
     }
 }
 
+namespace {
+
+// Share of the pixel [i, i + 1) that [lo, hi) covers, out of 256.
+uint32_t coverage(int i, double lo, double hi) {
+    double c = std::min(hi, double(i + 1)) - std::max(lo, double(i));
+    return c <= 0 ? 0 : c >= 1 ? 256 : static_cast<uint32_t>(std::lround(c * 256));
+}
+
+bool axisAligned(const Matrix& m) { return std::fabs(m.b) < 1e-12 && std::fabs(m.c) < 1e-12; }
+
+}  // namespace
+
+void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& m, double alpha, int rowBegin, int rowEnd) {
+    uint32_t k = alphaWeight(alpha);
+    if (target.empty() || k == 0 || color == 0) return;
+    Rect box = m.applyToRect({0, 0, 1, 1});
+    int y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(box.y))});
+    int y1 = std::min({rowEnd, target.height(), static_cast<int>(std::ceil(box.bottom()))});
+    int x0 = std::max(0, static_cast<int>(std::floor(box.x)));
+    int x1 = std::min(target.width(), static_cast<int>(std::ceil(box.right())));
+    if (y0 >= y1 || x0 >= x1) return;
+    const uint32_t full = k == 256 ? color : scale(color, k);
+    if (axisAligned(m)) {
+        for (int y = y0; y < y1; ++y) {
+            uint32_t ky = coverage(y, box.y, box.bottom());
+            uint32_t* dst = target.row(y);
+            for (int x = x0; x < x1; ++x) {
+                uint32_t kx = coverage(x, box.x, box.right());
+                uint32_t kk = kx * ky >> 8;
+                if (kk == 0) continue;
+                uint32_t s = kk == 256 ? full : scale(full, kk);
+                dst[x] = (s >> 24) == 255 ? s : over(dst[x], s);
+            }
+        }
+        return;
+    }
+    Matrix inv = m.inverted();
+    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* dst = target.row(y);
+        for (int x = x0; x < x1; ++x) {
+            Point u = inv.apply({x + 0.5, y + 0.5});
+            if (u.x >= 0 && u.x < 1 && u.y >= 0 && u.y < 1) dst[x] = over(dst[x], full);
+        }
+    }
+}
+
+bool solidCovers(uint32_t color, const Matrix& m, double alpha, int targetWidth, int targetHeight) {
+    if (alpha < 1 || (color >> 24) != 255 || !axisAligned(m)) return false;
+    Rect box = m.applyToRect({0, 0, 1, 1});
+    return box.x <= 0 && box.y <= 0 && box.right() >= targetWidth && box.bottom() >= targetHeight;
+}
+
 }  // namespace kolvaro

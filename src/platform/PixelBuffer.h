@@ -72,6 +72,15 @@ uint32_t alphaWeight(double alpha);
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& sourceToTarget, double alpha,
                int rowBegin, int rowEnd);
 
+// Fills the unit square mapped by `unitToTarget` with one premultiplied colour at a
+// global alpha. Edges that fall inside a pixel of an axis-aligned square cover it
+// in proportion; a turned square fills the pixels whose centres it holds.
+// Only target rows in [rowBegin, rowEnd) are touched.
+void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& unitToTarget, double alpha, int rowBegin,
+               int rowEnd);
+// Whether such a fill covers every pixel of a target of the given size opaquely.
+bool solidCovers(uint32_t color, const Matrix& unitToTarget, double alpha, int targetWidth, int targetHeight);
+
 // Whether drawing `source` through the matrix at the alpha covers every pixel of
 // a target of the given size with opaque pixels (what lies under it cannot show).
 bool coversOpaquely(const PixelBuffer& source, const Matrix& sourceToTarget, double alpha, int targetWidth,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Adverts.h"
 #include "platform/AppEvents.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Clock.h"
@@ -40,11 +41,12 @@ struct Platform {
     // The root lives on the stage, so what it uses to its end is declared ahead of it.
     std::unique_ptr<Socket> socket;       // the game server's connection
     std::unique_ptr<StoreService> store;  // in-app purchases
+    std::unique_ptr<AdService> adverts;   // interstitial adverts
+    std::unique_ptr<OfferWall> offerWall;
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
-    // Socket, pictures, store, adverts, offer wall, notifications, device id
-    // and the social bridge join here with the features that use them.
+    // Pictures and the social bridge join here with the features that use them.
 
     // Reads a file shipped with the app (relative to the asset folder), through the
     // event queue: `done` runs between frames with the text, or with ok = false.
@@ -52,7 +54,7 @@ struct Platform {
 
     // A headless platform for tests: manual clock, scripted or seeded random,
     // recorded sound, in-memory storage, software renderer of the given size,
-    // a scripted socket and a scripted store.
+    // a scripted socket, a scripted store and recording adverts and offer wall.
     // Defined in the test-support library (tests/support), which only tests,
     // tools and benchmarks link: the shipping program cannot call it.
     static std::unique_ptr<Platform> forTests(int width = 960, int height = 640, double artScale = 1.0);

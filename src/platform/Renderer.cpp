@@ -86,8 +86,7 @@ void Renderer::startWorkers(unsigned n) {
                 int rows = screen_.height();
                 int band = std::max(kMinBandRows, (rows + int(n) - 1) / int(n));
                 int y0 = int(i) * band, y1 = std::min(rows, y0 + band);
-                for (size_t c = firstCommand_; c < commands_.size(); ++c)
-                    composite(screen_, *commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, y0, y1);
+                for (size_t c = firstCommand_; c < commands_.size(); ++c) draw(commands_[c], y0, y1);
                 lock.lock();
                 if (--pending_ == 0) done_.notify_one();
             }
@@ -105,7 +104,7 @@ void Renderer::drawBands() {
     firstCommand_ = 0;
     bool covered = false;
     for (size_t c = commands_.size(); c-- > 0 && !covered;)
-        if (coversOpaquely(*commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, screen_.width(), rows)) {
+        if (coversScreen(commands_[c])) {
             firstCommand_ = c;
             covered = true;
         }
@@ -116,11 +115,22 @@ void Renderer::drawBands() {
         ++generation_;
     }
     wake_.notify_all();
-    for (size_t c = firstCommand_; c < commands_.size(); ++c)
-        composite(screen_, *commands_[c].pixels, commands_[c].matrix, commands_[c].alpha, 0, std::min(rows, band));
+    for (size_t c = firstCommand_; c < commands_.size(); ++c) draw(commands_[c], 0, std::min(rows, band));
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     commands_.clear();
+}
+
+void Renderer::draw(const Command& command, int rowBegin, int rowEnd) {
+    if (command.pixels)
+        composite(screen_, *command.pixels, command.matrix, command.alpha, rowBegin, rowEnd);
+    else
+        fillSolid(screen_, command.color, command.matrix, command.alpha, rowBegin, rowEnd);
+}
+
+bool Renderer::coversScreen(const Command& command) const {
+    return command.pixels ? coversOpaquely(*command.pixels, command.matrix, command.alpha, screen_.width(), screen_.height())
+                          : solidCovers(command.color, command.matrix, command.alpha, screen_.width(), screen_.height());
 }
 
 void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
@@ -219,14 +229,52 @@ bool Renderer::saveScreenPng(const std::string& path, std::string* error) const 
     return savePng(screen_, path, error);
 }
 
-// A large translucent picture drawn every frame (the level's vignette) is
-// scaled by its alpha once and kept while frames keep drawing it.
-const PixelBuffer& Renderer::preparedWithAlpha(const PixelBuffer& pixels, double alpha) {
-    auto key = std::make_pair(pixels.version(), alphaWeight(alpha));
-    auto it = prepared_.find(key);
-    if (it == prepared_.end()) it = prepared_.emplace(key, Prepared{pixels.withAlpha(alpha), 0}).first;
-    it->second.lastFrame = frameNumber_;
-    return it->second.pixels;
+// A large picture drawn every frame with the same alpha and the same transform
+// but for whole-pixel moves (the level's vignette, also while the level shakes)
+// is resampled once into screen pixels with a margin for those moves. A picture
+// drawn at whole pixels is prepared at once (its alpha applied); any other after
+// a second frame, so a picture whose scale is tweened is never prepared.
+const PixelBuffer* Renderer::prepared(const PixelBuffer& pixels, const Matrix& m, double alpha, Matrix& at) {
+    constexpr int kMargin = 32;  // screen pixels around the screen that the copy also holds
+    const bool shift = isWholePixelShift(m);
+    if (shift && alphaWeight(alpha) == 256) return nullptr;  // drawn as it is already
+    Rect box = m.applyToRect({0, 0, double(pixels.width()), double(pixels.height())});
+    if (box.width * box.height < kPreparedMinPixels) return nullptr;
+    const double wholeX = std::floor(m.tx), wholeY = std::floor(m.ty);
+    Matrix fractional = m;
+    fractional.tx -= wholeX;
+    fractional.ty -= wholeY;
+    auto millionths = [](double v) { return static_cast<int64_t>(std::llround(v * 1e6)); };
+    PreparedKey key{pixels.version(), alphaWeight(alpha),
+                    {millionths(fractional.a), millionths(fractional.b), millionths(fractional.c),
+                     millionths(fractional.d), millionths(fractional.tx), millionths(fractional.ty)}};
+    auto [it, added] = prepared_.try_emplace(key);
+    Prepared& entry = it->second;
+    const bool seenLastFrame = !added && entry.lastFrame + 1 == frameNumber_;
+    entry.lastFrame = frameNumber_;
+    // The part of the picture on the screen and its margin, relative to the whole-pixel shift.
+    Rect local = fractional.applyToRect({0, 0, double(pixels.width()), double(pixels.height())});
+    int left = std::max(int(std::floor(local.x)), -int(wholeX) - kMargin);
+    int top = std::max(int(std::floor(local.y)), -int(wholeY) - kMargin);
+    int right = std::min(int(std::ceil(local.right())), screen_.width() - int(wholeX) + kMargin);
+    int bottom = std::min(int(std::ceil(local.bottom())), screen_.height() - int(wholeY) + kMargin);
+    if (right <= left || bottom <= top) return nullptr;
+    auto holds = [&] {
+        return !entry.pixels.empty() && entry.left <= std::max(int(std::floor(local.x)), -int(wholeX)) &&
+               entry.top <= std::max(int(std::floor(local.y)), -int(wholeY)) &&
+               entry.left + entry.pixels.width() >= std::min(int(std::ceil(local.right())), screen_.width() - int(wholeX)) &&
+               entry.top + entry.pixels.height() >= std::min(int(std::ceil(local.bottom())), screen_.height() - int(wholeY));
+    };
+    if (!holds()) {
+        if (!shift && !seenLastFrame) return nullptr;
+        entry.pixels = PixelBuffer(right - left, bottom - top);
+        entry.left = left;
+        entry.top = top;
+        composite(entry.pixels, pixels, Matrix::translation(-left, -top) * fractional, alpha, 0, entry.pixels.height());
+        entry.pixels.changed();
+    }
+    at = Matrix::translation(wholeX + entry.left, wholeY + entry.top);
+    return &entry.pixels;
 }
 
 void Renderer::drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha) {
@@ -249,12 +297,25 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
         return;
     }
     const PixelBuffer* source = &pixels;
-    if (alphaWeight(alpha) < 256 && isWholePixelShift(m) && pixels.width() * pixels.height() >= kPreparedMinPixels) {
-        source = &preparedWithAlpha(pixels, alpha);
+    Matrix at;
+    if (const PixelBuffer* copy = prepared(pixels, m, alpha, at)) {
+        source = copy;
+        m = at;
         alpha = 1;
     }
     source->spans();  // measured here, before band threads read them
     commands_.push_back({source, m, alpha});
+}
+
+void Renderer::drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha) {
+    if (!target_ || color == 0 || area.empty() || alpha <= 0) return;
+    Matrix m = base_ * world * Matrix::translation(area.x, area.y) * Matrix::scaling(area.width, area.height);
+    ++drawCalls_;
+    if (!recording_) {
+        fillSolid(*target_, color, m, alpha, 0, target_->height());
+        return;
+    }
+    commands_.push_back({nullptr, m, alpha, color});
 }
 
 }  // namespace kolvaro

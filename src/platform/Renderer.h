@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,8 @@ public:
     void drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha);
     void drawBitmap(const BitmapData& bitmap, const Matrix& world, double alpha);
     void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
+    // A rectangle of one premultiplied colour: plain art kept without pixels.
+    void drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha);
 
     uint64_t drawCalls() const { return drawCalls_; }
     // Threads that draw a frame of the screen in bands (1: this thread only).
@@ -88,7 +91,6 @@ private:
     void stopWorkers();
     void withTarget(BitmapData& target, const std::function<void()>& draw);
     void drawBands();
-    const PixelBuffer& preparedWithAlpha(const PixelBuffer& pixels, double alpha);
 
     PixelBuffer screen_;
     double artScale_;
@@ -96,18 +98,32 @@ private:
     Matrix base_;                    // design units of the current target -> its pixels
     bool recording_ = false;         // screen frames are recorded, then drawn in bands
     struct Command {
-        const PixelBuffer* pixels;
+        const PixelBuffer* pixels;  // null: a solid fill of `color` over the unit square
         Matrix matrix;
         double alpha;
+        uint32_t color = 0;
     };
+    void draw(const Command& command, int rowBegin, int rowEnd);
+    bool coversScreen(const Command& command) const;
     std::vector<Command> commands_;
     size_t firstCommand_ = 0;
     uint32_t clearRgb_ = 0xff000000u;
-    struct Prepared {
-        PixelBuffer pixels;
-        uint64_t lastFrame;
+    // A large picture drawn the same way frame after frame, resampled once at its
+    // alpha into screen pixels, then drawn by whole-pixel copies.
+    struct PreparedKey {
+        uint64_t version;
+        uint32_t alpha;
+        std::array<int64_t, 6> matrix;  // the linear part and the fractional shift, in millionths
+        auto operator<=>(const PreparedKey&) const = default;
     };
-    std::map<std::pair<uint64_t, uint32_t>, Prepared> prepared_;  // by (picture version, alpha)
+    struct Prepared {
+        PixelBuffer pixels;        // empty until the key is seen a second frame running
+        int left = 0, top = 0;     // its place relative to the picture's whole-pixel shift
+        uint64_t lastFrame = 0;
+    };
+    std::map<PreparedKey, Prepared> prepared_;
+    // The prepared copy for drawing `pixels` through `m`, or null; `at` receives its whole-pixel place.
+    const PixelBuffer* prepared(const PixelBuffer& pixels, const Matrix& m, double alpha, Matrix& at);
     uint64_t frameNumber_ = 0;  // commands before it are hidden under an opaque one
     uint64_t drawCalls_ = 0;
 

@@ -6,9 +6,16 @@ namespace kolvaro {
 
 Shape::Shape(ImagePtr image, Rect area, Rect bounds) : image_(std::move(image)), area_(area), bounds_(bounds) {}
 
+std::shared_ptr<Shape> Shape::solid(uint32_t color, Rect area) {
+    auto shape = std::make_shared<Shape>(nullptr, area);
+    shape->color_ = color;
+    return shape;
+}
+
 // A hit needs a visible pixel, so transparent corners of art do not catch the pointer.
 bool Shape::hitContentAt(Point local) const {
-    if (!area_.contains(local) || !image_) return false;
+    if (!area_.contains(local)) return false;
+    if (!image_) return (color_ >> 24) > 16;
     const PixelBuffer& px = image_->pixels();
     int ix = static_cast<int>((local.x - area_.x) / area_.width * px.width());
     int iy = static_cast<int>((local.y - area_.y) / area_.height * px.height());
@@ -17,7 +24,10 @@ bool Shape::hitContentAt(Point local) const {
 }
 
 void Shape::renderContent(Renderer& renderer, const Matrix& world, double alpha) {
-    if (image_) renderer.drawImage(*image_, area_, world, alpha);
+    if (image_)
+        renderer.drawImage(*image_, area_, world, alpha);
+    else
+        renderer.drawSolid(color_, area_, world, alpha);
 }
 
 }  // namespace kolvaro

@@ -6,12 +6,15 @@
 namespace kolvaro {
 
 // Static art: a rasterised image covering a rectangle of its own space (whole
-// pixels), its box the art's own unrounded extent inside that rectangle.
+// pixels), its box the art's own unrounded extent inside that rectangle; or,
+// without an image, a plain rectangle of one colour over the area.
 // Not a pointer target itself: a hit goes to the clip that holds it.
 class Shape : public DisplayObject {
 public:
     Shape(ImagePtr image, Rect area, Rect bounds);
     Shape(ImagePtr image, Rect area) : Shape(std::move(image), area, area) {}
+    // A solid rectangle: `color` is premultiplied 0xAARRGGBB.
+    static std::shared_ptr<Shape> solid(uint32_t color, Rect area);
 
     const ImagePtr& image() const { return image_; }
     Rect area() const { return area_; }
@@ -22,6 +25,7 @@ public:
 
 private:
     ImagePtr image_;
+    uint32_t color_ = 0;  // without an image
     Rect area_;
     Rect bounds_;
 };

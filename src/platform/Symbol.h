@@ -29,7 +29,8 @@ struct ItemDef {
     enum class Kind { Static, Child, Instance, Text } kind = Kind::Static;
     std::string name;
     Matrix placement;                   // Child, Instance, Text
-    ImagePtr image;                     // Static
+    ImagePtr image;                     // Static; none for a plain rectangle of `fill`
+    uint32_t fill = 0;                  // Static without image: premultiplied 0xAARRGGBB
     Rect area;                          // Static: where the image lies (whole pixels)
     Rect bounds;                        // Static: the art's own extent inside the area
     std::shared_ptr<SymbolDef> child;   // Child: a clip drawn inside this symbol

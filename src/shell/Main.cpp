@@ -25,6 +25,8 @@
 #include "social/FacebookConnect.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
@@ -239,39 +241,6 @@ void Main::setNotification(const std::string& message, int code, int64_t seconds
 
 void Main::cancelNotifications() {
     if (notifications_) notifications_->cancelAll();
-}
-
-// ---------------------------------------------------------------- lifecycle
-
-void Main::onBackground() {
-    setNotifications();
-    platform_.sound->stopAll();
-    menuMusicPlay = false;
-    if (deviceData) deviceData->save();
-}
-
-void Main::onForeground() {
-    cancelNotifications();
-    if (!menuMusicPlay && !levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
-        menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(gameMusic);
-    }
-}
-
-void Main::onExit() {
-    setNotifications();
-    platform_.sound->stopAll();
-    menuMusicPlay = false;
-    if (deviceData) deviceData->save();
-}
-
-void Main::fullScreen() {
-    if (platform == "ANDROID" && platform_.device.supportsImmersive) platform_.device.setFullScreen(true);
-    Log::write("FULL SCREEN");
-}
-
-void Main::onBackKey() {
-    // The Back key is consumed; its screens come with them.
 }
 
 // ---------------------------------------------------------------- text table

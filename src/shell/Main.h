@@ -22,6 +22,8 @@ class xml_document;
 namespace kolvaro {
 
 struct Platform;
+class AdService;
+class OfferWall;
 class Clip;
 class TextField;
 class Level;
@@ -240,6 +242,10 @@ public:
     std::string extendedPermissions;
     std::string googlePlayRSAKey;
     std::string offerWallKey;
+    AdService* adService = nullptr;  // interstitial adverts; null where the device has none
+    OfferWall* offerWall = nullptr;
+    // The advertising service's app id and signature per system (settings).
+    std::string adAppIdAndroid, adSignatureAndroid, adAppIdIos, adSignatureIos;
 
     // --- time and frame rate
     // Whole seconds since the Unix epoch (64-bit).
@@ -318,16 +324,16 @@ public:
     void addFader();
     // Makes one sparkle on the root's node and appends it to starFxArray.
     void addStarFx(double x, double y, double direction, double rotation, double scale);
-    // Ends the application at once.
+    // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // --- the social windows' answers (MainSocial.cpp)
-    // A Facebook login from a gift or invitation window gives 5 evacuators.
+    // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
+    // A Facebook login started from a social window has completed: 5 more evacuators.
     void addFreeStuff();
-    // The gift dialog's answer: a "finished" one makes today the last gift day.
-    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
-    // The invitation dialog's answer: a "finished" one keeps the invited names.
+    // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
+    // the names the invitation was sent to (none for gifts).
     void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
@@ -426,6 +432,14 @@ private:
     void onForeground();
     void onExit();
     void onBackKey();
+    void adServiceConnect();
+    void offerWallConnect();
+    void refreshAfterAbsence();
+    std::function<void()> topModalWindowCloser();
+    std::string backKeyAction();  // what the press did, for the log
+    std::string pauseOrResume();
+    void resumePlay();
+    void leaveLevelForMap();
     void canvasFit();
     void refit();
 
@@ -445,6 +459,8 @@ private:
     std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
     std::vector<StorePurchase> storePurchases_;
     int64_t attemptStartedMs_ = 0;  // when the last connection attempt started
+    bool exited_ = false;           // the exit steps have run
+    int balanceListener_ = 0;       // the balance asked for on return to the foreground
 };
 
 }  // namespace kolvaro

@@ -12,6 +12,7 @@
 #include "shell/Main.h"
 #include "social/FriendsBox.h"
 #include "social/FacebookConnect.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -118,6 +119,8 @@ void Main::showInfo(const nlohmann::json& info) {
 
 void Main::onConnect(const ServerEvent&) {
     Log::write("CONNECTED TO " + serverIP);
+    adServiceConnect();
+    offerWallConnect();
     Log::write("SOCIAL ID: " + socialID);
     serverConnect->login(socialID, deviceID);
     serverUpdateTimer = 0;
@@ -193,6 +196,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 
 // ---------------------------------------------------------------- reports

@@ -47,7 +47,9 @@ void Main::start() {
     levelY = 320;
     rateApp = !alreadyRated && static_cast<double>(now()) - rateTime > 86400;
     canvasFit();
-    // The advertising service joins with its feature.
+    // Started on every connection to the game server.
+    adService = platform_.adverts.get();
+    offerWall = platform_.offerWall.get();
     buildBitmapCaches();
     takeNotifications();
     Log::write("START-UP DONE");
@@ -59,6 +61,10 @@ void Main::readSettings() {
     serverPort = settings.serverPort();
     appID = settings.text("appID");
     googlePlayRSAKey = settings.text("googlePlayRSAKey");
+    adAppIdAndroid = settings.text("adAppIdAndroid");
+    adSignatureAndroid = settings.text("adSignatureAndroid");
+    adAppIdIos = settings.text("adAppIdIos");
+    adSignatureIos = settings.text("adSignatureIos");
 }
 
 // The text file; the title screen opens when it has arrived.

@@ -13,6 +13,8 @@
 #include "social/FbInviteWindow.h"
 #include "social/FbPresentWindow.h"
 #include "social/FriendsBox.h"
+#include "ui/BoostersWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
@@ -167,6 +169,7 @@ bool besidePanel(const Main& root) {
 }  // namespace
 
 void Main::addFbWindow(bool restartAction) {
+    if (chooseBoosterWindow) deleteFbWindow();  // one at a time: a second opening replaces it
     pause = true;
     auto window = std::make_shared<ChooseBoosterWindow>(*this, levelNumber, restartAction);
     chooseBoosterWindow = window;
@@ -306,8 +309,6 @@ void Main::removeRateWindow() { closeWindow(rateWindow); }
 
 void Main::addExitWindow() { openWindow(exitWindow, std::make_shared<ExitWindow>(*this, [this] { exitGame(); })); }
 void Main::removeExitWindow() { closeWindow(exitWindow); }
-
-void Main::exitGame() { platform_.device.quit(); }
 
 // ---------------------------------------------------------------- pages and small windows
 

@@ -14,7 +14,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/SocialParts.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/ChooseBoosterWindow.h"
 
 namespace kolvaro {
 

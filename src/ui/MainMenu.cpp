@@ -223,8 +223,9 @@ void MainMenu::moreGames() {
         root.addSmallWindow("internet");
         return;
     }
-    // The advertising service joins with its feature; until then the request is logged.
-    Log::write("INTERSTITIAL: show showAd, cache showAd");
+    if (!root.adService) return;
+    root.adService->showInterstitial("showAd");
+    root.adService->cacheInterstitial("showAd");
 }
 
 // ---------------------------------------------------------------- scene

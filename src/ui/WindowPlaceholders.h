@@ -31,22 +31,6 @@ public:
     void levelMenuRemover() {}
 };
 
-// Until it is drawn, the pre-level window presses Play on its first frame.
-class ChooseBoosterWindow : public WindowNode {
-public:
-    static inline bool pressesPlayItself = true;
-    ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction);
-    double levelNumber;
-    bool restartAction;
-    double shownTarget = 0;
-    void update();
-    void updateScore(double score) { shownTarget = score; }
-
-private:
-    Main& root_;
-    bool pressed_ = false;
-};
-
 class LevelWindow : public WindowNode {
 public:
     LevelWindow(Main& root, double levelNumber, double stars, double totalScore, bool newRecord, bool victory,
@@ -78,11 +62,6 @@ class ExitWindow : public WindowNode {
 public:
     ExitWindow(Main& root, std::function<void()> exitGame);
     std::function<void()> exitGame;
-};
-
-class BoostersWindow : public WindowNode {
-public:
-    explicit BoostersWindow(Main& root);
 };
 
 class HeartsWindow : public WindowNode {

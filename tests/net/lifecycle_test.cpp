@@ -158,5 +158,44 @@ TEST(ConnectionLifeCycle, OfflineReportsSurviveACloseAndAReconnect) {
     EXPECT_TRUE(g.m.serverConnect->collectBytes.empty());
 }
 
+// Every connection starts the advertising service for the system it reports, caches an
+// interstitial and connects the offer wall; ids and keys come from the settings.
+TEST(ConnectionLifeCycle, EveryConnectionStartsTheAdvertsAndTheOfferWall) {
+    struct Case {
+        bool android, ios;
+        const char* start;  // null: not started
+    };
+    for (const Case& c : {Case{true, false, "start a-id a-sig"}, Case{false, true, "start i-id i-sig"},
+                          Case{false, false, nullptr}}) {
+        SCOPED_TRACE(c.start ? c.start : "neither system");
+        Root r;
+        r.platform->settings = Settings::fromJson({{"adAppIdAndroid", "a-id"}, {"adSignatureAndroid", "a-sig"},
+                                                   {"adAppIdIos", "i-id"}, {"adSignatureIos", "i-sig"},
+                                                   {"offerWallKeyAndroid", "wall-key"}});
+        auto& adverts = static_cast<RecordingAdService&>(*r.platform->adverts);
+        auto& wall = static_cast<RecordingOfferWall&>(*r.platform->offerWall);
+        adverts.android = c.android;
+        adverts.ios = c.ios;
+        r.start();
+        r.frame();
+        auto& socket = static_cast<ScriptedSocket&>(*r.platform->socket);
+        EXPECT_TRUE(adverts.calls.empty()) << "nothing before the socket connects";
+        std::vector<std::string> once;
+        if (c.start) once.push_back(c.start);
+        once.push_back("cache showAd");
+        for (int connection = 1; connection <= 2; ++connection) {
+            SCOPED_TRACE(connection);
+            socket.accept();
+            r.frame();
+            std::vector<std::string> expected;
+            for (int i = 0; i < connection; ++i) expected.insert(expected.end(), once.begin(), once.end());
+            EXPECT_EQ(adverts.calls, expected);
+            EXPECT_EQ(wall.keys, std::vector<std::string>(connection, "wall-key"));
+            socket.serverClose();
+            for (int i = 0; i < 301 && socket.connects == connection; ++i) r.frame();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kolvaro::test

@@ -324,7 +324,7 @@ TEST(BrokenArt, TooDeepOrTooLargeIsARefusalNotACrash) {
     for (int i = 0; i < 100000; ++i) deep += "</g>";
     const Case cases[] = {
         {"100,000 nested groups", deep + "\n", "nested deeper than 256 elements"},
-        {"a raster of 16000 x 16000", "<rect width='16000' height='16000' fill='#00f'/>\n",
+        {"a raster of 16000 x 16000", "<rect width='16000' height='16000' rx='4' fill='#00f'/>\n",
          "art is too large (16000 x 16000 px; the most is 4096 px a side"},
     };
     for (const auto& c : cases) {
@@ -356,5 +356,76 @@ TEST(BackgroundArt, AdoptedSymbolsThatPlaceEachOtherAllLoad) {
         ASSERT_TRUE(library.symbol("Holder" + std::to_string(i), &error)) << error;
         auto clip = library.create("Holder" + std::to_string(i));
         EXPECT_NEAR(clip->localBounds().width, 10, 1e-9);
+    }
+}
+
+// A lone plain-coloured rectangle is kept as a colour, not pixels, and fills
+// exactly its area: the colour librsvg gives it inside, the background outside,
+// at fractional places and scales, with opacity, and turned.
+TEST(PlainRectangles, FillExactlyTheirAreaWithoutPixels) {
+    struct Case {
+        const char* what;
+        const char* rect;   // attributes of the rectangle
+        Rect area;          // its place in the symbol
+        double x, y, scale, rotation;
+        bool plain;         // kept without pixels
+    };
+    const Case cases[] = {
+        {"whole pixels", "x='-20' y='-10' width='40' height='20' fill='#3d4a3f'", {-20, -10, 40, 20}, 50, 50, 1, 0, true},
+        {"fractional edges", "x='-20.3' y='-10.6' width='40.5' height='20.2' fill='#ff8000'", {-20.3, -10.6, 40.5, 20.2},
+         50.25, 50.5, 1, 0, true},
+        {"device scale 2", "x='-10.25' y='-5.5' width='20.5' height='11' fill='#fff'", {-10.25, -5.5, 20.5, 11}, 25, 25,
+         2, 0, true},
+        {"opacity", "x='-20' y='-10' width='40' height='20' fill='#00ff00' fill-opacity='0.5' opacity='0.8'",
+         {-20, -10, 40, 20}, 50, 50, 1, 0, true},
+        {"turned by its node", "x='-20' y='-10' width='40' height='20' fill='#0000ff'", {-20, -10, 40, 20}, 50, 50, 1, 30,
+         true},
+        {"gradient", "x='-20' y='-10' width='40' height='20' fill='url(#g)'", {-20, -10, 40, 20}, 50, 50, 1, 0, false},
+        {"rounded corners", "x='-20' y='-10' width='40' height='20' rx='3' fill='#f00'", {-20, -10, 40, 20}, 50, 50, 1, 0,
+         false},
+    };
+    constexpr uint32_t kBackground = 0xff204060;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArtFolder folder;
+        folder.write("Plain",
+                     "<defs><linearGradient id='g'><stop offset='0' stop-color='#f00'/><stop offset='1' "
+                     "stop-color='#00f'/></linearGradient></defs>\n<rect " +
+                         std::string(c.rect) + "/>\n");
+        ArtLibrary library(folder.dir, c.scale);
+        auto symbol = library.symbol("Plain");
+        ASSERT_TRUE(symbol);
+        ASSERT_EQ(symbol->frames.at(0).items.size(), 1u);
+        EXPECT_EQ(symbol->frames[0].items[0].image == nullptr, c.plain);
+        if (!c.plain) continue;
+
+        auto platform = Platform::forTests(100 * c.scale, 100 * c.scale, c.scale);
+        auto clip = library.create("Plain");
+        clip->x = c.x * c.scale;
+        clip->y = c.y * c.scale;
+        clip->scaleX = clip->scaleY = c.scale;
+        clip->rotation = c.rotation;
+        platform->stage->addChild(clip);
+        platform->renderer->renderFrame(*platform->stage, kBackground);
+        StraightPixels screen = platform->renderer->readScreen();
+        // The colour librsvg draws for the rectangle, over the background.
+        const uint32_t fill = symbol->frames[0].items[0].fill, a = fill >> 24;
+        auto blended = [&](int shift) { return ((fill >> shift) & 0xff) + ((kBackground >> shift) & 0xff) * (255 - a) / 255; };
+        const uint32_t inside = 0xff000000u | blended(16) << 16 | blended(8) << 8 | blended(0);
+
+        Matrix toLocal = clip->globalMatrix().inverted();
+        int checkedInside = 0;
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x) {
+                // Distance of the pixel's centre inside the area, in device pixels (negative: outside).
+                Point p = toLocal.apply({x + 0.5, y + 0.5});
+                double depth = std::min({p.x - c.area.x, c.area.right() - p.x, p.y - c.area.y, c.area.bottom() - p.y}) * c.scale;
+                if (std::fabs(depth) < 1) continue;  // an edge pixel
+                uint32_t want = depth > 0 ? inside : kBackground, got = screen.at(x, y);
+                for (int shift : {0, 8, 16})
+                    ASSERT_NEAR(int((got >> shift) & 0xff), int((want >> shift) & 0xff), 2) << x << "," << y;
+                checkedInside += depth > 0;
+            }
+        EXPECT_GT(checkedInside, 100);
     }
 }

@@ -22,7 +22,7 @@ TEST(FramePixels, FastPathsDrawWhatThePlainPathDraws) {
         Main& m = r.start();
         r.frame();  // the text file arrives
         m.addLevel(c.level, "start");
-        m.level->showButtons();
+        m.startPlayAtOnce();
         for (int i = 0; i < c.frames; ++i) {
             if (c.shaking && i + 3 >= c.frames) m.level->quakeTimer = 10;
             r.frame();

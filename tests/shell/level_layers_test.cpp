@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 #include "level/Level.h"
 #include "level/TouchScreen.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/ChooseBoosterWindow.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -12,7 +12,6 @@ using kolvaro::test::Root;
 // closing it takes everything down again.
 TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     Root r;
-    ChooseBoosterWindow::pressesPlayItself = false;  // Play is pressed below
     Main& m = r.start();
     r.frame();  // the text file arrives
     m.pause = true;
@@ -57,5 +56,4 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     EXPECT_FALSE(gone.expired()) << "the level lives to the end of the frame that closed it";
     r.frame();  // the loop copes with no level
     EXPECT_TRUE(gone.expired()) << "nothing keeps the level alive once it is removed";
-    ChooseBoosterWindow::pressesPlayItself = true;
 }

@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "level/TouchScreen.h"
 #include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
 #include "ui/TutorialWindow.h"
 #include "social/FriendsBox.h"
 #include "ui/WindowPlaceholders.h"
@@ -19,14 +20,7 @@ namespace {
 // A root on its title screen, driven frame by frame with the tweens.
 struct Screens : Root {
     Main& m;
-    // The pre-level window is pressed by hand here.
-    Screens() : m(start()) {
-        ChooseBoosterWindow::pressesPlayItself = false;
-        frame();
-    }
-    ~Screens() {
-        ChooseBoosterWindow::pressesPlayItself = true;
-    }
+    Screens() : m(start()) { frame(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -351,23 +345,28 @@ TEST(ResultStars, EffectsLetTapsThrough) {
     EXPECT_TRUE(m.touchScreen->contains(hit)) << "hit " << hit->name;
 }
 
-// Until the pages are drawn, the tutorial page and the pre-level window press
-// their own Start and Play, so a level opened from a screen still starts.
-// The tutorial page waits for its Start; the pre-level window, a placeholder for now, presses Play itself.
-TEST(LevelScreens, TheTutorialPageWaitsForStartAndThePreLevelWindowStartsPlay) {
+// The tutorial page and the pre-level window each wait for their Start; play
+// begins once it is pressed, with no window or backdrop left over the level.
+TEST(LevelScreens, TheEntryWindowsWaitForTheirStart) {
     for (int n : {1, 5}) {
         SCOPED_TRACE(n);
         Root r;
         Main& m = r.start();
         r.frame();
         m.addLevel(n);
-        for (int i = 0; i < 120 && m.pause; ++i) r.frame();
+        for (int i = 0; i < 120; ++i) r.frame();
+        EXPECT_TRUE(m.pause);
+        EXPECT_FALSE(m.level->levelReady);
         if (n <= 4) {
-            EXPECT_TRUE(m.pause);
             ASSERT_TRUE(m.tutorialWindow);
             m.swapWindow();
-            for (int i = 0; i < 120 && m.pause; ++i) r.frame();
+        } else {
+            ASSERT_TRUE(m.chooseBoosterWindow);
+            Point start = m.chooseBoosterWindow->graphics->clip("startButton")->localToGlobal({0, 0});
+            r.platform->stage->pointer(PointerType::Press, start);
+            r.platform->stage->pointer(PointerType::Release, start);
         }
+        for (int i = 0; i < 120 && m.pause; ++i) r.frame();
         EXPECT_FALSE(m.pause);
         EXPECT_TRUE(m.level->levelReady);
         EXPECT_FALSE(m.tutorialWindow || m.chooseBoosterWindow);

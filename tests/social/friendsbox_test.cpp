@@ -4,7 +4,7 @@
 #include "SocialFixture.h"
 #include "level/Level.h"
 #include "social/FriendsBox.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/ChooseBoosterWindow.h"
 
 namespace kolvaro::test {
 namespace {
@@ -12,11 +12,7 @@ namespace {
 using nlohmann::json;
 
 struct FriendsBoxTest : ::testing::Test, SocialRoot {
-    void SetUp() override {
-        ChooseBoosterWindow::pressesPlayItself = false;
-        open();
-    }
-    void TearDown() override { ChooseBoosterWindow::pressesPlayItself = true; }
+    void SetUp() override { open(); }
     FriendsBox& panel() { return *m->friendsBox; }
     void openLevel(int level) {
         m->addLevel(level);
@@ -107,7 +103,7 @@ TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) 
         emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {720}}})}});
         if (code == 5) {
             EXPECT_EQ(m->level->scoreTarget, 720);
-            EXPECT_EQ(m->chooseBoosterWindow->shownTarget, 720);
+            EXPECT_EQ(text(m->chooseBoosterWindow->graphics, "goalText_01"), GoalText::of(*m, 9, 5, 720).first);
         } else {
             EXPECT_EQ(m->level->scoreTarget, before);
         }

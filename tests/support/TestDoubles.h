@@ -4,6 +4,7 @@
 // benchmarks use; Platform::forTests fills a platform with them.
 #include "platform/Platform.h"
 #include "support/MemoryStorage.h"
+#include "support/RecordingAdverts.h"
 #include "support/RecordingNotifications.h"
 #include "support/RecordingSound.h"
 #include "support/ScriptedDeviceId.h"

@@ -24,6 +24,8 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->notifications = std::make_unique<RecordingNotifications>();
     p->socket = std::make_unique<ScriptedSocket>(p->events);
     p->store = std::make_unique<ScriptedStore>(p->events);
+    p->adverts = std::make_unique<RecordingAdService>();
+    p->offerWall = std::make_unique<RecordingOfferWall>();
     return p;
 }
 

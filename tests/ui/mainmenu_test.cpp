@@ -237,13 +237,15 @@ TEST_F(MainMenuTest, ConnectAndMoreGamesNeedAConnectedSocket) {
         {"fbButton", false, "internet", nullptr},
         {"fbButton", true, nullptr, "FBBUTTON PRESSED"},
         {"moreGamesButton", false, "internet", nullptr},
-        {"moreGamesButton", true, nullptr, "INTERSTITIAL: show showAd"},
+        {"moreGamesButton", true, nullptr, nullptr},
     };
+    auto& adverts = static_cast<RecordingAdService&>(*platform->adverts);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.connected ? " connected" : " offline"));
         server->connected = c.connected;
         Main::login = false;  // the game-server login is not needed
         facebook->logins.clear();
+        adverts.calls.clear();
         Log::startCapture();
         auto menu = build();
         tapAndSettle(control(menu, c.button));
@@ -258,6 +260,10 @@ TEST_F(MainMenuTest, ConnectAndMoreGamesNeedAConnectedSocket) {
             EXPECT_EQ(count(c.log), 1);
         }
         EXPECT_EQ(facebook->logins.size(), c.connected && std::string(c.button) == "fbButton" ? 1u : 0u);
+        bool advert = c.connected && std::string(c.button) == "moreGamesButton";
+        const std::vector<std::string> expected =
+            advert ? std::vector<std::string>{"show showAd", "cache showAd"} : std::vector<std::string>{};
+        EXPECT_EQ(adverts.calls, expected) << "the shown interstitial is followed by the next one cached";
     }
 }
 

@@ -1,9 +1,13 @@
 // Draws every frame of art symbols side by side on a grey sheet, one PNG a symbol
 // (SYMBOL.png), so an artist can look at a symbol's frames at game scale.
 //   artsheet OUTDIR SYMBOL...
+// With --sizes it lists, largest first, the pixel memory each symbol's still art
+// takes at a device scale, to find what makes the art library big.
+//   artsheet --sizes SCALE
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +15,7 @@
 #include "platform/Clip.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
+#include "platform/Symbol.h"
 #include "platform/PixelBuffer.h"
 #include "support/TestDoubles.h"
 
@@ -50,9 +55,44 @@ bool drawSheet(Platform& platform, const std::string& symbol, const std::string&
     return true;
 }
 
+// Bytes of the still pictures of one symbol's items, nested clips included.
+size_t itemBytes(const std::vector<ItemDef>& items);
+
+size_t symbolBytes(const SymbolDef& def) {
+    size_t bytes = itemBytes(def.under) + itemBytes(def.over);
+    for (const FrameDef& frame : def.frames) bytes += itemBytes(frame.items);
+    return bytes;
+}
+
+size_t itemBytes(const std::vector<ItemDef>& items) {
+    size_t bytes = 0;
+    for (const ItemDef& item : items) {
+        if (item.image) bytes += size_t(item.image->pixelWidth()) * item.image->pixelHeight() * 4;
+        if (item.child) bytes += symbolBytes(*item.child);
+    }
+    return bytes;
+}
+
+int listSizes(double scale) {
+    ArtLibrary library(defaultAssetDir() + "/art", scale);
+    std::vector<std::pair<size_t, std::string>> sizes;
+    size_t total = 0;
+    for (const std::string& name : library.symbolNames()) {
+        auto def = library.symbol(name);
+        if (!def) continue;
+        sizes.emplace_back(symbolBytes(*def), name);
+        total += sizes.back().first;
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    std::printf("%8.1f MB  all %zu symbols at scale %g\n", total / 1048576.0, sizes.size(), scale);
+    for (const auto& [bytes, name] : sizes) std::printf("%8.2f MB  %s\n", bytes / 1048576.0, name.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--sizes") return listSizes(std::atof(argv[2]));
     if (argc < 3) {
         std::fprintf(stderr, "usage: artsheet OUTDIR SYMBOL...\n");
         return 2;

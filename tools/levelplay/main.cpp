@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     frame();  // the text file arrives
 
     root->addLevel(number, "start");
-    root->level->showButtons();  // as the pre-level window's Start does
+    root->startPlayAtOnce();  // as the pre-level window's Start does
 
     int failures = 0, done = 0;
     for (int shot : shots) {

@@ -1,0 +1,149 @@
+#include "ui/BoostersWindow.h"
+
+#include <cmath>
+
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+#include "shell/Main.h"
+#include "shell/SoundManager.h"
+#include "ui/BoosterDraw.h"
+#include "ui/ButtonSpring.h"
+
+namespace kolvaro {
+
+namespace {
+
+constexpr BoosterTier kTiers[] = {BoosterTier::Gold, BoosterTier::Silver, BoosterTier::Bronze};
+
+const char* buttonSymbol(BoosterTier tier) {
+    switch (tier) {
+        case BoosterTier::Bronze: return "BoosterButtonBronzeMC";
+        case BoosterTier::Silver: return "BoosterButtonSilverMC";
+        case BoosterTier::Gold: break;
+    }
+    return "BoosterButtonGoldMC";
+}
+
+void setText(const ClipPtr& clip, const char* field, const std::string& text) {
+    if (auto t = clip ? clip->textField(field) : nullptr) t->setText(text);
+}
+
+}  // namespace
+
+BoostersWindow::BoostersWindow(Main& root)
+    : graphics(root.platform_.art->create("BoostersWindowMC")),
+      root_(&root),
+      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+    graphics->name = "boostersWindow";
+    setMessage(root.text("boosterTxt"));
+    for (const char* tab : {"goldButton", "silverButton", "bronzeButton"})
+        setText(graphics->clip(tab), "btnTxt", root.text(tab));
+    attachClose();
+    attachTab("goldButton", BoosterTier::Gold);
+    attachTab("silverButton", BoosterTier::Silver);
+    attachTab("bronzeButton", BoosterTier::Bronze);
+    for (BoosterTier tier : kTiers) makeGrid(tier);
+    showTier(BoosterTier::Gold);
+}
+
+BoostersWindow::~BoostersWindow() = default;
+
+// Kind k at frame k + 1 of its tier's button (frame 1 shows no kind), in rows of seven.
+void BoostersWindow::makeGrid(BoosterTier tier) {
+    auto layer = make<DisplayObject>();
+    layer->name = tier == BoosterTier::Gold ? "goldenList" : std::string(tierWord(tier)) + "List";
+    std::vector<ClipPtr>& array = arrays_[static_cast<size_t>(tier)];
+    const int kinds = kBoosterKinds[static_cast<size_t>(tier)];
+    for (int kind = 1; kind <= kinds; ++kind) {
+        auto button = root_->platform_.art->create(buttonSymbol(tier));
+        button->gotoAndStop(kind + 1);
+        const int cell = kind - 1;
+        button->x = kLeft + kPitch * (cell % kColumns);
+        button->y = kTop + kPitch * (cell / kColumns);
+        layer->addChild(button);
+        array.push_back(button);
+    }
+    std::weak_ptr<int> alive = alive_;
+    layer->addListener(PointerType::Press, [this, alive, tier](PointerEvent& e) {
+        if (alive.lock() && isOpen()) gridPressed(tier, e);
+    });
+    graphics->addChild(layer);
+    lists_[static_cast<size_t>(tier)] = layer;
+}
+
+void BoostersWindow::gridPressed(BoosterTier tier, PointerEvent& event) {
+    if (!list(tier)->visible) return;
+    Point at = graphics->globalToLocal(event.stage);
+    const auto& array = buttons(tier);
+    for (size_t i = 0; i < array.size(); ++i) {
+        const auto& button = array[i];
+        if (std::abs(button->x - at.x) >= kReach || std::abs(button->y - at.y) >= kReach) continue;
+        const BoosterKind kind = static_cast<BoosterKind>(i) + 1;
+        feedback(button, [this, tier, kind] { showHint(tier, kind); });
+        return;
+    }
+}
+
+void BoostersWindow::showHint(BoosterTier tier, BoosterKind kind) {
+    setMessage(root_->text(boosterKey(tier, "BoosterHint_", kind)));
+}
+
+void BoostersWindow::attachTab(const char* name, BoosterTier tier) {
+    auto tab = graphics->clip(name);
+    if (!tab) return;
+    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<DisplayObject> weakTab = tab;
+    int id = tab->addListener(PointerType::Press, [this, alive, weakTab, tier](PointerEvent&) {
+        if (!alive.lock() || !isOpen()) return;
+        feedback(weakTab.lock(), [this, tier] {
+            showTier(tier);
+            setMessage(root_->text("boosterTxt"));
+        });
+    });
+    tabs_.emplace_back(tab, id);
+}
+
+void BoostersWindow::showTier(BoosterTier shown) {
+    for (BoosterTier tier : kTiers)
+        if (const auto& layer = list(tier)) layer->visible = tier == shown;
+}
+
+// Close stops taking presses at once; the window goes when it has sprung back.
+void BoostersWindow::attachClose() {
+    auto button = graphics->clip("closeButton");
+    if (!button) return;
+    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<DisplayObject> weakButton = button;
+    auto id = std::make_shared<int>(0);
+    *id = button->addListener(PointerType::Press, [this, alive, weakButton, id](PointerEvent&) {
+        if (!alive.lock() || !isOpen()) return;
+        auto pressed = weakButton.lock();
+        if (pressed) pressed->removeListener(*id);
+        feedback(pressed, [this] { close(); });
+    });
+}
+
+void BoostersWindow::close() {
+    for (auto& [tab, id] : tabs_) tab->removeListener(id);
+    tabs_.clear();
+    for (BoosterTier tier : kTiers)
+        if (const auto& layer = list(tier)) layer->removeFromParent();
+    root_->removeBoostersWindow();
+}
+
+// Click, shrink and spring back; the action when the spring-back ends, while the window is open.
+void BoostersWindow::feedback(const DisplayObject::Ptr& control, std::function<void()> action) {
+    soundManager_->clickSound(root_->gameSound);
+    std::weak_ptr<int> alive = alive_;
+    springButton(root_->platform_.tweens, control, [this, alive, action = std::move(action)] {
+        if (alive.lock() && isOpen()) action();
+    });
+}
+
+void BoostersWindow::setMessage(const std::string& text) {
+    if (auto hint = graphics->clip("boosterHint")) setText(hint, "hintTxt", text);
+}
+
+bool BoostersWindow::isOpen() const { return root_->boostersWindow.get() == this; }
+
+}  // namespace kolvaro
