@@ -34,11 +34,12 @@ bool Runtime::openLevel(int n, std::string* error) {
         return false;
     }
     const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
-    if (!root || !(root->mainMenuOnStage() || root->level)) {
+    if (!root || !(root->mainMenuOnStage() || root->levelMenu || root->level)) {
         *error = "the title screen is not up yet";
         return false;
     }
     root->removeMainMenu();
+    root->removeLevelMenu();
     root->removeLevel();
     root->addLevel(n, "start");
     root->startPlayAtOnce();

@@ -160,9 +160,9 @@ RsvgHandle* openRaster(const std::string& svg, const std::string& where) {
 }
 
 // Rasterises SVG elements (already wrapped with their placement) with librsvg:
-// parsed once as a one-pixel document, measured (the ink extent is not clipped to
-// the document), then drawn on a surface just the size of the art, the only one
-// made.
+// parsed as a one-pixel document and measured (the ink extent is not clipped to
+// the document), then parsed again as a document the size of the art, moved to
+// its corner, and drawn on a surface just that size, the only one made.
 Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
     ArtLibrary::countPiece();
     GError* err = nullptr;
@@ -191,15 +191,20 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
                        " px in all)");
     }
     int w = std::max(1, static_cast<int>(pw)), h = std::max(1, static_cast<int>(ph));
+    // Drawn from a document just the picture's size: librsvg composites an element
+    // with opacity through a surface the size of the document, which the one-pixel
+    // document of the measuring would cut to a single pixel.
+    g_object_unref(handle);
+    handle = openRaster(rasterDocument(ctx, body, w / s, h / s, -px0 / s, -py0 / s), where);
+    RsvgRectangle picture{0, 0, w / s, h / s};
     // Drawn straight into the picture's memory: cairo's ARGB32 is premultiplied,
     // as the renderer works, and the picture's rows are whole 32-bit pixels.
     PixelBuffer pixels(w, h);
     cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.row(0)),
                                                               CAIRO_FORMAT_ARGB32, w, h, pixels.stride() * 4);
     cairo_t* cr = cairo_create(cs);
-    cairo_translate(cr, -px0, -py0);
     cairo_scale(cr, s, s);
-    gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    gboolean ok = rsvg_handle_render_document(handle, cr, &picture, &err);
     cairo_destroy(cr);
     g_object_unref(handle);
     cairo_surface_flush(cs);

@@ -293,16 +293,26 @@ void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& m, double alph
     if (y0 >= y1 || x0 >= x1) return;
     const uint32_t full = k == 256 ? color : scale(color, k);
     if (axisAligned(m)) {
+        // Columns the square covers whole; the ones at its edges are covered in part.
+        const int inner0 = std::clamp(static_cast<int>(std::ceil(box.x)), x0, x1);
+        const int inner1 = std::clamp(static_cast<int>(std::floor(box.right())), inner0, x1);
         for (int y = y0; y < y1; ++y) {
             uint32_t ky = coverage(y, box.y, box.bottom());
+            if (ky == 0) continue;
             uint32_t* dst = target.row(y);
-            for (int x = x0; x < x1; ++x) {
-                uint32_t kx = coverage(x, box.x, box.right());
-                uint32_t kk = kx * ky >> 8;
-                if (kk == 0) continue;
-                uint32_t s = kk == 256 ? full : scale(full, kk);
-                dst[x] = (s >> 24) == 255 ? s : over(dst[x], s);
-            }
+            const uint32_t rowColor = ky == 256 ? full : scale(full, ky);
+            auto edge = [&](int from, int to) {
+                for (int x = from; x < to; ++x) {
+                    uint32_t kk = coverage(x, box.x, box.right()) * ky >> 8;
+                    if (kk) dst[x] = over(dst[x], kk == 256 ? full : scale(full, kk));
+                }
+            };
+            edge(x0, inner0);
+            if ((rowColor >> 24) == 255)
+                std::fill(dst + inner0, dst + inner1, rowColor);
+            else
+                for (int x = inner0; x < inner1; ++x) dst[x] = over(dst[x], rowColor);
+            edge(inner1, x1);
         }
         return;
     }

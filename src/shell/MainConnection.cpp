@@ -13,6 +13,7 @@
 #include "social/FriendsBox.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -180,7 +181,7 @@ void Main::setUser(const ServerEvent& event) {
     refreshFunds();
     if (levelMenuConnect && levelMenu) {
         levelMenuConnect = false;
-        updateLevelMenuButtons();
+        levelMenu->updateButtons();
     }
     if (friendsBox && facebookConnect && facebookConnect->authenticated()) friendsBox->friendsBoxUpdate();
 }
@@ -196,6 +197,7 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
     if (level) level->updateButtons();
+    if (levelMenu) levelMenu->updateFunds();
     if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
 }
 

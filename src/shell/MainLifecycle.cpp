@@ -22,6 +22,7 @@
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
+#include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"

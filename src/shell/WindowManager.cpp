@@ -15,6 +15,7 @@
 #include "social/FriendsBox.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"

@@ -6,7 +6,7 @@
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/SocialParts.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/LevelMenu.h"
 
 namespace kolvaro {
 

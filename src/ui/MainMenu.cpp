@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/Level.h"
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -175,14 +174,10 @@ void MainMenu::rulesPressed() { springThen("rulesButton", &MainMenu::rules); }
 void MainMenu::connectPressed() { springThen("fbButton", &MainMenu::connect); }
 void MainMenu::moreGamesPressed() { springThen("moreGamesButton", &MainMenu::moreGames); }
 
-// The level map is not built yet: Play starts level 1 straight away.
 void MainMenu::play() {
-    Main* root = root_;
-    Log::write("PLAY: NO LEVEL MAP YET, STARTING LEVEL 1");
-    root->addLevel(1, "start");
-    // No tutorial page paused the level to show itself: start play at once.
-    if (root->level && !root->pause && !root->level->levelReady) root->level->showButtons();
-    root->removeMainMenu();
+    Main& root = *root_;
+    root.addLevelMenu(root.mainLevelPackNumber, root.mainLevelNumber);
+    root.removeMainMenu();
 }
 
 void MainMenu::credits() { root_->addSmallWindow("credits"); }

@@ -7,10 +7,6 @@ namespace kolvaro {
 
 WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { graphics->name = name; }
 
-LevelMenu::LevelMenu(Main&, double pack, double level)
-    : WindowNode("levelMenu"), packNumber(pack), levelNumber(level) {}
-
-
 LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
     : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
 

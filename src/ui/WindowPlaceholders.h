@@ -19,18 +19,6 @@ public:
     DisplayObject::Ptr graphics;
 };
 
-class LevelMenu : public WindowNode {
-public:
-    LevelMenu(Main& root, double packNumber, double levelNumber);
-    double packNumber, levelNumber;
-    int heartUpdates = 0;
-    void update() {}
-    void heartUpdate() { ++heartUpdates; }
-    void timerUpdate(double) {}
-    void updateInvitableFriends() {}
-    void levelMenuRemover() {}
-};
-
 class LevelWindow : public WindowNode {
 public:
     LevelWindow(Main& root, double levelNumber, double stars, double totalScore, bool newRecord, bool victory,

@@ -429,3 +429,33 @@ TEST(PlainRectangles, FillExactlyTheirAreaWithoutPixels) {
         EXPECT_GT(checkedInside, 100);
     }
 }
+
+// Art drawn with group opacity keeps all its pixels, wherever it lies about the origin
+// (rx='0' keeps the rectangles rasterised).
+TEST(ArtOpacity, TranslucentArtIsDrawnWhole) {
+    struct Case {
+        const char* what;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"a rect with opacity", "<rect rx='0' x='-40' y='-700' width='20' height='30' fill='#ff0000' opacity='0.5'/>"},
+        {"a group with opacity", "<g opacity='0.5'><rect rx='0' x='-40' y='-700' width='20' height='30' fill='#ff0000'/></g>"},
+        {"opaque, for comparison", "<rect rx='0' x='-40' y='-700' width='20' height='30' fill='#ff0000'/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArtFolder folder;
+        folder.write("Glass", std::string("<g k:name='pane'>") + c.body + "</g>\n");
+        ArtLibrary library(folder.dir, 1.0);
+        auto pane = library.create("Glass")->clip("pane");
+        ASSERT_TRUE(pane);
+        ASSERT_EQ(pane->numChildren(), 1u);
+        auto shape = std::dynamic_pointer_cast<Shape>(pane->childAt(0));
+        ASSERT_TRUE(shape);
+        const PixelBuffer& px = shape->image()->pixels();
+        int painted = 0;
+        for (int y = 0; y < px.height(); ++y)
+            for (int x = 0; x < px.width(); ++x) painted += (px.at(x, y) >> 24) > 0;
+        EXPECT_EQ(painted, 20 * 30);
+    }
+}

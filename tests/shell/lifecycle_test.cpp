@@ -12,6 +12,8 @@
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
+#include "platform/TextField.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
@@ -343,10 +345,12 @@ TEST(Lifecycle, ReturnCountsTheLivesThatCameBack) {
     a.map();
     a.m.heart = 0;
     a.m.heartTime = static_cast<double>(a.m.now()) - 10 * a.m.heartTimer;
-    int updates = a.m.levelMenu->heartUpdates;
+    a.m.levelMenu->heartUpdate();
+    auto lives = [&] { return a.m.levelMenu->control("heartBlock")->textField("numberHeart")->text(); };
+    ASSERT_EQ(lives(), "0");
     a.platform->app.dispatch(AppEvent::Foreground);
     EXPECT_EQ(a.m.heart, a.m.heartMax);
-    EXPECT_GT(a.m.levelMenu->heartUpdates, updates);
+    EXPECT_EQ(lives(), std::to_string(a.m.heartMax));
 }
 
 // However the app is left, the exit steps run once: the notifications, then the save.

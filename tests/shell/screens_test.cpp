@@ -10,6 +10,7 @@
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/TutorialWindow.h"
 #include "social/FriendsBox.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "level/Level.h"
 #include "platform/Random.h"
+#include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/SmallWindow.h"
 
@@ -194,24 +195,24 @@ TEST_F(MainMenuTest, CloudsDriftAndWrapToTheLeftEdge) {
     EXPECT_DOUBLE_EQ(menu->cloudArray[1].cloud->x, -699.75);
 }
 
-TEST_F(MainMenuTest, PlayActsOnceThenLeavesTheTitleScreenForALevel) {
+// Play opens the level map once, at the furthest level and the pack of its last opening.
+TEST_F(MainMenuTest, PlayActsOnceThenLeavesTheTitleScreenForTheLevelMap) {
     ASSERT_TRUE(rootMenu());
+    m->mainLevelNumber = 7;
+    m->mainLevelPackNumber = 2;
     auto play = m->mainMenu()->graphics->clip("playButton");
     tap(play);
     frames(5);
     tap(play);  // its handler went at the first release
     frames(20);
-    EXPECT_EQ(count("PLAY: NO LEVEL MAP YET"), 1);
+    EXPECT_EQ(count("LEVEL MENU: 7"), 1);
+    EXPECT_EQ(count("LEVELPACK: 2"), 1);
     EXPECT_FALSE(m->mainMenu());
     EXPECT_FALSE(m->mainMenuOnStage());
-    ASSERT_TRUE(m->level);
-    EXPECT_DOUBLE_EQ(m->levelNumber, 1);
-    frames(100);  // the tutorial page slides in and waits for its Start
-    ASSERT_TRUE(m->tutorialWindow);
-    EXPECT_FALSE(m->level->levelReady);
-    m->swapWindow();
-    frames(60);
-    EXPECT_TRUE(m->level->levelReady);
+    ASSERT_TRUE(m->levelMenu);
+    EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, 7);
+    EXPECT_TRUE(m->menuOnStage);
+    EXPECT_FALSE(m->level);
 }
 
 TEST_F(MainMenuTest, CreditsOpensTheCreditsDialogOnceForADoubleTap) {

@@ -1,0 +1,641 @@
+#include <algorithm>
+#include <cmath>
+
+#include "UiFixture.h"
+#include "level/Level.h"
+#include "platform/Bitmap.h"
+#include "ui/LevelMenu.h"
+#include "ui/LevelStrip.h"
+#include "ui/MainMenu.h"
+
+namespace kolvaro::test {
+namespace {
+
+struct LevelMapTest : ::testing::Test, UiRoot {
+    Main* m = nullptr;
+    void SetUp() override {
+        m = &startWithServices();
+        m->removeMainMenu();
+    }
+    LevelMenu& open(double level = 1) {
+        m->addLevelMenu(1, level);
+        return *m->levelMenu;
+    }
+    LevelStrip& strip() { return m->levelMenu->strip(); }
+    // Levels 1 to n completed with three stars.
+    void complete(int n) {
+        for (int i = 1; i <= n; ++i) m->starsArray[static_cast<size_t>(i)] = 5;
+    }
+    // A button's centre on the map as the strip stands now.
+    Point button(int n) {
+        Point c = strip().buttonCentre(n);
+        return {c.x + strip().block->x, c.y + strip().block->y};
+    }
+    void pointer(PointerType type, Point onMap) {
+        platform->stage->pointer(type, m->levelMenu->graphics->localToGlobal(onMap));
+    }
+    void tapAt(Point onMap) {
+        pointer(PointerType::Press, onMap);
+        pointer(PointerType::Release, onMap);
+    }
+    void drag(Point from, Point to, int steps = 5) {
+        pointer(PointerType::Press, from);
+        for (int i = 1; i <= steps; ++i)
+            pointer(PointerType::Move, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        pointer(PointerType::Release, to);
+    }
+    static long count(const std::string& text) {
+        const auto& lines = Log::captured();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+// ---------------------------------------------------------------- opening
+
+// What an opening raises: the level after every completed one opens, the furthest level
+// is one past the highest completed one (48 at most) and is never lowered.
+TEST_F(LevelMapTest, OpeningOpensTheLevelAfterEachCompletedOneAndOnlyRaisesTheFurthestLevel) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> codes;  // level, code; the others locked
+        double furthestBefore;
+        std::vector<std::pair<int, int>> expected;
+        double furthestAfter;
+    };
+    const Case cases[] = {
+        {"first start", {{1, 2}}, 1, {{1, 2}, {2, 1}}, 1},
+        {"one star opens the next", {{1, 3}}, 1, {{2, 2}, {3, 1}}, 2},
+        {"a gap stays open behind", {{1, 5}, {2, 4}, {5, 3}}, 1, {{3, 2}, {4, 1}, {6, 2}, {7, 1}}, 6},
+        {"an open level is not lowered", {{1, 3}, {2, 4}}, 1, {{2, 4}, {3, 2}}, 3},
+        {"a level played beyond stays the furthest", {{1, 3}, {7, 2}}, 7, {{2, 2}, {7, 2}}, 7},
+        {"the last level", {{47, 3}, {48, 5}}, 30, {{48, 5}}, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m->starsArray.fill(1);
+        for (auto [level, code] : c.codes) m->starsArray[static_cast<size_t>(level)] = code;
+        m->mainLevelNumber = c.furthestBefore;
+        LevelMenu::raiseProgress(*m);
+        for (auto [level, code] : c.expected) EXPECT_EQ(m->starsArray[static_cast<size_t>(level)], code) << level;
+        EXPECT_DOUBLE_EQ(m->mainLevelNumber, c.furthestAfter);
+        EXPECT_EQ(m->starsArray[49], 1) << "slots past the last level hold no level";
+    }
+}
+
+// A button's look for each progress code: its background, stars and frames.
+TEST_F(LevelMapTest, ButtonsShowTheirProgressCode) {
+    struct Case {
+        int code;
+        bool golden;
+        int back, stars;
+        bool starsShown, blue;
+    };
+    const Case cases[] = {
+        {1, false, 1, 1, false, false}, {2, false, 2, 2, true, false}, {3, false, 2, 3, true, true},
+        {4, false, 2, 4, true, true},   {5, true, 2, 5, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto b = platform->art->create("LevelButtonMC");
+        LevelStrip::dress(*b, 17, {c.code, c.golden});
+        EXPECT_EQ(text(b, "levelNumber"), "17");
+        EXPECT_EQ(b->clip("back")->currentFrame(), c.back);
+        EXPECT_EQ(b->clip("levelStars")->currentFrame(), c.stars);
+        EXPECT_EQ(b->clip("levelStars")->visible, c.starsShown);
+        EXPECT_EQ(b->clip("blueFrame")->visible, c.blue);
+        EXPECT_EQ(b->clip("goldenFrame")->visible, c.golden);
+    }
+
+    // The strip bakes each button with its level's code; three stars get the golden frame.
+    m->starsArray.fill(1);
+    complete(2);
+    m->starsArray[3] = 3;
+    open();
+    const std::pair<int, int> looks[] = {{1, 5}, {2, 5}, {3, 3}, {4, 2}, {5, 1}, {48, 1}};
+    for (auto [level, code] : looks) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(strip().looks[static_cast<size_t>(level)].code, code);
+        EXPECT_EQ(strip().looks[static_cast<size_t>(level)].golden, code == 5);
+        // A picture centred on the holder, which takes no taps.
+        auto holder = strip().buttonsArray[static_cast<size_t>(level)];
+        ASSERT_EQ(holder->numChildren(), 1u);
+        auto picture = std::dynamic_pointer_cast<Bitmap>(holder->childAt(0));
+        ASSERT_TRUE(picture);
+        EXPECT_DOUBLE_EQ(picture->x, -picture->bitmapData->width() / 2.0);
+        EXPECT_FALSE(holder->mouseEnabled);
+    }
+    // The art's own buttons have left the strip.
+    EXPECT_FALSE(strip().block->clip("levelButton_01"));
+    // An open button is drawn orange, a locked one grey.
+    auto centre = [&](int level) {
+        const auto& data = std::dynamic_pointer_cast<Bitmap>(strip().buttonsArray[static_cast<size_t>(level)]->childAt(0))
+                               ->bitmapData;
+        return data->pixel(data->width() / 2 - 25, data->height() / 2);
+    };
+    uint32_t opened = centre(4), locked = centre(5);
+    EXPECT_GT((opened >> 16) & 0xff, (opened & 0xff) + 80) << std::hex << opened;
+    EXPECT_LT(std::abs(int((locked >> 16) & 0xff) - int(locked & 0xff)), 40) << std::hex << locked;
+}
+
+// The sun and the arrow mark the furthest level; the dots of the gaps up to it are lit.
+TEST_F(LevelMapTest, SunArrowAndLitDotsMarkTheFurthestLevel) {
+    complete(5);
+    open(3);
+    ASSERT_EQ(strip().sunArray.size(), 1u);
+    Point six = strip().buttonCentre(6);
+    EXPECT_DOUBLE_EQ(strip().sunArray[0]->x, six.x);
+    EXPECT_LT(strip().block->childIndex(strip().sunArray[0].get()),
+              strip().block->childIndex(strip().buttonsArray[6].get()));
+    EXPECT_DOUBLE_EQ(strip().redArrow->x, six.x);
+    EXPECT_DOUBLE_EQ(strip().redArrow->y, six.y - 60);
+    ASSERT_EQ(strip().levelDotsArray.size(), 47u * 4);
+    for (size_t i = 0; i < strip().levelDotsArray.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(strip().levelDotsArray[i]->visible);
+        EXPECT_EQ(strip().levelDotsArray[i]->currentFrame(), i < 20 ? 2 : 1);
+    }
+    double turn = strip().sunArray[0]->rotation;
+    frames(3);
+    EXPECT_DOUBLE_EQ(strip().sunArray[0]->rotation, turn + 15);
+}
+
+// Two buttons in one column: the dots between them are spread along the column, not lost
+// to a division by zero.
+TEST_F(LevelMapTest, DotsBetweenTwoButtonsInOneColumnStayOnTheLineBetweenThem) {
+    auto map = platform->art->create("LevelMenuMC");
+    auto block = map->clip("buttonBlock");
+    auto first = block->clip("levelButton_01"), second = block->clip("levelButton_02");
+    second->x = first->x;
+    second->y = first->y + 200;
+    LevelStrip s(block, *platform->art, platform->renderer.get());
+    s.drawButtons([](int) { return LevelStrip::ButtonLook{2, false}; }, 1);
+    Point c1 = s.buttonCentre(2), c0 = s.buttonCentre(1);
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto& dot = s.levelDotsArray[static_cast<size_t>(k - 1)];
+        ASSERT_TRUE(std::isfinite(dot->x) && std::isfinite(dot->y));
+        EXPECT_DOUBLE_EQ(dot->x, c1.x - 120);
+        EXPECT_DOUBLE_EQ(dot->y, c1.y + k * (c0.y - c1.y) / 4 + 70);
+    }
+}
+
+// ---------------------------------------------------------------- dragging
+
+TEST_F(LevelMapTest, DragMovesTheStripWithinItsLimitsAndTheGlideCarriesOnByHalf) {
+    complete(47);
+    open(1);
+    LevelStrip& s = strip();
+    ASSERT_GT(s.buttonsBackWidth, 0);
+    EXPECT_DOUBLE_EQ(s.block->x, 0);
+
+    // A drag of 300 px to the left carries on by 150 and comes to rest within 10 px.
+    drag({0, 200}, {-300, 200});
+    EXPECT_DOUBLE_EQ(s.block->x, -300);
+    EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -450);
+    frames(200);
+    EXPECT_NEAR(s.block->x, -450, 10);
+    EXPECT_FALSE(s.held());
+
+    // Pulled 100 px past the start it follows, and springs back when let go.
+    double x = s.block->x;
+    drag({0, 200}, {-x + 100, 200});
+    EXPECT_DOUBLE_EQ(s.block->x, 100);
+    EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 0);
+    frames(200);
+    EXPECT_NEAR(s.block->x, 0, 10);
+
+    // Not 120 px or more past an end: the strip stays at the last place it could take.
+    x = s.block->x;
+    pointer(PointerType::Press, {0, 200});
+    pointer(PointerType::Move, {110 - x, 200});
+    EXPECT_DOUBLE_EQ(s.block->x, 110);
+    pointer(PointerType::Move, {140 - x, 200});
+    EXPECT_DOUBLE_EQ(s.block->x, 110);
+    EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 110);
+    pointer(PointerType::Release, {140 - x, 200});
+    EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 0);
+
+    // A fling past the far end stops within 10 px of it.
+    frames(200);
+    double start = s.block->x;
+    drag({400, 200}, {400 - s.buttonsBackWidth - start - 100, 200}, 40);
+    EXPECT_GT(s.block->x, -s.buttonsBackWidth - 120);
+    EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -s.buttonsBackWidth);
+    frames(300);
+    EXPECT_NEAR(s.block->x, -s.buttonsBackWidth, 10);
+}
+
+TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
+    open(1);
+    drag({0, 200}, {-300, 200});
+    frames(30);
+    EXPECT_DOUBLE_EQ(strip().block->x, 0);
+    tapAt(button(1));
+    frames(30);
+    ASSERT_TRUE(m->level);
+    EXPECT_DOUBLE_EQ(m->levelNumber, 1);
+    EXPECT_FALSE(m->levelMenu);
+    EXPECT_TRUE(m->tutorialWindow);
+}
+
+// Opening at a level near the far end: the strip stops at the drag's lower limit, and the
+// first release brings it back to the end.
+TEST_F(LevelMapTest, OpeningNearTheFarEndKeepsTheStripWithinTheDragLimit) {
+    complete(47);
+    open(48);
+    LevelStrip& s = strip();
+    EXPECT_DOUBLE_EQ(s.block->x, std::max(-s.buttonCentre(48).x, -s.buttonsBackWidth - 120));
+    EXPECT_GE(s.block->x, -s.buttonsBackWidth - 120);
+    frames(60);
+    EXPECT_DOUBLE_EQ(s.block->x, s.buttonBlockReleaseX) << "it rests where it opened";
+    tapAt({0, 250});
+    frames(300);
+    EXPECT_NEAR(s.block->x, -s.buttonsBackWidth, 10);
+}
+
+// A release or a leave reaches the strip's drag only while it is held: one that follows a
+// press elsewhere leaves the strip where it rests.
+TEST_F(LevelMapTest, ReleaseOrLeaveWithoutAPressOnTheStripLeavesItAtRest) {
+    complete(47);
+    open(1);
+    LevelStrip& s = strip();
+    drag({0, 200}, {-400, 200});
+    frames(300);
+    double rest = s.block->x;
+    auto avatar = m->levelMenu->control("girlAvatar");
+    Point onAvatar = avatar->parent()->globalToLocal(avatar->localToGlobal({0, 0}));
+    for (PointerType end : {PointerType::Release, PointerType::Leave}) {
+        SCOPED_TRACE(end == PointerType::Release ? "release" : "leave");
+        pointer(PointerType::Press, onAvatar);
+        pointer(PointerType::Move, {0, 200});
+        if (end == PointerType::Release)
+            pointer(PointerType::Release, {0, 200});
+        else
+            platform->stage->pointerLeft();
+        EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, rest);
+        frames(60);
+        EXPECT_DOUBLE_EQ(s.block->x, rest);
+    }
+}
+
+// ---------------------------------------------------------------- taps
+
+TEST_F(LevelMapTest, ATapTakesTheFirstButtonWithinReachAndOnlyOpensAnOpenLevel) {
+    complete(3);
+    open(1);
+    LevelStrip& s = strip();
+    // Between two buttons: nothing.
+    Point between{(button(2).x + button(3).x) / 2, button(2).y};
+    tapAt(between);
+    frames(30);
+    EXPECT_EQ(sound().played("ClickSound"), 0u);
+    // A locked level clicks and bounces, and opens nothing.
+    tapAt({button(6).x + 55, button(6).y - 55});
+    EXPECT_DOUBLE_EQ(s.buttonsArray[6]->scaleX, 0.75);
+    frames(30);
+    EXPECT_EQ(sound().played("ClickSound"), 1u);
+    EXPECT_DOUBLE_EQ(s.buttonsArray[6]->scaleX, 1);
+    EXPECT_TRUE(m->levelMenu);
+    // Two buttons in reach: the lower level number.
+    s.buttonsArray[3]->x = s.buttonsArray[2]->x + 50;
+    tapAt({button(2).x + 30, button(2).y});
+    frames(30);
+    ASSERT_TRUE(m->level);
+    EXPECT_DOUBLE_EQ(m->levelNumber, 2);
+    EXPECT_FALSE(m->levelMenu);
+    EXPECT_EQ(count("LEVEL MENU: START 2"), 1);
+}
+
+TEST_F(LevelMapTest, AReleaseAfterTheFingerOrTheStripMovedTwentyPixelsIsNoTap) {
+    complete(47);
+    open(1);
+    const Point moves[] = {{20, 0}, {-20, 0}, {0, 20}, {0, -20}, {19, 19}};
+    for (Point d : moves) {
+        SCOPED_TRACE(std::to_string(d.x) + " " + std::to_string(d.y));
+        Point from = button(1);
+        pointer(PointerType::Press, from);
+        pointer(PointerType::Move, {from.x + d.x, from.y + d.y});
+        pointer(PointerType::Release, {from.x + d.x, from.y + d.y});
+        bool tap = std::abs(d.x) < 20 && std::abs(d.y) < 20;
+        EXPECT_EQ(strip().buttonsArray[1]->scaleX < 1, tap);
+        frames(60);
+        if (tap) {
+            EXPECT_TRUE(m->level);
+            return;
+        }
+        EXPECT_FALSE(m->level);
+    }
+}
+
+// The tap test looks at the last press on the strip only when that press began this gesture.
+TEST_F(LevelMapTest, AReleaseWhosePressWasOffTheStripIsNoTap) {
+    open(1);
+    Point one = button(1);
+    // A press on level 1 that ends 30 px away: no tap, and the press point stays known.
+    pointer(PointerType::Press, one);
+    pointer(PointerType::Release, {one.x + 30, one.y});
+    // Then a press on the avatar, released on that point.
+    auto avatar = m->levelMenu->control("girlAvatar");
+    pointer(PointerType::Press, m->levelMenu->graphics->globalToLocal(avatar->localToGlobal({0, 0})));
+    pointer(PointerType::Release, one);
+    frames(30);
+    EXPECT_FALSE(m->level);
+    EXPECT_EQ(sound().played("ClickSound"), 0u);
+    // The same release after a press of its own on the strip is a tap.
+    tapAt(one);
+    frames(30);
+    EXPECT_TRUE(m->level);
+}
+
+// A second tap during the first one's spring-back finds the map gone.
+TEST_F(LevelMapTest, ASecondTapDuringTheSpringBackOpensNothingMore) {
+    complete(3);
+    open(1);
+    tapAt(button(2));
+    frames(5);
+    tapAt(button(3));
+    frames(60);
+    ASSERT_TRUE(m->level);
+    EXPECT_DOUBLE_EQ(m->levelNumber, 2);
+    EXPECT_EQ(count("LEVEL MENU: START"), 1);
+    EXPECT_GE(sound().stops, 1);
+}
+
+// ---------------------------------------------------------------- the blocks
+
+TEST_F(LevelMapTest, LivesBlockShowsLivesAndTheUnpaddedTimeToTheNextLife) {
+    struct Case {
+        int heart, heartMax;
+        double seconds;
+        bool timer;
+        const char *minutes, *secs;
+    };
+    const Case cases[] = {
+        {3, 5, 599, true, "9", "59"}, {4, 5, 65, true, "1", "5"}, {0, 5, 1200, true, "20", "0"},
+        {5, 5, 30, false, nullptr, nullptr}, {7, 5, 30, false, nullptr, nullptr},
+    };
+    auto& map = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.heart) + " of " + std::to_string(c.heartMax));
+        m->heart = c.heart;
+        m->heartMax = c.heartMax;
+        map.heartUpdate();
+        map.timerUpdate(c.seconds);
+        auto block = map.control("heartBlock");
+        EXPECT_EQ(text(block, "numberHeart"), std::to_string(c.heart));
+        EXPECT_EQ(text(block, "maxHeart"), std::to_string(c.heartMax));
+        auto timer = block->clip("timer");
+        EXPECT_EQ(timer->visible, c.timer);
+        if (c.timer) {
+            EXPECT_EQ(text(timer, "minutes"), c.minutes);
+            EXPECT_EQ(text(timer, "seconds"), c.secs);
+        }
+    }
+}
+
+// The balance is asked for at opening; its one answer replaces the local balance.
+TEST_F(LevelMapTest, BalanceAnswerReplacesTheLocalBalanceOnce) {
+    m->moneyCounter = 250;
+    size_t before = server->listeners(ServerEvent::CURRENT_MONEY);
+    auto& map = open();
+    EXPECT_EQ(text(map.control("fundsBlock"), "fundsNumber"), "250");
+    EXPECT_EQ(server->listeners(ServerEvent::CURRENT_MONEY), before + 1);
+    server->emit({ServerEvent::CURRENT_MONEY, {{"currentMoney", 777}}});
+    EXPECT_DOUBLE_EQ(m->moneyCounter, 777);
+    EXPECT_EQ(text(map.control("fundsBlock"), "fundsNumber"), "777");
+    EXPECT_EQ(server->listeners(ServerEvent::CURRENT_MONEY), before);
+    // Another part changes the balance: the map shows it when told.
+    m->moneyCounter = 90;
+    map.updateFunds();
+    EXPECT_EQ(text(map.control("fundsBlock"), "fundsNumber"), "90");
+    // A map taken down before its answer stops listening.
+    m->removeLevelMenu();
+    open();
+    m->removeLevelMenu();
+    EXPECT_EQ(server->listeners(ServerEvent::CURRENT_MONEY), before);
+}
+
+// The offer's countdown in whole seconds to its end, hours first; an end that has passed
+// hides the button from the first frame on.
+TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
+    int64_t now = m->now();
+    struct Case {
+        uint32_t id;
+        int64_t left;
+        bool shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7, 3661, true, "01:01:01"}, {7, 59, true, "00:00:59"}, {7, 100 * 3600 + 5, true, "100:00:05"},
+        {7, 0, false, nullptr},      {7, -5, false, nullptr},   {7, -now, false, nullptr},
+        {0, 3600, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left));
+        m->specialOffer = {c.id, static_cast<uint64_t>(now + c.left)};
+        auto& map = open();
+        frames(1);
+        auto button = map.control("specialOfferButton");
+        EXPECT_EQ(button->visible, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(text(button, "timerTxt"), c.text);
+        }
+        m->removeLevelMenu();
+    }
+    // The text follows the clock, and at the end the button goes.
+    m->specialOffer = {7, static_cast<uint64_t>(m->now() + 2)};
+    auto& map = open();
+    auto button = map.control("specialOfferButton");
+    EXPECT_EQ(text(button, "timerTxt"), "00:00:02");
+    clock().advance(1000);
+    frames(1);
+    EXPECT_EQ(text(button, "timerTxt"), "00:00:01");
+    clock().advance(1000);
+    frames(1);
+    EXPECT_FALSE(button->visible);
+    EXPECT_FALSE(map.offerCountdown);
+}
+
+TEST_F(LevelMapTest, EverySecondOpeningShowsAnInterstitialWhileTheyAreAllowed) {
+    auto& ads = static_cast<RecordingAdService&>(*platform->adverts);
+    ASSERT_EQ(m->adService, &ads);
+    auto openAndClose = [&] {
+        ads.calls.clear();
+        open();
+        m->removeLevelMenu();
+        return ads.calls;
+    };
+    using Calls = std::vector<std::string>;
+    const Calls none, one{"show showAd", "cache showAd"};
+    // The second and fourth openings show one, each followed by the next one cached.
+    for (const Calls& expected : {none, one, none, one}) EXPECT_EQ(openAndClose(), expected);
+    // Switched off, the openings still count: the first one allowed again shows one at once.
+    m->adBlock = true;
+    EXPECT_EQ(openAndClose(), none);
+    EXPECT_EQ(openAndClose(), none);
+    EXPECT_EQ(m->levelMenuInterstitialCounter, 2);
+    m->adBlock = false;
+    EXPECT_EQ(openAndClose(), one);
+}
+
+// ---------------------------------------------------------------- controls
+
+TEST_F(LevelMapTest, ControlsOpenTheirScreensAfterTheirSpringBack) {
+    struct Case {
+        const char* control;
+        double squash;
+        std::function<bool(Main&)> opened;
+    };
+    const Case cases[] = {
+        {"fundsBlock", 0.6, [](Main& r) { return r.shopMenu != nullptr; }},
+        {"specialOfferButton", 0.6, [](Main& r) { return r.shopMenu != nullptr; }},
+        {"heartBlock", 0.6, [](Main& r) { return r.heartsWindowSmall != nullptr; }},
+        {"rateUsButton", 0.8, [](Main& r) { return r.rateWindow != nullptr; }},
+        {"backButton", 0.75, [](Main& r) { return r.mainMenuOnStage() && !r.levelMenu; }},
+    };
+    m->specialOffer = {3, static_cast<uint64_t>(m->now() + 600)};
+    m->showRateButton = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto& map = open();
+        auto control = map.control(c.control);
+        ASSERT_TRUE(control->visible);
+        tap(control);
+        EXPECT_DOUBLE_EQ(control->scaleX, c.squash);
+        EXPECT_FALSE(c.opened(*m));
+        frames(20);
+        EXPECT_TRUE(c.opened(*m));
+        m->removeShopMenu();
+        m->removeHeartsWindowSmall();
+        m->removeRateWindow();
+        m->removeMainMenu();
+        m->removeLevelMenu();
+    }
+    // A spring-back that ends after the map has gone does nothing.
+    auto& map = open();
+    tap(map.control("fundsBlock"));
+    m->removeLevelMenu();
+    frames(20);
+    EXPECT_FALSE(m->shopMenu);
+}
+
+TEST_F(LevelMapTest, RateButtonShowsUntilTheGameIsRatedAndGoesWhenItIs) {
+    for (bool rated : {false, true}) {
+        for (bool offered : {false, true}) {
+            m->alreadyRated = rated;
+            m->showRateButton = offered;
+            EXPECT_EQ(open().control("rateUsButton")->visible, offered && !rated);
+            m->removeLevelMenu();
+        }
+    }
+    m->alreadyRated = false;
+    auto& map = open();
+    map.updateRateButton(true);
+    auto rate = map.control("rateUsButton");
+    EXPECT_FALSE(rate->visible);
+    rate->visible = true;  // even if seen again, it has no handler any more
+    tap(rate);
+    frames(20);
+    EXPECT_FALSE(m->rateWindow);
+}
+
+TEST_F(LevelMapTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
+    m->levelDeltaX = m->levelDeltaY = 0;
+    std::vector<Point> plain;
+    const char* const names[] = {"heartBlock", "fundsBlock", "girlAvatar", "specialOfferButton", "backButton",
+                                 "fbButton",   "presentButton", "mailButton", "rateUsButton"};
+    const Point toward[] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, 1}, {-1, 1}};
+    auto& flat = open();
+    for (const char* n : names) plain.push_back({flat.control(n)->x, flat.control(n)->y});
+    m->removeLevelMenu();
+    m->levelDeltaX = 176;
+    m->levelDeltaY = 80;
+    auto& map = open();
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_DOUBLE_EQ(map.control(names[i])->x, plain[i].x + toward[i].x * 88);
+        EXPECT_DOUBLE_EQ(map.control(names[i])->y, plain[i].y + toward[i].y * 40);
+    }
+    // The blocks a player presses lie over everything else, the offer on top.
+    auto& g = *map.graphics;
+    EXPECT_EQ(g.childIndex(map.control("specialOfferButton").get()), static_cast<long>(g.numChildren()) - 1);
+    EXPECT_GT(g.childIndex(map.control("heartBlock").get()), g.childIndex(map.control("buttonBlock").get()));
+}
+
+// ---------------------------------------------------------------- rebuild and hooks
+
+// After a profile switch the map is built anew at the furthest level, which only rises.
+TEST_F(LevelMapTest, UpdateButtonsRaisesTheFurthestLevelAndRebuildsTheMap) {
+    const std::pair<int, double> cases[] = {{4, 5}, {0, 9}};  // highest completed, expected furthest
+    for (auto [highest, furthest] : cases) {
+        SCOPED_TRACE(highest);
+        m->starsArray.fill(1);
+        m->starsArray[1] = 2;
+        complete(highest);
+        m->mainLevelNumber = 1;
+        auto& map = open(1);
+        if (highest == 0) m->mainLevelNumber = 9;  // a level played beyond, not won
+        auto old = m->levelMenu;
+        int counter = m->levelMenuInterstitialCounter;
+        map.updateButtons();
+        EXPECT_DOUBLE_EQ(m->mainLevelNumber, furthest);
+        ASSERT_TRUE(m->levelMenu);
+        EXPECT_NE(m->levelMenu, old);
+        EXPECT_FALSE(old->live());
+        EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, furthest);
+        EXPECT_EQ(m->levelMenuInterstitialCounter, counter + 1 > 1 ? 0 : counter + 1);
+        m->removeLevelMenu();
+    }
+}
+
+TEST_F(LevelMapTest, SocialHooksPutBadgesAndFacesOnTheMap) {
+    auto& map = open();
+    for (const char* button : {"presentButton", "mailButton"}) {
+        SCOPED_TRACE(button);
+        auto ring = map.control(button)->clip("redRing");
+        EXPECT_EQ(ring->alpha, 0) << "hidden at opening";
+        map.setBadge(button, 3);
+        EXPECT_EQ(ring->alpha, 1);
+        EXPECT_EQ(text(ring, "numberTxt"), "3");
+        map.setBadge(button, 0);
+        EXPECT_EQ(ring->alpha, 0);
+    }
+    auto face = map.addFace(12);
+    ASSERT_TRUE(face);
+    EXPECT_DOUBLE_EQ(face->x, strip().buttonCentre(12).x - 40);
+    EXPECT_DOUBLE_EQ(face->y, strip().buttonCentre(12).y);
+    EXPECT_EQ(face->parent(), strip().block.get());
+    EXPECT_FALSE(map.addFace(0));
+    EXPECT_FALSE(map.addFace(49));
+    EXPECT_EQ(map.friendWindowArray.size(), 1u);
+    // A button baked again takes its level's code as it is now.
+    m->starsArray[7] = 4;
+    map.redrawButton(7);
+    EXPECT_EQ(strip().looks[7].code, 4);
+    EXPECT_EQ(strip().buttonsArray[7]->parent(), strip().block.get());
+}
+
+TEST_F(LevelMapTest, TheRemoverDetachesEverythingAndLateCallsDoNothing) {
+    complete(10);
+    auto& map = open(5);
+    auto keep = m->levelMenu;
+    auto block = strip().block;
+    m->removeLevelMenu();
+    EXPECT_FALSE(keep->live());
+    EXPECT_FALSE(block->hasListeners());
+    EXPECT_FALSE(keep->graphics->hasListeners());
+    for (const char* name : {"backButton", "fundsBlock", "heartBlock", "specialOfferButton"})
+        EXPECT_FALSE(keep->control(name)->hasListeners()) << name;
+    map.update();
+    map.timerUpdate(100);
+    map.heartUpdate();
+    map.updateFunds();
+    map.updateButtons();
+    map.updateRateButton(true);
+    EXPECT_FALSE(m->levelMenu);
+    EXPECT_FALSE(map.addFace(3));
+}
+
+}  // namespace
+}  // namespace kolvaro::test
