@@ -19,6 +19,7 @@ void Runtime::start() {
 }
 
 void Runtime::step(double frameMs) {
+    if (platform_.pictures) platform_.pictures->poll();
     platform_.events.runPending();
     platform_.app.frame();
     platform_.tweens.update(frameMs);

@@ -18,7 +18,7 @@ std::unique_ptr<MediaSession> MediaSession::start(Drivers drivers, std::string* 
         if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
         return nullptr;
     }
-    IMG_Init(IMG_INIT_PNG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     TTF_Init();
     return std::unique_ptr<MediaSession>(new MediaSession);
 }

@@ -11,9 +11,11 @@
 #include "platform/Device.h"
 #include "platform/EventQueue.h"
 #include "platform/Notifications.h"
+#include "platform/PictureService.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
+#include "platform/SocialBridge.h"
 #include "platform/Socket.h"
 #include "platform/Store.h"
 #include "platform/Sound.h"
@@ -41,12 +43,13 @@ struct Platform {
     // The root lives on the stage, so what it uses to its end is declared ahead of it.
     std::unique_ptr<Socket> socket;       // the game server's connection
     std::unique_ptr<StoreService> store;  // in-app purchases
+    std::unique_ptr<SocialBridge> social;  // null: no social network on this device
+    std::unique_ptr<PictureService> pictures;  // people's pictures; polled once per frame
     std::unique_ptr<AdService> adverts;   // interstitial adverts
     std::unique_ptr<OfferWall> offerWall;
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
-    // Pictures and the social bridge join here with the features that use them.
 
     // Reads a file shipped with the app (relative to the asset folder), through the
     // event queue: `done` runs between frames with the text, or with ok = false.

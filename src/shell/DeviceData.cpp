@@ -91,7 +91,9 @@ void DeviceData::load(bool onLoad) {
     applyRecords();
 
     if (onLoad && root_.facebookConnect && root_.facebookConnect->authenticated())
-        root_.facebookConnect->showInfo([this](const json& info) { showInfo(info); });
+        root_.facebookConnect->showInfo([this](const SocialUser& profile) {
+            showInfo({{"id", profile.id}, {"name", profile.name}});
+        });
 }
 
 // Applies every record of the current identity in list order, each one whole
@@ -191,6 +193,12 @@ void DeviceData::restoreQueue() {
     }
     // The connection keeps only the complete result and payment report frames.
     root_.serverConnect->updateCollectBytes(*bytes);
+}
+
+bool DeviceData::hasRecord(const std::string& identity) const {
+    for (const std::string& text : root_.usersArray)
+        if (ownedBy(parseRecord(text), identity)) return true;
+    return false;
 }
 
 void DeviceData::createNewUser() { root_.usersArray.push_back(freshRecord(root_.deviceID).dump()); }

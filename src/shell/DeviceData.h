@@ -30,6 +30,8 @@ public:
     // Writes the root's state into the current identity's records, giving the
     // device records to a new identity first, and replaces the file.
     void save();
+    // Whether the save holds a record of the identity.
+    bool hasRecord(const std::string& identity) const;
     // Appends a fresh device record.
     void createNewUser();
     // Hands the offline queue the save file brought to the new connection:

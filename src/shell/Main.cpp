@@ -23,6 +23,7 @@
 #include "shell/RatePage.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
+#include "social/FriendPictures.h"
 #include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"

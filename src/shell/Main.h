@@ -13,6 +13,7 @@
 #include "net/RequestStamps.h"
 #include "platform/BitmapData.h"
 #include "platform/DisplayObject.h"
+#include "social/ProfileSwitch.h"
 #include "social/SocialRecords.h"
 
 namespace pugi {
@@ -31,6 +32,8 @@ class SoundManager;
 class DeviceData;
 class ServerConnect;
 class FacebookConnect;
+class FriendPictures;
+struct SocialUser;
 class RatePage;
 class MainMenu;
 class LevelMenu;
@@ -158,11 +161,13 @@ public:
     SavedDate date;
 
     // --- social caches
-    std::vector<SocialFriend> playFriendsArray, invitableFriendsArray;
-    std::vector<GiftRequest> presentsArray;
+    std::vector<SocialUser> playFriendsArray, invitableFriendsArray;
+    std::vector<SocialRequest> presentsArray;
     std::vector<FriendStats> friendsStatsArray;
-    std::vector<std::string> friendsIds, picturesArray, giftObjectsArray, invitedFriendsArray;
+    std::vector<std::string> friendsIds, giftObjectsArray, invitedFriendsArray;
     std::vector<std::string> grantedRequestIds;  // received gifts already granted (saved, bounded)
+    // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
+    std::unique_ptr<FriendPictures> friendPictures;
     SavedDate presentDate;
     bool friendsLoad = false, presentsLoad = false;
     double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
@@ -340,7 +345,6 @@ public:
     void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot);
     void syncUser();
     void fbServerConnect();
-    void showInfo(const nlohmann::json& info);
     void onConnect(const ServerEvent& event);
     void onLogin(const ServerEvent& event);
     void setUser(const ServerEvent& event);
@@ -350,6 +354,22 @@ public:
     void socketClose();
     // Spending sheriff stars: the one queue of purchases waiting for the server.
     std::unique_ptr<StarPurchases> starPurchases;
+
+    // --- social login and profile switch (social/ProfileSwitch.cpp)
+    // What every login button calls: tests the place's gate (failed: the "internet"
+    // dialog, false), then logs in. Once logged in: `loggedIn` (the screen's own extras;
+    // the screen checks it still lives), then the profile is asked for and its answer
+    // switches the identity, then `switched` runs. Both belong to the screen, so the
+    // switch itself never depends on it.
+    bool socialLogin(LoginPlace place, std::function<void()> loggedIn = {}, std::function<void()> switched = {});
+    // The profile switch: a new id saves the progress under the old identity, takes the
+    // new one, reconnects under it and loads its record (the first login takes over the
+    // device record); the same id syncs and reloads.
+    void switchProfile(const SocialUser& profile, bool rebuildMap);
+    // The root's own profile answer (start-up and reconnection): take the id, connect.
+    void showInfo(const SocialUser& profile);
+    // Closes the game-server socket for a new identity and connects again.
+    void reconnectAs();
 
     // --- store purchase completion (MainStore.cpp)
     void purchaseSuccessfull(const std::string& eventJson);

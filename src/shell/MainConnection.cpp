@@ -103,19 +103,12 @@ void Main::fbServerConnect() {
     if (busy && nowMs() - attemptStartedMs_ < kAttemptPatienceMs) return;
     attemptStartedMs_ = nowMs();
     if (facebookConnect && facebookConnect->authenticated()) {
-        facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const nlohmann::json& info) {
-            if (alive.lock()) showInfo(info);
+        facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const SocialUser& profile) {
+            if (alive.lock()) showInfo(profile);
         });
     } else {
         serverConnect->connect(serverIP, serverPort);
     }
-}
-
-void Main::showInfo(const nlohmann::json& info) {
-    if (info.is_object() && info.contains("id") && info["id"].is_string()) socialID = info["id"].get<std::string>();
-    if (info.is_object() && info.contains("name") && info["name"].is_string())
-        socialName = info["name"].get<std::string>();
-    if (serverConnect) serverConnect->connect(serverIP, serverPort);
 }
 
 void Main::onConnect(const ServerEvent&) {

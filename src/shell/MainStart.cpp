@@ -11,6 +11,7 @@
 #include "shell/RatePage.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
+#include "social/FriendPictures.h"
 
 namespace kolvaro {
 
@@ -36,7 +37,11 @@ void Main::start() {
     resetLevelTables();
     readLevelData();
     setFirstStartDefaults();
-    facebookConnect = std::make_unique<FacebookConnect>(appID, extendedPermissions);
+    facebookConnect = std::make_unique<FacebookConnect>(
+        platform_.social.get(), FacebookConnect::Settings{appID, platform_.settings.text("recordPostLink"),
+                                                          platform_.settings.text("recordPostPicture")});
+    friendPictures = std::make_unique<FriendPictures>(platform_.pictures.get(),
+                                                      platform_.settings.text("graphHost", "https://graph.facebook.com/"));
     deviceData->load(true);
     openServerConnection();
     countThisStart();

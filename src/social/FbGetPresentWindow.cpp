@@ -54,12 +54,12 @@ void FbGetPresentWindow::fetchRequests() {
         root_->removeFbGetPresentWindow();
         root_->addSmallWindow("gifts");
     });
-    root.facebookConnect->showRequests([this, alive](const std::vector<GiftRequest>& requests) {
+    root.facebookConnect->showRequests([this, alive](const std::vector<SocialRequest>& requests) {
         if (alive.lock() && isOpen() && requestsArray.empty() && groups.empty()) requestsArrived(requests);
     });
 }
 
-void FbGetPresentWindow::requestsArrived(const std::vector<GiftRequest>& requests) {
+void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& requests) {
     Main& root = *root_;
     frame_.answered();
     requestsArray = requests;

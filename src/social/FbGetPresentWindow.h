@@ -20,7 +20,7 @@ public:
 
     ClipPtr graphics;
     bool inTime = false;
-    std::vector<GiftRequest> requestsArray;
+    std::vector<SocialRequest> requestsArray;
     std::vector<GiftGroup> groups;
 
     void loginCallback();
@@ -28,7 +28,7 @@ public:
 
 private:
     void fetchRequests();
-    void requestsArrived(const std::vector<GiftRequest>& requests);
+    void requestsArrived(const std::vector<SocialRequest>& requests);
     void collect();
     bool isOpen() const;
 

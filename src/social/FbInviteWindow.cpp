@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
@@ -74,7 +72,7 @@ void FbInviteWindow::fetchFriends() {
     });
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = &root;
-    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialFriend>& friends) {
+    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock() && isOpen() && frame_.tiles().empty()) {
             friendsArrived(friends);
         } else if (rootPtr->invitableFriendsArray.empty()) {
@@ -83,7 +81,7 @@ void FbInviteWindow::fetchFriends() {
     });
 }
 
-void FbInviteWindow::friendsArrived(const std::vector<SocialFriend>& friends) {
+void FbInviteWindow::friendsArrived(const std::vector<SocialUser>& friends) {
     Main& root = *root_;
     frame_.answered();
     if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
@@ -154,8 +152,7 @@ void FbInviteWindow::ask() {
     }
     root.removeFbInviteWindow();
     if (ids.empty() || !root.facebookConnect) return;
-    nlohmann::json request = {
-        {"message", "Play Kolvaro with me!"}, {"title", "Kolvaro Invitation"}, {"data", "invitation"}, {"to", ids}};
+    DialogMessage request{"Play Kolvaro with me!", "Kolvaro Invitation", "invitation", ids, "", ""};
     Main* rootPtr = &root;
     root.facebookConnect->showDialog(
         request,

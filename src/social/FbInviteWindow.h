@@ -23,7 +23,7 @@ public:
     FbInviteWindow& operator=(const FbInviteWindow&) = delete;
 
     ClipPtr graphics;
-    std::vector<SocialFriend> friendsArray;  // the friends offered
+    std::vector<SocialUser> friendsArray;  // the friends offered
 
     void loginCallback();
     const SocialWindowFrame& frame() const { return frame_; }
@@ -32,7 +32,7 @@ public:
 
 private:
     void fetchFriends();
-    void friendsArrived(const std::vector<SocialFriend>& friends);
+    void friendsArrived(const std::vector<SocialUser>& friends);
     void showStatistics(size_t offered);
     void released(Point press, Point release);
     void ask();

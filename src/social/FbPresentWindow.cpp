@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
@@ -72,12 +70,12 @@ void FbPresentWindow::fetchFriends() {
         root_->removeFbPresentWindow();
         root_->addSmallWindow("inviteFriends");
     });
-    root.facebookConnect->showFriends([this, alive](const std::vector<SocialFriend>& friends) {
+    root.facebookConnect->showFriends([this, alive](const std::vector<SocialUser>& friends) {
         if (alive.lock() && isOpen() && frame_.tiles().empty()) friendsArrived(friends);
     });
 }
 
-void FbPresentWindow::friendsArrived(const std::vector<SocialFriend>& friends) {
+void FbPresentWindow::friendsArrived(const std::vector<SocialUser>& friends) {
     Main& root = *root_;
     frame_.answered();
     friendsArray = friends;
@@ -127,8 +125,7 @@ void FbPresentWindow::objectCreated(const std::string& objectId) {
     for (size_t k = 0; k < tiles.size() && k < friendsArray.size(); ++k)
         if (tiles[k]->currentFrame() == 2) to.push_back(friendsArray[k].id);
     if (!to.empty()) {
-        nlohmann::json request = {{"message", "You have got a gift"}, {"title", "Gift!"}, {"data", "heart"},
-                                  {"to", to},  {"actionType", "send"},   {"objectID", objectId}};
+        DialogMessage request{"You have got a gift", "Gift!", "heart", to, "send", objectId};
         Main* rootPtr = &root;
         root.facebookConnect->showDialog(request, [rootPtr](const std::string& result, const std::vector<std::string>& names) {
             rootPtr->presentDialogCallback(result, names);

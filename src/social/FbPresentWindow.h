@@ -21,14 +21,14 @@ public:
     FbPresentWindow& operator=(const FbPresentWindow&) = delete;
 
     ClipPtr graphics;
-    std::vector<SocialFriend> friendsArray;
+    std::vector<SocialUser> friendsArray;
 
     void loginCallback();
     const SocialWindowFrame& frame() const { return frame_; }
 
 private:
     void fetchFriends();
-    void friendsArrived(const std::vector<SocialFriend>& friends);
+    void friendsArrived(const std::vector<SocialUser>& friends);
     void send();
     void objectCreated(const std::string& objectId);
     bool isOpen() const;

@@ -77,25 +77,15 @@ void FriendsBox::showConnectView() {
     setLabel(button, root.text("fbSmallButton"));
     std::weak_ptr<int> alive = alive_;
     armButton(root, button, PointerType::Press, alive, [this, alive] {
-        if (!Main::login) {
-            root_->addSmallWindow("internet");
-            return;
-        }
-        startSocialLogin(*root_, [this, alive] {
-            if (alive.lock() && root_) connectLoggedIn();
-        });
+        root_->socialLogin(
+            LoginPlace::FriendsPanel, [this, alive] { if (alive.lock() && root_) connectLoggedIn(); },
+            [this, alive] { if (alive.lock() && root_ && !friendsWindow_) showFriendsMenu(); });
     }, 0.9);
 }
 
 void FriendsBox::connectLoggedIn() {
     if (connectWindow_) connectWindow_->removeFromParent();
     connectWindow_.reset();
-    std::weak_ptr<int> alive = alive_;
-    Main* root = root_;
-    root->facebookConnect->showInfo([this, alive, root](const nlohmann::json& info) {
-        switchProfileFromWindow(*root, info, false);
-        if (alive.lock() && root_ && !friendsWindow_) showFriendsMenu();
-    });
 }
 
 // ---------------------------------------------------------------- tabs
@@ -109,8 +99,9 @@ void FriendsBox::showFriendsMenu() {
         listen(ServerEvent::GET_GLOBAL_STATS, &FriendsBox::globalStatsArrived, globalStatsListener_);
         if (root_->facebookConnect && !nameListener_) {
             std::weak_ptr<int> alive = alive_;
-            nameListener_ = root_->facebookConnect->addNameListener([this, alive](const std::string& id, const std::string& name) {
-                if (alive.lock() && root_) nameArrived(id, name);
+            nameListener_ = root_->facebookConnect->subscribe([this, alive](const FacebookEvent& event) {
+                SocialUser user = event.user();
+                if (alive.lock() && root_) nameArrived(user.id, user.name);
             });
         }
     }
@@ -210,12 +201,12 @@ void FriendsBox::startFriends() {
     }
     if (!root.facebookConnect) return;
     std::weak_ptr<int> alive = alive_;
-    root.facebookConnect->showFriends([this, alive](const std::vector<SocialFriend>& friends) {
+    root.facebookConnect->showFriends([this, alive](const std::vector<SocialUser>& friends) {
         if (alive.lock() && root_ && !friendsStatsOk) friendsArrived(friends);
     });
 }
 
-void FriendsBox::friendsArrived(const std::vector<SocialFriend>& friends) {
+void FriendsBox::friendsArrived(const std::vector<SocialUser>& friends) {
     friends_ = friends;
     if (!root_->serverConnect || !root_->serverConnect->socketConnect()) return;  // the next sync retries
     listen(ServerEvent::GET_FRIENDS_STATS, &FriendsBox::friendsStatsArrived, friendsStatsListener_);
@@ -370,7 +361,7 @@ void FriendsBox::waitForNames() {
 void FriendsBox::buildWorldRows() {
     if (globalStatsOk) return;
     globalStatsOk = true;
-    if (root_->facebookConnect && nameListener_) root_->facebookConnect->removeNameListener(nameListener_);
+    if (root_->facebookConnect && nameListener_) root_->facebookConnect->unsubscribe(nameListener_);
     nameListener_ = 0;
     nameWait_.reset();
     auto rows = world_.rows();
@@ -427,7 +418,7 @@ void FriendsBox::remover() {
     stopListening(friendsStatsListener_);
     stopListening(globalStatsListener_);
     stopListening(saveStatListener_);
-    if (root_->facebookConnect && nameListener_) root_->facebookConnect->removeNameListener(nameListener_);
+    if (root_->facebookConnect && nameListener_) root_->facebookConnect->unsubscribe(nameListener_);
     nameListener_ = 0;
     if (friendsDrag_) friendsDrag_->detach();
     if (worldDrag_) worldDrag_->detach();

@@ -58,7 +58,7 @@ private:
     void requestWorld();
 
     void startFriends();
-    void friendsArrived(const std::vector<SocialFriend>& friends);
+    void friendsArrived(const std::vector<SocialUser>& friends);
     void friendsStatsArrived(const ServerEvent& event);
     void raiseTarget(const std::vector<BoardRow>& rows);
     void buildFriendRows();
@@ -80,7 +80,7 @@ private:
     ClipPtr friendsWindow_, worldWindow_, connectWindow_, inviteRow_;
     std::unique_ptr<DragList> friendsDrag_, worldDrag_;
     std::vector<ClipPtr> friendWindowArray_, globalFriendWindowArray_;
-    std::vector<SocialFriend> friends_;  // the friends asked about, in the order sent
+    std::vector<SocialUser> friends_;  // the friends asked about, in the order sent
     WorldList world_;
     bool waitingWorld_ = false;
     DisplayObject::Ptr nameWait_;

@@ -14,20 +14,20 @@ int giftFrame(const std::string& data) {
     return 0;
 }
 
-std::vector<GiftRequest> giftsAmong(const std::vector<GiftRequest>& requests) {
-    std::vector<GiftRequest> gifts;
+std::vector<SocialRequest> giftsAmong(const std::vector<SocialRequest>& requests) {
+    std::vector<SocialRequest> gifts;
     for (const auto& r : requests)
-        if (!r.id.empty() && !r.fromId.empty() && giftFrame(r.data) > 0) gifts.push_back(r);
+        if (!r.id.empty() && !r.from.id.empty() && giftFrame(r.data) > 0) gifts.push_back(r);
     return gifts;
 }
 
-std::vector<GiftGroup> groupGifts(const std::vector<GiftRequest>& requests) {
+std::vector<GiftGroup> groupGifts(const std::vector<SocialRequest>& requests) {
     std::vector<GiftGroup> groups;
     for (const auto& r : giftsAmong(requests)) {
         auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const GiftGroup& g) { return g.fromId == r.fromId && g.data == r.data; });
+                                 [&](const GiftGroup& g) { return g.fromId == r.from.id && g.data == r.data; });
         if (same == groups.end())
-            groups.push_back({r.fromId, r.data, 1});
+            groups.push_back({r.from.id, r.data, 1});
         else
             ++same->number;
     }
@@ -48,7 +48,7 @@ void grantOne(Main& root, int frame) {
 
 }  // namespace
 
-int grantGifts(Main& root, const std::vector<GiftRequest>& requests) {
+int grantGifts(Main& root, const std::vector<SocialRequest>& requests) {
     auto& granted = root.grantedRequestIds;
     int count = 0;
     for (const auto& r : giftsAmong(requests)) {
@@ -61,8 +61,8 @@ int grantGifts(Main& root, const std::vector<GiftRequest>& requests) {
     return count;
 }
 
-std::vector<SocialFriend> uninvited(const std::vector<SocialFriend>& invitable, const std::vector<std::string>& invited) {
-    std::vector<SocialFriend> out;
+std::vector<SocialUser> uninvited(const std::vector<SocialUser>& invitable, const std::vector<std::string>& invited) {
+    std::vector<SocialUser> out;
     for (const auto& f : invitable)
         if (std::find(invited.begin(), invited.end(), f.name) == invited.end()) out.push_back(f);
     return out;

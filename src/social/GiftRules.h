@@ -21,17 +21,17 @@ struct GiftGroup {
 int giftFrame(const std::string& data);
 
 // The requests that are gifts: with an id, a sender and a known kind.
-std::vector<GiftRequest> giftsAmong(const std::vector<GiftRequest>& requests);
-std::vector<GiftGroup> groupGifts(const std::vector<GiftRequest>& requests);
+std::vector<SocialRequest> giftsAmong(const std::vector<SocialRequest>& requests);
+std::vector<GiftGroup> groupGifts(const std::vector<SocialRequest>& requests);
 
 // Grants each gift once: its id is kept in the root's granted ids (the newest
 // kMaxGrantedIds of them, saved), and an id already there grants nothing again.
 // Returns how many gifts were granted.
 constexpr size_t kMaxGrantedIds = 500;
-int grantGifts(Main& root, const std::vector<GiftRequest>& requests);
+int grantGifts(Main& root, const std::vector<SocialRequest>& requests);
 
 // The invitable friends whose name is not among the invited names, in list order.
-std::vector<SocialFriend> uninvited(const std::vector<SocialFriend>& invitable, const std::vector<std::string>& invited);
+std::vector<SocialUser> uninvited(const std::vector<SocialUser>& invitable, const std::vector<std::string>& invited);
 
 // Appends the names not yet listed, keeping the newest kMaxInvitedNames.
 constexpr size_t kMaxInvitedNames = 1000;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "social/FacebookConnect.h"
+
 namespace kolvaro {
 
 using nlohmann::json;
@@ -30,7 +32,7 @@ void sortRows(std::vector<BoardRow>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const BoardRow& a, const BoardRow& b) { return a.score > b.score; });
 }
 
-std::vector<FriendStats> statsOfFriends(const json& friendsArray, const std::vector<SocialFriend>& friends) {
+std::vector<FriendStats> statsOfFriends(const json& friendsArray, const std::vector<SocialUser>& friends) {
     std::vector<FriendStats> out;
     if (!friendsArray.is_array()) return out;
     size_t paired = std::min(friendsArray.size(), friends.size());
@@ -47,7 +49,7 @@ std::vector<FriendStats> statsOfFriends(const json& friendsArray, const std::vec
     return out;
 }
 
-std::vector<BoardRow> friendRows(const std::vector<FriendStats>& answer, const std::vector<SocialFriend>& friends,
+std::vector<BoardRow> friendRows(const std::vector<FriendStats>& answer, const std::vector<SocialUser>& friends,
                                  int level, const BoardRow* own) {
     std::vector<BoardRow> rows;
     if (own) rows.push_back(*own);
@@ -70,7 +72,7 @@ bool WorldList::take(const json& answer, int level) {
         if (!entry.is_object()) continue;
         rows_.push_back({textOf(entry.value("socialId", json())), "", intOf(entry.value("score", json())),
                          intOf(entry.value("position", json()))});
-        named_.push_back(!validSocialId(rows_.back().id));  // never looked up: no name
+        named_.push_back(!isSocialId(rows_.back().id));  // never looked up: no name
     }
     return true;
 }

@@ -23,11 +23,11 @@ void sortRows(std::vector<BoardRow>& rows);
 // The Friends rows of a level from the game server's answer. The answer's entries follow
 // `friends` by position; only the positions both lists have are read. `own` leads the
 // list when it has a score.
-std::vector<BoardRow> friendRows(const std::vector<FriendStats>& answer, const std::vector<SocialFriend>& friends,
+std::vector<BoardRow> friendRows(const std::vector<FriendStats>& answer, const std::vector<SocialUser>& friends,
                                  int level, const BoardRow* own);
 
 // The answer's entries with the ids of the friends they answer for.
-std::vector<FriendStats> statsOfFriends(const nlohmann::json& friendsArray, const std::vector<SocialFriend>& friends);
+std::vector<FriendStats> statsOfFriends(const nlohmann::json& friendsArray, const std::vector<SocialUser>& friends);
 
 // The World list of one level while its names are looked up. Every entry of the server's
 // list is a row of its own, duplicates included; a name fills every row of its id.

@@ -1,39 +1,92 @@
+// The social login of every screen, and the switch to the identity of its profile.
 #include "social/ProfileSwitch.h"
 
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
+#include "social/FacebookConnect.h"
+#include "ui/StarPurchases.h"
 
 namespace kolvaro {
 
 namespace {
 
-// A profile field as text; ids may come as numbers.
-std::string field(const nlohmann::json& info, const char* key) {
-    if (!info.is_object() || !info.contains(key)) return "";
-    const auto& value = info[key];
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return value.dump();
-    return "";
+bool needsServerLogin(LoginPlace place) {
+    return place == LoginPlace::FriendsPanel || place == LoginPlace::ResultWindow;
 }
+
+bool rebuildsMap(LoginPlace place) { return place != LoginPlace::TitleScreen && place != LoginPlace::FriendsPanel; }
 
 }  // namespace
 
-void switchProfile(Main& root, const nlohmann::json& info) {
-    std::string id = field(info, "id");
-    if (id.empty()) {
-        Log::write("PROFILE WITHOUT ID: IGNORED");
+bool Main::socialLogin(LoginPlace place, std::function<void()> loggedIn, std::function<void()> switched) {
+    bool socket = serverConnect && serverConnect->socketConnect();
+    bool gate = needsServerLogin(place) ? socket && login : socket;
+    if (!gate || !facebookConnect) {
+        addSmallWindow("internet");
+        return false;
+    }
+    if (place == LoginPlace::TitleScreen) Log::write("FBBUTTON PRESSED");
+    // Only the root is held: a screen closed meanwhile still gets its identity switched.
+    std::weak_ptr<int> alive = alive_;
+    facebookConnect->login(extendedPermissions, [this, alive, place, loggedIn, switched] {
+        if (!alive.lock()) return;
+        if (place == LoginPlace::SocialWindow) addFreeStuff();
+        facebookConnect->showInfo([this, alive, place, switched](const SocialUser& profile) {
+            if (!alive.lock()) return;
+            if (place == LoginPlace::TitleScreen) Log::write("SHOWINFO: " + profile.name);
+            switchProfile(profile, rebuildsMap(place));
+            if (switched) switched();
+        });
+        if (loggedIn) loggedIn();
+    });
+    return true;
+}
+
+void Main::switchProfile(const SocialUser& profile, bool rebuildMap) {
+    if (!isSocialId(profile.id)) {
+        Log::write("PROFILE WITHOUT A USER ID: IGNORED");
         return;
     }
-    if (id != root.socialID) {
-        root.socialID = id;
-        root.socialName = field(info, "name");
-        if (root.serverConnect) root.serverConnect->connect(root.serverIP, root.serverPort);
-    } else {
-        root.syncUser();
+    if (profile.id == socialID) {
+        Log::write("SOCIAL ID UNCHANGED: " + socialID);
+        syncUser();
+        if (deviceData) deviceData->load(false);
+        return;
     }
-    if (root.deviceData) root.deviceData->load(false);
+    Log::write("SOCIAL ID SWITCH: " + socialID + " -> " + profile.id);
+    // What was played so far belongs to the old identity and is written under it first.
+    if (deviceData) deviceData->save();
+    bool known = deviceData && deviceData->hasRecord(profile.id);
+    bool fromDevice = socialID == "device";
+    socialID = profile.id;
+    socialName = profile.name;
+    if (rebuildMap) levelMenuConnect = true;
+    reconnectAs();
+    if (!deviceData) return;
+    // A new identity takes over the device's progress, never another identity's.
+    if (!known && !fromDevice) {
+        socialID = "device";
+        deviceData->load(false);
+        socialID = profile.id;
+    }
+    deviceData->load(false);
+}
+
+void Main::reconnectAs() {
+    // No answer of the old identity's connection may count for the new one.
+    login = false;
+    checkConnect.clear();
+    if (starPurchases) starPurchases->dropAll();
+    if (serverConnect) serverConnect->connect(serverIP, serverPort);
+}
+
+void Main::showInfo(const SocialUser& profile) {
+    if (!isSocialId(profile.id)) return;
+    socialID = profile.id;
+    socialName = profile.name;
+    reconnectAs();
 }
 
 }  // namespace kolvaro

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 namespace kolvaro {
 
-class Main;
-
-// The profile answer after a Facebook login, as every screen that offers the login
-// handles it: a new id becomes the identity (socialID, socialName) and the game-server
-// connection is opened anew; the same id starts a sync. Then the save record of the
-// identity is loaded. A profile without an id changes nothing.
-void switchProfile(Main& root, const nlohmann::json& info);
+// Where a social login starts; each place has its gate and its part in the switch.
+enum class LoginPlace {
+    TitleScreen,   // gate: a connected socket
+    LevelMap,      // gate: a connected socket; the map is rebuilt after a switch
+    SocialWindow,  // gift and invitation windows: a connected socket; 5 evacuators per login
+    FriendsPanel,  // gate: the game-server login
+    ResultWindow,  // the share button; gate: the game-server login; the map is rebuilt after a switch
+};
 
 }  // namespace kolvaro

@@ -1,37 +1,26 @@
 #include "social/SocialParts.h"
 
-#include <nlohmann/json.hpp>
-
 #include "net/ServerConnect.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
-#include "social/ProfileSwitch.h"
-#include "social/SocialRecords.h"
+#include "social/FriendPictures.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
 
-void startSocialLogin(Main& root, std::function<void()> loggedIn) {
-    if (!root.serverConnect || !root.serverConnect->socketConnect()) {
-        root.addSmallWindow("internet");
-        return;
-    }
-    if (root.facebookConnect) root.facebookConnect->login(root.extendedPermissions, std::move(loggedIn));
-}
-
-void switchProfileFromWindow(Main& root, const nlohmann::json& info, bool marksMap) {
-    std::string before = root.socialID;
-    switchProfile(root, info);
-    if (marksMap && root.socialID != before) root.levelMenuConnect = true;
-}
-
-void showFriendPicture(Main&, const ClipPtr& photoBox, const std::string& id, int, std::weak_ptr<int>) {
+void showFriendPicture(Main& root, const ClipPtr& photoBox, const std::string& id, int size,
+                       std::weak_ptr<int> owner) {
     if (!photoBox) return;
     photoBox->gotoAndStop(1);
-    if (!validSocialId(id)) return;
+    if (!root.friendPictures || !isSocialId(id)) return;
+    double side = size;
+    if (owner.expired())
+        root.friendPictures->show(id, photoBox, side, side);
+    else
+        root.friendPictures->show(id, photoBox, side, side, std::weak_ptr<const void>(owner.lock()));
 }
 
 void setText(const ClipPtr& clip, const std::string& field, const std::string& text) {

@@ -4,25 +4,16 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/Clip.h"
 
 namespace kolvaro {
 
 class Main;
 
-// The social windows' connect buttons: with a connected game-server socket the Facebook
-// login starts and `loggedIn` runs once it succeeds; without one, the "internet" dialog.
-void startSocialLogin(Main& root, std::function<void()> loggedIn);
-
-// The profile switch after a login from a social window or panel; a new id also marks
-// the level map for a rebuild on the next sync answer.
-void switchProfileFromWindow(Main& root, const nlohmann::json& info, bool marksMap);
-
-// Shows a friend's picture in a photo box (frame 1 stays while it loads or when it fails).
+// Shows a friend's picture of size x size in a photo box, over its placeholder. With an
+// `owner`, a picture that comes after the owner has gone is neither drawn nor kept.
 void showFriendPicture(Main& root, const ClipPtr& photoBox, const std::string& id, int size,
-                       std::weak_ptr<int> alive);
+                       std::weak_ptr<int> owner = {});
 
 // Sets a text field of a clip when the clip has it.
 void setText(const ClipPtr& clip, const std::string& field, const std::string& text);

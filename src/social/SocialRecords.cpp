@@ -17,10 +17,6 @@ bool FriendStats::scoreOn(int level, int& score) const {
     return false;
 }
 
-bool validSocialId(const std::string& id) {
-    return !id.empty() && id.size() <= 32 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool giftDayDue(const SavedDate& lastGift, const LocalDate& today) {
     return std::tie(lastGift.fullYear, lastGift.month, lastGift.date) < std::tie(today.year, today.month, today.day);
 }

@@ -9,17 +9,19 @@ namespace kolvaro {
 
 struct SavedDate;
 
-// A Facebook friend as the social answers give one: id (digits, kept as text) and name.
-struct SocialFriend {
+// A person on the social network. `id` is a user id of 1 to 32 digits for people the
+// game shows (profile, friends who play, senders), an invitation token for invitable friends.
+struct SocialUser {
     std::string id;
     std::string name;
 };
 
-// A received game request: its own id, its kind (`data`) and its sender's id.
-struct GiftRequest {
+// A received game request; `data` is a gift kind ("heart", "evacuator", "present",
+// "carStop", "slowMotion") or "invitation".
+struct SocialRequest {
     std::string id;
     std::string data;
-    std::string fromId;
+    SocialUser from;
 };
 
 // One friend's level results from the game server: parallel lists of levels and scores.
@@ -32,9 +34,6 @@ struct FriendStats {
     // The furthest level: the last one listed, 0 when none.
     int lastLevel() const { return levels.empty() ? 0 : levels.back(); }
 };
-
-// An id that may go into a Graph path or a picture address: 1 to 32 digits.
-bool validSocialId(const std::string& id);
 
 // A gift may go out while the last one was sent on an earlier calendar day.
 bool giftDayDue(const SavedDate& lastGift, const LocalDate& today);

@@ -45,11 +45,8 @@ void SocialWindowFrame::showConnect(std::function<void()> loggedIn) {
     Main* root = &root_;
     std::weak_ptr<int> alive = alive_;
     armButton(root_, connectWindow->clip("fbButton"), PointerType::Release, alive_, [root, alive, loggedIn] {
-        startSocialLogin(*root, [root, alive, loggedIn] {
-            // The login's effects hold whether or not the window is still open.
-            root->addFreeStuff();
-            root->facebookConnect->showInfo(
-                [root](const nlohmann::json& info) { switchProfileFromWindow(*root, info, true); });
+        // The reward and the switch are the root's: they hold whether or not the window stays open.
+        root->socialLogin(LoginPlace::SocialWindow, [alive, loggedIn] {
             if (alive.lock()) loggedIn();
         });
     });

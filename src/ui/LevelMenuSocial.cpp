@@ -1,7 +1,5 @@
 #include "ui/LevelMenuSocial.h"
 
-#include <nlohmann/json.hpp>
-
 #include "net/ServerConnect.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
@@ -125,22 +123,18 @@ void LevelMenuSocial::mailAction() {
 }
 
 void LevelMenuSocial::facebookAction() {
-    Main& root = map_.root();
     std::weak_ptr<int> alive = alive_;
-    startSocialLogin(root, [this, alive] {
+    map_.root().socialLogin(LoginPlace::LevelMap, [this, alive] {
         if (alive.lock() && map_.live()) loginCallback();
     });
 }
 
 void LevelMenuSocial::loginCallback() {
-    Main& root = map_.root();
     if (auto fb = map_.control("fbButton")) {
         if (fbListener_) fb->removeAllListeners();
         fbListener_ = 0;
         fb->visible = false;
     }
-    Main* rootPtr = &root;
-    root.facebookConnect->showInfo([rootPtr](const nlohmann::json& info) { switchProfileFromWindow(*rootPtr, info, true); });
     refreshBadges();
 }
 
@@ -156,7 +150,7 @@ void LevelMenuSocial::refreshBadges() {
         } else if (!root.friendsLoad) {
             std::weak_ptr<int> alive = alive_;
             Main* rootPtr = &root;
-            root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialFriend>& list) {
+            root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& list) {
                 if (rootPtr->invitableFriendsArray.empty()) rootPtr->invitableFriendsArray = list;
                 if (!alive.lock() || !map_.live()) return;
                 countInvitable(list);
@@ -170,7 +164,7 @@ void LevelMenuSocial::refreshBadges() {
 
 // Invitees are counted by name: a name invited before that is not in the list takes
 // nobody off it.
-void LevelMenuSocial::countInvitable(const std::vector<SocialFriend>& invitable) {
+void LevelMenuSocial::countInvitable(const std::vector<SocialUser>& invitable) {
     Main& root = map_.root();
     invitableFriendsNumber = static_cast<int>(uninvited(invitable, root.invitedFriendsArray).size());
     root.invitableFriendsNumber = invitableFriendsNumber;
@@ -190,7 +184,7 @@ void LevelMenuSocial::updateFriends() {
     }
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = &root;
-    root.facebookConnect->showFriends([this, alive, rootPtr](const std::vector<SocialFriend>& friends) {
+    root.facebookConnect->showFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (rootPtr->playFriendsArray.empty()) rootPtr->playFriendsArray = friends;
         if (alive.lock() && map_.live()) friendsCounted(friends.size());
     });
@@ -217,7 +211,7 @@ void LevelMenuSocial::updatePresents() {
     }
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = &root;
-    root.facebookConnect->showRequests([this, alive, rootPtr](const std::vector<GiftRequest>& requests) {
+    root.facebookConnect->showRequests([this, alive, rootPtr](const std::vector<SocialRequest>& requests) {
         if (rootPtr->presentsArray.empty() && !rootPtr->presentsLoad) {
             rootPtr->presentsArray = requests;
             rootPtr->presentsLoad = true;
@@ -226,7 +220,7 @@ void LevelMenuSocial::updatePresents() {
     });
 }
 
-void LevelMenuSocial::presentsCounted(const std::vector<GiftRequest>& requests) {
+void LevelMenuSocial::presentsCounted(const std::vector<SocialRequest>& requests) {
     requestsNumber = static_cast<int>(giftsAmong(requests).size());
     map_.setBadge("mailButton", requestsNumber);
 }

@@ -46,11 +46,11 @@ public:
 private:
     bool facebook() const;
     bool giftDay() const;
-    void countInvitable(const std::vector<SocialFriend>& invitable);
+    void countInvitable(const std::vector<SocialUser>& invitable);
     void updateFriends();
     void friendsCounted(size_t count);
     void updatePresents();
-    void presentsCounted(const std::vector<GiftRequest>& requests);
+    void presentsCounted(const std::vector<SocialRequest>& requests);
     void giftAction(bool due);
     void mailAction();
     void facebookAction();

@@ -22,23 +22,6 @@ constexpr double kCarSpeed = 10;
 constexpr double kCarExit = 1100;
 constexpr double kCloudWrap = 800;
 
-// The profile answer of a login started here: logged, then the profile switch.
-void profileAnswer(Main& root, const nlohmann::json& info) {
-    std::string name = info.is_object() && info.contains("name") && info["name"].is_string()
-                           ? info["name"].get<std::string>()
-                           : "";
-    Log::write("SHOWINFO: " + name);
-    switchProfile(root, info);
-}
-
-// Asks for the profile; the answer needs only the root, so it also completes when the
-// screen has gone in between.
-void askProfile(Main& root) {
-    if (!root.facebookConnect) return;
-    Main* rootPtr = &root;
-    root.facebookConnect->showInfo([rootPtr](const nlohmann::json& info) { profileAnswer(*rootPtr, info); });
-}
-
 }  // namespace
 
 MainMenu::MainMenu(Main& root) : graphics(root.platform_.art->create("MainMenuMC")), root_(&root) {
@@ -185,31 +168,17 @@ void MainMenu::credits() { root_->addSmallWindow("credits"); }
 void MainMenu::rules() { root_->addRulesWindow(); }
 
 void MainMenu::connect() {
-    Main& root = *root_;
-    if (!root.serverConnect || !root.serverConnect->socketConnect() || !root.facebookConnect) {
-        root.addSmallWindow("internet");
-        return;
-    }
-    Log::write("FBBUTTON PRESSED");
     std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = root_;
-    root.facebookConnect->login(root.extendedPermissions, [this, alive, rootPtr] {
-        if (alive.lock() && live())
-            loginCallback();
-        else
-            askProfile(*rootPtr);  // the screen has gone: the profile switch still completes
+    root_->socialLogin(LoginPlace::TitleScreen, [this, alive] {
+        if (alive.lock()) loginCallback();
     });
 }
 
+// The login has been reported: the button goes (the root asks for the profile itself).
 void MainMenu::loginCallback() {
     if (!live()) return;
-    askProfile(*root_);
     if (auto fb = graphics->clip("fbButton")) fb->alpha = 0;
     detach("fbButton", connectListener_);
-}
-
-void MainMenu::showInfo(const nlohmann::json& info) {
-    if (root_) profileAnswer(*root_, info);
 }
 
 void MainMenu::moreGames() {

@@ -39,7 +39,6 @@ public:
     void mainMenuRemover();
     // A finished Facebook login and the profile that follows it.
     void loginCallback();
-    void showInfo(const nlohmann::json& info);
 
     int carTimer = 0;
     int carTime = 0;

@@ -136,7 +136,7 @@ void SmallWindow::chooseLifeVariant() {
     waitForInvitableFriends();
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = root_;
-    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialFriend>& friends) {
+    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock()) {
             invitableFriendsCallBack(friends);
         } else if (rootPtr->invitableFriendsArray.empty()) {
@@ -158,14 +158,14 @@ void SmallWindow::waitForInvitableFriends() {
                                 }});
 }
 
-void SmallWindow::invitableFriendsCallBack(const std::vector<SocialFriend>& friends) {
+void SmallWindow::invitableFriendsCallBack(const std::vector<SocialUser>& friends) {
     if (!root_) return;
     Main& root = *root_;
     if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
     if (type == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
 }
 
-void SmallWindow::chooseFromFriends(const std::vector<SocialFriend>& friends) {
+void SmallWindow::chooseFromFriends(const std::vector<SocialUser>& friends) {
     // Friends still to invite: those whose name is not among the invited ones.
     showLifeVariant(uninvited(friends, root_->invitedFriendsArray).empty() ? "shop" : "invite");
 }

@@ -38,7 +38,7 @@ public:
     const std::string& variant() const { return variant_; }
 
     // The social network's invitable friends (names) for a "life" dialog.
-    void invitableFriendsCallBack(const std::vector<SocialFriend>& friends);
+    void invitableFriendsCallBack(const std::vector<SocialUser>& friends);
 
 private:
     struct Setup;
@@ -51,7 +51,7 @@ private:
 
     void chooseLifeVariant();
     void waitForInvitableFriends();
-    void chooseFromFriends(const std::vector<SocialFriend>& friends);
+    void chooseFromFriends(const std::vector<SocialUser>& friends);
     void showLifeVariant(const std::string& variant);
     bool isOpen() const;
 

@@ -117,7 +117,7 @@ TEST_F(FriendsBoxTest, WorldRowsWithDuplicatesFailedLookUpsAndOtherLevels) {
     EXPECT_EQ(server->listeners(ServerEvent::GET_GLOBAL_STATS), 1u);
     // An answer for another level is not this panel's.
     emit(ServerEvent::GET_GLOBAL_STATS, {{"level", 8}, {"globalArray", json::array({{{"socialId", "5"}, {"score", 1}, {"position", 0}}})}});
-    EXPECT_TRUE(facebook->namesAsked.empty());
+    EXPECT_TRUE(namesAsked().empty());
 
     json list = json::array();
     list.push_back({{"socialId", "11"}, {"score", 900}, {"position", 0}});
@@ -125,11 +125,13 @@ TEST_F(FriendsBoxTest, WorldRowsWithDuplicatesFailedLookUpsAndOtherLevels) {
     list.push_back({{"socialId", "11"}, {"score", 700}, {"position", 2}});  // the same player twice
     list.push_back({{"socialId", "../me"}, {"score", 650}, {"position", 3}});  // never looked up
     list.push_back({{"socialId", "33"}, {"score", 600}, {"position", 4}});
+    bridge().answers["11"] = {{"id", "11"}, {"name", "Ann"}};
+    bridge().answers["22"] = {{"id", "22"}, {"name", "Bob"}};  // 33's look-up fails
+    facebook->idsArray = {"44"};  // an earlier look-up still pending is not counted
     emit(ServerEvent::GET_GLOBAL_STATS, {{"level", 7}, {"globalArray", list}});
-    EXPECT_EQ(facebook->clears, 1);
-    EXPECT_EQ(facebook->namesAsked, (std::vector<std::string>{"11", "22", "33"}));
-    facebook->answerName("11", "Ann");
-    facebook->answerName("22", "Bob");
+    EXPECT_EQ(namesAsked(), (std::vector<std::string>{"11", "22", "33"}));
+    EXPECT_EQ(facebook->idsArray, (std::vector<std::string>{"11", "22", "33"}));
+    frame();
     EXPECT_FALSE(panel().globalStatsOk) << "still waiting for 33";
     frames(60 * 3 + 10);  // its look-up failed: the rows come without its name
     ASSERT_TRUE(panel().globalStatsOk);
@@ -149,9 +151,12 @@ TEST_F(FriendsBoxTest, AtMostFiftyWorldRows) {
     openLevel(7);
     json list = json::array();
     for (int i = 0; i < 80; ++i) list.push_back({{"socialId", std::to_string(100 + i)}, {"score", 1000 - i}, {"position", i}});
+    for (int i = 0; i < 80; ++i)
+        bridge().answers[std::to_string(100 + i)] = {{"id", std::to_string(100 + i)}, {"name", "P"}};
     emit(ServerEvent::GET_GLOBAL_STATS, {{"level", 7}, {"globalArray", list}});
-    EXPECT_EQ(facebook->namesAsked.size(), 50u);
-    for (const auto& id : facebook->namesAsked) facebook->answerName(id, "P" + id);
+    EXPECT_EQ(namesAsked().size(), 50u);
+    frame();
+    ASSERT_TRUE(panel().globalStatsOk);
     EXPECT_EQ(panel().worldRowTiles().size(), 50u);
 }
 
@@ -213,7 +218,6 @@ TEST_F(FriendsBoxTest, SubscriptionsEndWhenThePanelGoes) {
     EXPECT_FALSE(m->friendsBox);
     for (const char* type : {ServerEvent::SAVE_STAT_OK, ServerEvent::GET_FRIENDS_STATS, ServerEvent::GET_GLOBAL_STATS})
         EXPECT_EQ(server->listeners(type), 0u) << type;
-    facebook->answerName("1", "late");  // no listener is left to take it
 }
 
 TEST_F(FriendsBoxTest, BesideTheResultWindowTheWorldListWaitsForTheAcknowledgement) {

@@ -27,8 +27,8 @@ struct GiftWindowsTest : ::testing::Test, SocialRoot {
     }
 };
 
-std::vector<GiftRequest> hearts(int n) {
-    std::vector<GiftRequest> out;
+std::vector<SocialRequest> hearts(int n) {
+    std::vector<SocialRequest> out;
     for (int i = 0; i < n; ++i) out.push_back({"r" + std::to_string(i), "heart", std::to_string(10 + i)});
     return out;
 }
@@ -126,10 +126,10 @@ TEST_F(GiftWindowsTest, GiftGoesToAtMostFiftyFriendsThroughOneDialog) {
     EXPECT_FALSE(m->fbPresentWindow);
     ASSERT_EQ(facebook->dialogs.size(), 1u);
     const auto& message = facebook->dialogs[0].message;
-    EXPECT_EQ(message["data"], "heart");
-    EXPECT_EQ(message["actionType"], "send");
-    EXPECT_EQ(message["objectID"], "777");
-    EXPECT_EQ(message["to"].size(), 50u);
+    EXPECT_EQ(message.data, "heart");
+    EXPECT_EQ(message.actionType, "send");
+    EXPECT_EQ(message.objectId, "777");
+    EXPECT_EQ(message.to.size(), 50u);
 
     // Only a finished dialog makes today the gift day.
     facebook->dialogs[0].callback("canceled", {});
@@ -159,8 +159,8 @@ TEST_F(GiftWindowsTest, InvitationOffersTheUninvitedAndCountsThem) {
     release(window.graphics->clip("sendButton"));
     EXPECT_FALSE(m->fbInviteWindow);
     ASSERT_EQ(facebook->dialogs.size(), 1u);
-    EXPECT_EQ(facebook->dialogs[0].message["data"], "invitation");
-    EXPECT_EQ(facebook->dialogs[0].message["to"].size(), 5u);
+    EXPECT_EQ(facebook->dialogs[0].message.data, "invitation");
+    EXPECT_EQ(facebook->dialogs[0].message.to.size(), 5u);
     facebook->dialogs[0].callback("finished", facebook->dialogs[0].names);
     EXPECT_EQ(m->invitedFriendsArray.size(), 8u);
 }

@@ -34,10 +34,10 @@ TEST_F(MapSocialTest, BadgesCountFriendsToGiftOrInviteAndReceivedGifts) {
         bool due;
         size_t players, invitable;
         std::vector<std::string> invited;
-        std::vector<GiftRequest> requests;
+        std::vector<SocialRequest> requests;
         int giftBadge, mailBadge;
     };
-    const std::vector<GiftRequest> mixed = {{"r1", "heart", "11"}, {"r2", "invitation", "12"}, {"r3", "carStop", "13"}};
+    const std::vector<SocialRequest> mixed = {{"r1", "heart", "11"}, {"r2", "invitation", "12"}, {"r3", "carStop", "13"}};
     const Case cases[] = {
         {"gift day, friends who play", true, 4, 3, {}, mixed, 4, 2},
         {"no gift day, friends to invite", false, 4, 3, {}, {}, 1, 0},
@@ -72,7 +72,7 @@ TEST_F(MapSocialTest, GiftBadgeShowsWhenTheInvitableListNeverComes) {
     facebook->playersAsked.back()(friends(3));
     EXPECT_EQ(badge("presentButton"), 3);
     // The list comes late: the badge is counted again, and the list is not asked for again.
-    facebook->friendsAsked.back()(friends(2, 20));
+    facebook->invitableAsked.back()(friends(2, 20));
     EXPECT_EQ(map().root().invitableFriendsArray.size(), 2u);
     m->removeLevelMenu();
     openMap();

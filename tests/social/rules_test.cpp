@@ -40,12 +40,6 @@ TEST(Names, CutToWholeCharactersWithDots) {
     for (const auto& [name, keep, shown] : cases) EXPECT_EQ(cutName(name, keep), shown) << name;
 }
 
-TEST(SocialIds, OnlyOneTo32Digits) {
-    for (const char* bad : {"", "me", "me/friends", "1?x", "../2", "12 3", "-5", "1234567890123456789012345678901234567890"})
-        EXPECT_FALSE(validSocialId(bad)) << bad;
-    for (const char* good : {"1", "100004567", "12345678901234567890123456789012"}) EXPECT_TRUE(validSocialId(good)) << good;
-}
-
 TEST(FriendResults, ScoreReadOnlyWhereBothListsHaveAnEntry) {
     FriendStats f{"1", {3, 5, 7, 5}, {300, 500}};
     int score = -1;
@@ -56,8 +50,8 @@ TEST(FriendResults, ScoreReadOnlyWhereBothListsHaveAnEntry) {
     EXPECT_EQ(f.lastLevel(), 5);
 }
 
-std::vector<GiftRequest> requests(std::initializer_list<std::tuple<const char*, const char*, const char*>> list) {
-    std::vector<GiftRequest> out;
+std::vector<SocialRequest> requests(std::initializer_list<std::tuple<const char*, const char*, const char*>> list) {
+    std::vector<SocialRequest> out;
     for (auto [id, from, data] : list) out.push_back({id, data, from});
     return out;
 }
@@ -65,7 +59,7 @@ std::vector<GiftRequest> requests(std::initializer_list<std::tuple<const char*, 
 TEST(ReceivedGifts, GroupedBySenderAndKindInOrderOfFirstRequest) {
     struct Case {
         const char* name;
-        std::vector<GiftRequest> in;
+        std::vector<SocialRequest> in;
         std::vector<std::tuple<std::string, std::string, int>> groups;
     };
     const Case cases[] = {
@@ -110,7 +104,7 @@ TEST(ReceivedGifts, EachRequestGrantsOnceEvenWhenCollectedAgain) {
     EXPECT_EQ(root.heart, 8);
 
     // The record of granted ids keeps only the newest.
-    std::vector<GiftRequest> many;
+    std::vector<SocialRequest> many;
     for (size_t i = 0; i < kMaxGrantedIds + 10; ++i) many.push_back({"m" + std::to_string(i), "heart", "11"});
     grantGifts(root, many);
     EXPECT_EQ(root.grantedRequestIds.size(), kMaxGrantedIds);
@@ -127,7 +121,7 @@ TEST(Invitations, NamesAddedOnceAndBounded) {
     EXPECT_EQ(invited.size(), kMaxInvitedNames);
     EXPECT_EQ(invited.back(), many.back());
 
-    std::vector<SocialFriend> invitable{{"1", "Ann"}, {"2", "Bob"}, {"3", "Ann"}, {"4", "Dan"}};
+    std::vector<SocialUser> invitable{{"1", "Ann"}, {"2", "Bob"}, {"3", "Ann"}, {"4", "Dan"}};
     auto left = uninvited(invitable, {"Ann", "Xia"});
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].name, "Bob");

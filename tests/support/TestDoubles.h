@@ -9,5 +9,7 @@
 #include "support/RecordingSound.h"
 #include "support/ScriptedDeviceId.h"
 #include "support/ScriptedRandom.h"
+#include "support/ScriptedPictures.h"
+#include "support/ScriptedSocialBridge.h"
 #include "support/ScriptedSocket.h"
 #include "support/ScriptedStore.h"

@@ -24,6 +24,8 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->notifications = std::make_unique<RecordingNotifications>();
     p->socket = std::make_unique<ScriptedSocket>(p->events);
     p->store = std::make_unique<ScriptedStore>(p->events);
+    p->social = std::make_unique<ScriptedSocialBridge>(p->events);
+    p->pictures = std::make_unique<ScriptedPictures>(p->events);
     p->adverts = std::make_unique<RecordingAdService>();
     p->offerWall = std::make_unique<RecordingOfferWall>();
     return p;

@@ -25,43 +25,54 @@ public:
     bool connecting() const override { return false; }
 };
 
-// A social network the test answers by hand.
+// A social network the test answers by hand. Answers are given as the tests write them
+// (names, profile objects) and reach the callbacks as the wrapper hands them on.
 class ScriptedFacebook : public FacebookConnect {
 public:
-    ScriptedFacebook() : FacebookConnect("test", "") {}
+    // Name look-ups go through `bridge` (the platform's scripted one) when it is given.
+    explicit ScriptedFacebook(SocialBridge* bridge = nullptr) : FacebookConnect(bridge, {}) {}
+    using NamesAnswer = std::function<void(const std::vector<std::string>& names)>;
+    using ProfileAnswer = std::function<void(const nlohmann::json& info)>;
     bool loggedIn = false;
-    std::vector<FriendsCallback> friendsAsked;
+    std::vector<NamesAnswer> friendsAsked;
     std::vector<LoginCallback> logins;
-    ProfileCallback profile;
+    ProfileAnswer profile;
     bool authenticated() const override { return loggedIn; }
     void login(const std::string&, LoginCallback callback) override { logins.push_back(std::move(callback)); }
-    void showInfo(ProfileCallback callback) override { profile = std::move(callback); }
-    void showInvitableFriends(FriendsCallback callback) override { friendsAsked.push_back(std::move(callback)); }
+    void showInfo(ProfileCallback callback) override {
+        profile = [callback](const nlohmann::json& info) {
+            if (auto id = socialIdOf(info)) callback({*id, info.value("name", "")});
+        };
+    }
+    void showInvitableFriends(FriendsCallback callback) override {
+        friendsAsked.push_back([callback](const std::vector<std::string>& names) {
+            std::vector<SocialUser> users;
+            for (const std::string& name : names) users.push_back({"token-" + name, name});
+            callback(users);
+        });
+        invitableAsked.push_back(callback);
+    }
 
-    // The friends who play, received requests, gift objects, dialogs and name look-ups.
+    // The friends who play, received requests, gift objects and dialogs.
+    std::vector<FriendsCallback> invitableAsked;
     struct Dialog {
-        nlohmann::json message;
+        DialogMessage message;
         DialogCallback callback;
         std::vector<std::string> names;
     };
     std::vector<FriendsCallback> playersAsked;
     std::vector<RequestsCallback> requestsAsked;
-    std::vector<std::vector<GiftRequest>> removed;
+    std::vector<std::vector<SocialRequest>> removed;
     std::vector<ObjectCallback> objectsAsked;
     std::vector<Dialog> dialogs;
-    std::vector<std::string> namesAsked;
-    int clears = 0;
     void showFriends(FriendsCallback callback) override { playersAsked.push_back(std::move(callback)); }
     void showRequests(RequestsCallback callback) override { requestsAsked.push_back(std::move(callback)); }
-    void removeRequests(const std::vector<GiftRequest>& requests) override { removed.push_back(requests); }
+    void removeRequests(const std::vector<SocialRequest>& requests) override { removed.push_back(requests); }
     void createObject(ObjectCallback callback) override { objectsAsked.push_back(std::move(callback)); }
-    void showDialog(const nlohmann::json& message, DialogCallback callback,
+    void showDialog(const DialogMessage& message, DialogCallback callback,
                     const std::vector<std::string>& names) override {
         dialogs.push_back({message, std::move(callback), names});
     }
-    void getName(const std::string& id) override { namesAsked.push_back(id); }
-    void clear() override { ++clears; }
-    void answerName(const std::string& id, const std::string& name) { emitName(id, name); }
 };
 
 // A started root with the text table loaded and scripted connection and social network.
@@ -75,7 +86,8 @@ struct UiRoot : Root {
         auto s = std::make_unique<ScriptedServer>(*platform->socket, *platform->clock);
         server = s.get();
         m.serverConnect = std::move(s);
-        auto f = std::make_unique<ScriptedFacebook>();
+        m.facebookConnect.reset();  // the bridge takes one wrapper's answers: the old one lets go first
+        auto f = std::make_unique<ScriptedFacebook>(platform->social.get());
         facebook = f.get();
         m.facebookConnect = std::move(f);
         return m;

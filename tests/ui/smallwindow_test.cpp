@@ -4,14 +4,14 @@
 namespace kolvaro::test {
 namespace {
 
-std::vector<SocialFriend> named(const std::vector<std::string>& names) {
-    std::vector<SocialFriend> out;
-    for (size_t i = 0; i < names.size(); ++i) out.push_back({std::to_string(100 + i), names[i]});
+std::vector<SocialUser> named(const std::vector<std::string>& names) {
+    std::vector<SocialUser> out;
+    for (const auto& name : names) out.push_back({"token-" + name, name});
     return out;
 }
-std::vector<std::string> namesOf(const std::vector<SocialFriend>& friends) {
+std::vector<std::string> namesOf(const std::vector<SocialUser>& users) {
     std::vector<std::string> out;
-    for (const auto& f : friends) out.push_back(f.name);
+    for (const auto& u : users) out.push_back(u.name);
     return out;
 }
 
@@ -157,7 +157,7 @@ TEST_F(SmallWindowTest, LifeChoosesItsVariant) {
         ASSERT_EQ(facebook->friendsAsked.size(), c.asks ? 1u : 0u);
         if (c.asks) {
             EXPECT_FALSE(dialog()->visible);  // only the backdrop until the answer
-            facebook->friendsAsked[0](named(c.answer));
+            facebook->friendsAsked[0](c.answer);
             EXPECT_EQ(namesOf(m->invitableFriendsArray), c.answer);
         }
         EXPECT_TRUE(dialog()->visible);
@@ -186,7 +186,7 @@ TEST_F(SmallWindowTest, LifeWithoutAnAnswerOffersTheShopAfterThreeSecondsAndIgno
     EXPECT_EQ(m->smallWindow->variant(), "shop");
     EXPECT_EQ(dialog()->currentFrame(), 6);
 
-    facebook->friendsAsked[0](named({"Ann", "Bob"}));
+    facebook->friendsAsked[0]({"Ann", "Bob"});
     EXPECT_EQ(m->smallWindow->variant(), "shop");
     EXPECT_EQ(dialog()->currentFrame(), 6);
     EXPECT_EQ(namesOf(m->invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));  // the cache still fills
@@ -199,7 +199,7 @@ TEST_F(SmallWindowTest, AnAnswerForAReplacedLifeDialogLeavesTheOpenDialogAlone) 
     m->addSmallWindow("life");
     m->addSmallWindow("gifts");
     ASSERT_EQ(facebook->friendsAsked.size(), 1u);
-    facebook->friendsAsked[0](named({"Ann", "Bob"}));
+    facebook->friendsAsked[0]({"Ann", "Bob"});
     EXPECT_EQ(m->smallWindow->type, "gifts");
     EXPECT_EQ(dialog()->currentFrame(), 1);
     EXPECT_EQ(namesOf(m->invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));
