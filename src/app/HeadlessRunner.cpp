@@ -27,7 +27,8 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
-        {"frame-ms", 1}, {"level", 1},   {"real-time", 0},
+        {"frame-ms", 1}, {"level", 1},   {"real-time", 0},   {"shop", 0},
+        {"open", -2},
     };
     return g;
 }
@@ -161,6 +162,8 @@ public:
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
         else if (cmd.op == "real-time") realTime_ = true;
         else if (cmd.op == "level") return openLevel(cmd);
+        else if (cmd.op == "shop") return openShop(cmd);
+        else if (cmd.op == "open") return openWindow(cmd);
         else if (cmd.op == "tap") tap(n[0], n[1]);
         else if (cmd.op == "press") pointer(PointerType::Press, n[0], n[1]);
         else if (cmd.op == "move") pointer(PointerType::Move, n[0], n[1]);
@@ -222,6 +225,16 @@ private:
         std::string error;
         if (runtime_.openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
         return fail(cmd, "level: " + error);
+    }
+    Outcome openShop(const ScriptCommand& cmd) {
+        std::string error;
+        if (runtime_.openShop(&error)) return Outcome::Next;
+        return fail(cmd, "shop: " + error);
+    }
+    Outcome openWindow(const ScriptCommand& cmd) {
+        std::string error;
+        if (runtime_.openWindow(cmd.text, &error)) return Outcome::Next;
+        return fail(cmd, "open: " + error);
     }
     Outcome expectLog(const ScriptCommand& cmd) {
         if (Log::capturedContains(cmd.text)) return Outcome::Next;

@@ -48,6 +48,34 @@ bool Runtime::openLevel(int n, std::string* error) {
     return true;
 }
 
+bool Runtime::openShop(std::string* error) {
+    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
+    if (!root || !root->started() || !(root->mainMenuOnStage() || root->level || root->levelMenu)) {
+        *error = "the title screen is not up yet";
+        return false;
+    }
+    root->addShopMenu();
+    return true;
+}
+
+bool Runtime::openWindow(const std::string& name, std::string* error) {
+    static const std::pair<const char*, void (Main::*)()> kWindows[] = {
+        {"hearts", &Main::addHeartsWindow}, {"buy-life", &Main::addHeartsWindowSmall}, {"rate", &Main::addRateWindow}};
+    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
+    if (!root || !(root->mainMenuOnStage() || root->level)) {
+        *error = "the title screen is not up yet";
+        return false;
+    }
+    for (auto [known, opener] : kWindows) {
+        if (name != known) continue;
+        ((*root).*opener)();
+        Log::write("WINDOW OPENED: " + name);
+        return true;
+    }
+    *error = "there is no window \"" + name + "\" (hearts, buy-life, rate)";
+    return false;
+}
+
 void Runtime::render() {
     if (platform_.renderer) platform_.renderer->renderFrame(*platform_.stage, 0x1b2430);
 }

@@ -27,6 +27,13 @@ public:
     // False, with the reason in `error`, when the title screen is not up yet or
     // there is no such level.
     bool openLevel(int n, std::string* error);
+    // Opens the shop over what is shown, as the level map's star block does (the
+    // runner's `shop`); false, with the reason, before the title screen is up.
+    bool openShop(std::string* error);
+    // Opens a window as the control that leads to it would: "hearts" (the no-lives
+    // window), "buy-life" (the one-life window) or "rate" (the rate prompt). False, with
+    // the reason in `error`, for another name or before the title screen is up.
+    bool openWindow(const std::string& name, std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 

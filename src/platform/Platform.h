@@ -22,6 +22,7 @@
 #include "platform/Stage.h"
 #include "platform/Storage.h"
 #include "platform/Tweener.h"
+#include "platform/UrlOpener.h"
 
 namespace kolvaro {
 
@@ -50,6 +51,7 @@ struct Platform {
     std::shared_ptr<Stage> stage;
     std::unique_ptr<DeviceIdService> deviceId;
     std::unique_ptr<NotificationService> notifications;  // null: the device has none
+    std::unique_ptr<UrlOpener> urlOpener;                // web and store pages
 
     // Reads a file shipped with the app (relative to the asset folder), through the
     // event queue: `done` runs between frames with the text, or with ok = false.

@@ -29,6 +29,7 @@
 #include "ui/StarPurchases.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/HeartsWindow.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
@@ -74,7 +75,10 @@ Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>())
 }
 
 Main::~Main() {
-    if (platform_.store) platform_.store->setListener({});
+    if (platform_.store) {
+        platform_.store->setListener({});
+        platform_.store->setProductsHandler(nullptr);
+    }
     for (int id : handlers_) platform_.app.remove(id);
     if (gClock == platform_.clock.get()) gClock = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,12 @@ public:
     double moneyCounter = 250;
     std::vector<double> priceArray{0};
     std::vector<std::string> currencyArray{""};
+    // The store's price of each product id as last reported; payment reports read it.
+    struct StorePrice {
+        double price = 0;
+        std::string currency;  // ISO 4217 code
+    };
+    std::map<std::string, StorePrice> productPrices;
     bool adBlock = false;
     int levelMenuInterstitialCounter = 0;
     SpecialOffer specialOffer;
@@ -143,7 +150,7 @@ public:
     // --- rate prompt
     bool rateApp = false;
     bool alreadyRated = false;
-    double rateTime = 0;
+    int64_t rateTime = 0;  // timeStamp() of the last automatic prompt; saved as a number
     bool showRateButton = false;
     bool showRateWindow = false;
     bool levelWin = false;
@@ -332,6 +339,19 @@ public:
     // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
+    // The pause window's Resume, also the Back key's over it (MainLifecycle.cpp).
+    void resumePlay();
+
+    // --- the rate prompt (MainRate.cpp)
+    // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
+    // a level of 10 or more won once, not shown yet for this record, and the last run won.
+    bool rateWindowDue() const;
+    // Opens the automatic rate prompt when it is due and marks it shown; true when it opened.
+    // The level map calls it when it opens; the result window may call it after a won run.
+    bool offerRateWindow();
+    // Sets rateApp after the save is loaded: not rated and more than a day since rateTime.
+    void checkRateDay();
+
     // --- lifecycle, Back key and service hooks (MainLifecycle.cpp)
     // A Facebook login started from a social window has completed: 5 more evacuators.
     void addFreeStuff();
@@ -375,6 +395,8 @@ public:
     void purchaseSuccessfull(const std::string& eventJson);
     void purchaseError(const std::string& description);
     void restoreInfo(const std::string& eventJson);
+    // The store's product information: prices kept by product id, then the open shop's labels.
+    void productsAnswered(const std::string& json);
     // Reports one completed purchase as a payment; false when nothing could be sent.
     bool shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
                       const std::string& timestamp);
@@ -444,6 +466,8 @@ private:
     void startStore();
     void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
     void paymentAnswered(const ServerEvent& event);
+    // What waits for an answer of the connection that has just ended or been replaced.
+    void dropServerWaits();
     void updateOpenScreens();
     void faderStep();
     void starFxStep();
@@ -458,7 +482,6 @@ private:
     std::function<void()> topModalWindowCloser();
     std::string backKeyAction();  // what the press did, for the log
     std::string pauseOrResume();
-    void resumePlay();
     void leaveLevelForMap();
     void canvasFit();
     void refit();

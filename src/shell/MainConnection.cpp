@@ -14,6 +14,7 @@
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/ShopMenu.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro {
@@ -34,9 +35,7 @@ void Main::makeServerConnection() {
     root.stamps = &checkConnect;
     root.platform = &platform;
     root.onDisconnect = [] { Main::onDisconnect(); };
-    root.onReset = [this] {
-        if (starPurchases) starPurchases->dropAll();
-    };
+    root.onReset = [this] { dropServerWaits(); };
     // The saved queue must not bring back reports the server has answered.
     root.onQueueAnswered = [this] {
         if (deviceData && started_) deviceData->save();
@@ -88,7 +87,12 @@ void Main::socketClose() {
     serverUpdateTimer = kReconnectFrames;
     login = false;
     checkConnect.clear();
+    dropServerWaits();
+}
+
+void Main::dropServerWaits() {
     if (starPurchases) starPurchases->dropAll();
+    if (shopMenu) shopMenu->dropBalanceWait();
 }
 
 void Main::onDisconnect() { login = false; }

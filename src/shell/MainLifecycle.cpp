@@ -11,19 +11,8 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#include "social/FbGetPresentWindow.h"
-#include "social/FbInviteWindow.h"
-#include "social/FbPresentWindow.h"
-#include "social/FriendsBox.h"
 #include "social/GiftRules.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/MainMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 
@@ -198,10 +187,12 @@ std::string Main::pauseOrResume() {
     return "pause window";
 }
 
-// The pause window's Resume: play goes on with the in-game music and the ambience.
+// The pause window's Resume: play goes on with the level's music and ambience.
 void Main::resumePlay() {
     pause = false;
-    if (soundManager) {
+    if (level) {
+        level->playLevelSounds();
+    } else if (soundManager) {
         soundManager->inGameMusic(gameMusic);
         soundManager->backAmbient(gameSound);
     }

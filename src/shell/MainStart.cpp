@@ -27,7 +27,7 @@ void Main::start() {
     namePlatform();
     // The social bridge joins with its feature.
     startStore();
-    ratePage = std::make_unique<RatePage>(platform_.settings);
+    ratePage = std::make_unique<RatePage>(platform_.settings, platform_.urlOpener.get());
     deviceData = std::make_unique<DeviceData>(*this);
     date = SavedDate{};
     presentDate = SavedDate{};
@@ -50,7 +50,7 @@ void Main::start() {
     startTime = platform_.clock->monotonicMs();
     levelX = 480;  // the canvas centre
     levelY = 320;
-    rateApp = !alreadyRated && static_cast<double>(now()) - rateTime > 86400;
+    checkRateDay();
     canvasFit();
     // Started on every connection to the game server.
     adService = platform_.adverts.get();

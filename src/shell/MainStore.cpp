@@ -10,6 +10,7 @@
 #include "shell/DeviceData.h"
 #include "shell/GetField.h"
 #include "shell/Main.h"
+#include "ui/ShopMenu.h"
 
 namespace kolvaro {
 
@@ -85,6 +86,16 @@ void Main::startStore() {
         .failed = [this](const std::string& why) { purchaseError(why); },
         .restored = [this](const std::string& json) { restoreInfo(json); },
     });
+    platform_.store->setProductsHandler([this](const std::string& json) { productsAnswered(json); });
+}
+
+// Prices are kept by product id as they come, also when the shop that asked has closed, so
+// a report never reads a price row that a later opening has emptied.
+void Main::productsAnswered(const std::string& json) {
+    auto prices = ShopMenu::readPrices(json, platform);
+    for (const auto& [id, price] : prices) productPrices[id] = price;
+    if (shopMenu) shopMenu->productInfo(prices);
+    else Log::write("PRODUCT INFO: NO SHOP OPEN, " + std::to_string(prices.size()) + " PRICES KEPT");
 }
 
 void Main::purchaseSuccessfull(const std::string& eventJson) {
@@ -143,11 +154,11 @@ bool Main::shopPurchase(const std::string& productId, const std::string& orderId
     }
     double amount = 0;
     std::string currency;
-    if (product->row < priceArray.size() && product->row < currencyArray.size()) {
-        amount = priceArray[product->row];
-        currency = currencyArray[product->row];
+    if (auto price = productPrices.find(productId); price != productPrices.end()) {
+        amount = price->second.price;
+        currency = price->second.currency;
     } else {
-        Log::write("NO PRICE FOR ROW " + std::to_string(product->row) + ": AMOUNT 0, NO CURRENCY");
+        Log::write("NO PRICE FOR " + productId + ": AMOUNT 0, NO CURRENCY");
     }
     serverConnect->paymentMessage(product->sheriffStars, amount, currency, productId, orderId, payload,
                                   decimal(timestamp) ? timestamp : std::to_string(nowMs()));

@@ -73,6 +73,19 @@ bool readValue(const json& v, int& out) {
     out = wholeNumber(d);
     return true;
 }
+// Seconds since the epoch: 64-bit, cut toward zero, held inside the range of an int64_t.
+bool readValue(const json& v, int64_t& out) {
+    if (v.is_number_integer()) {
+        out = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
+                                     : v.get<int64_t>();
+        return true;
+    }
+    double d = 0;
+    if (!readValue(v, d)) return false;
+    constexpr double lo = -9.2e18, hi = 9.2e18;
+    out = static_cast<int64_t>(std::trunc(std::clamp(d, lo, hi)));
+    return true;
+}
 bool readValue(const json& v, bool& out) {
     if (!v.is_boolean()) return false;
     out = v.get<bool>();

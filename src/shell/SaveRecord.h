@@ -18,7 +18,8 @@ struct SavedProgress {
     std::array<int, 96> starsArray{};
     std::array<double, 96> survivalArray{};
     double moneyCounter = 0, evacuatorStuff = 0, timeBonusStuff = 0, scoreFactorStuff = 0;
-    double heartTime = 0, saleTime = 0, rateTime = 0;
+    double heartTime = 0, saleTime = 0;
+    int64_t rateTime = 0;
     int heart = 0, heartMax = 0;
     std::array<bool, 3> packArray{};
     SavedDate date, presentDate;

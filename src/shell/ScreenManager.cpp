@@ -208,13 +208,7 @@ void Main::addLevelMenu(double packNumber, double number) {
     addChild(levelMenu->graphics);
     menuOnStage = true;
 
-    // The automatic rate prompt comes once, after a won level, a day after the last one.
-    if (!alreadyRated && rateApp && showRateButton && !showRateWindow && levelWin) {
-        addRateWindow();
-        showRateWindow = true;
-        rateApp = false;
-        rateTime = static_cast<double>(now());
-    }
+    offerRateWindow();
     addFader();
 }
 

@@ -9,17 +9,7 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
-#include "social/FbGetPresentWindow.h"
-#include "social/FbInviteWindow.h"
-#include "social/FbPresentWindow.h"
-#include "social/FriendsBox.h"
-#include "ui/BoostersWindow.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/LevelMenu.h"
-#include "ui/RulesWindow.h"
-#include "ui/SmallWindow.h"
-#include "ui/TutorialWindow.h"
-#include "ui/WindowPlaceholders.h"
+#include "ui/Windows.h"
 
 namespace kolvaro {
 
@@ -282,7 +272,9 @@ void Main::addShopMenu(const std::string& stuffType) {
 }
 
 void Main::removeShopMenu() {
-    if (!closeWindow(shopMenu)) return;
+    if (!shopMenu) return;
+    shopMenu->dropBalanceWait();
+    closeWindow(shopMenu);
     removeSmallWindow();
     // Back to a level that is still running: it waits behind the pause window.
     if (level && !chooseBoosterWindow && !level->levelGameOver && !pauseWindow) {

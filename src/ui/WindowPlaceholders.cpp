@@ -10,11 +10,4 @@ WindowNode::WindowNode(const char* name) : graphics(make<DisplayObject>()) { gra
 LevelWindow::LevelWindow(Main&, double level, double s, double score, bool record, bool won, int, int)
     : WindowNode("levelWindow"), levelNumber(level), stars(s), totalScore(score), newRecord(record), victory(won) {}
 
-PauseWindow::PauseWindow(Main&, double, double) : WindowNode("pauseWindow") {}
-ShopMenu::ShopMenu(Main&, const std::string&) : WindowNode("shopMenu") {}
-RateWindow::RateWindow(Main&) : WindowNode("rateWindow") {}
-ExitWindow::ExitWindow(Main&, std::function<void()> exit) : WindowNode("exitWindow"), exitGame(std::move(exit)) {}
-HeartsWindow::HeartsWindow(Main&) : WindowNode("heartsWindow") {}
-HeartsWindowSmall::HeartsWindowSmall(Main&) : WindowNode("heartsWindowSmall") {}
-
 }  // namespace kolvaro

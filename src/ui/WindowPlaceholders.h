@@ -30,38 +30,4 @@ public:
     void levelWindowRemover() {}
 };
 
-class PauseWindow : public WindowNode {
-public:
-    PauseWindow(Main& root, double levelNumber, double stars);
-    void pauseWindowRemover() {}
-};
-
-class ShopMenu : public WindowNode {
-public:
-    ShopMenu(Main& root, const std::string& stuffType);
-};
-
-class RateWindow : public WindowNode {
-public:
-    explicit RateWindow(Main& root);
-};
-
-class ExitWindow : public WindowNode {
-public:
-    ExitWindow(Main& root, std::function<void()> exitGame);
-    std::function<void()> exitGame;
-};
-
-class HeartsWindow : public WindowNode {
-public:
-    explicit HeartsWindow(Main& root);
-    double secondsLeft = 0;
-    void timerUpdate(double seconds) { secondsLeft = seconds; }
-};
-
-class HeartsWindowSmall : public WindowNode {
-public:
-    explicit HeartsWindowSmall(Main& root);
-};
-
 }  // namespace kolvaro

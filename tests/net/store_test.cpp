@@ -26,8 +26,12 @@ std::string iosReceipt(const std::string& transaction, const std::string& time) 
 struct Shop : Game {
     Shop() {
         logIn();
-        g().priceArray = {0, 0.99, 1.99, 3.99, 7.99, 19.99};
-        g().currencyArray = {"", "USD", "USD", "EUR", "USD", "USD"};
+        // The store's prices by row; the three products of a row share them.
+        const Main::StorePrice rows[] = {{0.99, "USD"}, {1.99, "USD"}, {3.99, "EUR"}, {7.99, "USD"}, {19.99, "USD"}};
+        const int amounts[] = {600, 1100, 2500, 5700, 17000};
+        for (int row = 0; row < 5; ++row)
+            for (double ratio : {1.0, 1.5, 2.0})
+                g().productPrices["sheriffstars_" + std::to_string(static_cast<int>(amounts[row] * ratio))] = rows[row];
         socket().written.clear();
     }
     Main& g() { return m; }
@@ -115,17 +119,16 @@ TEST(StorePurchase, FieldsAreCheckedBeforeAnythingIsReported) {
     }
 }
 
-TEST(StorePurchase, WithoutTheRowsPriceTheReportCarriesNoAmountAndNoCurrency) {
+TEST(StorePurchase, WithoutTheProductsPriceTheReportCarriesNoAmountAndNoCurrency) {
     Shop s;
-    s.m.priceArray = {0};
-    s.m.currencyArray = {""};
+    s.m.productPrices.clear();
     s.store().emitPurchased(androidPurchase("sheriffstars_34000", "A3", ",\"purchaseTime\":7"));
     s.frame();
     const auto* p = s.lastPayment();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->amount(), 0);
     EXPECT_EQ(p->currency(), protocol::NO_CURRENCY);
-    EXPECT_GE(Root::logIndex("NO PRICE FOR ROW 5"), 0);
+    EXPECT_GE(Root::logIndex("NO PRICE FOR sheriffstars_34000"), 0);
 }
 
 TEST(StorePurchase, EveryPaymentAnswerSetsTheBalanceAndARefusalFinishesNothing) {

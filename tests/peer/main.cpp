@@ -19,11 +19,11 @@ namespace {
 const char* kUsage =
     "usage: kolvaro-peer [--port N] [--offer ID:END] [--refuse-logins N] [--drop-after BYTES]\n"
     "                    [--stall N] [--stall-ms MS] [--garbage N] [--oversized N] [--single-bytes]\n"
-    "                    [--duplicates N] [--expect-logins N] [--expect-reports N] [--quiet]\n"
-    "                    [--exec PROGRAM ARGS...]\n"
+    "                    [--duplicates N] [--expect-logins N] [--expect-reports N] [--expect-credits N]\n"
+    "                    [--quiet] [--exec PROGRAM ARGS...]\n"
     "Listens on 127.0.0.1 (port 0: any free port). With --exec it runs the program with\n"
     "KOLVARO_SERVER set to its address, then exits with the program's status, or 1 when\n"
-    "fewer logins or result reports than expected arrived.\n";
+    "fewer logins, result reports or credited store payments than expected arrived.\n";
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -37,7 +37,7 @@ bool number(const char* text, long& out) {
 
 int main(int argc, char** argv) {
     kolvaro::peer::Misbehaviour bad;
-    long port = 65065, expectReports = -1, expectLogins = -1, offerId = 0, offerEnd = 0;
+    long port = 65065, expectReports = -1, expectLogins = -1, expectCredits = -1, offerId = 0, offerEnd = 0;
     bool quiet = false;
     std::vector<char*> program;
     for (int i = 1; i < argc; ++i) {
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         else if (a == "--single-bytes") bad.singleBytes = true;
         else if (a == "--expect-reports") value(expectReports);
         else if (a == "--expect-logins") value(expectLogins);
+        else if (a == "--expect-credits") value(expectCredits);
         else if (a == "--quiet") quiet = true;
         else if (a == "--offer" && i + 1 < argc && std::sscanf(argv[i + 1], "%ld:%ld", &offerId, &offerEnd) == 2) ++i;
         else if (a == "--exec" && i + 1 < argc) {
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
     auto state = server.state();
     server.stop();
     std::cout << "PEER: " << state.connections << " connections, " << state.logins << " logins, " << state.syncs
-              << " syncs, " << state.reports.size() << " result reports, " << state.payments << " payments" << std::endl;
+              << " syncs, " << state.reports.size() << " result reports, " << state.payments << " payments, " << state.creditedOrders.size() << " credited"
+              << std::endl;
     if (!WIFEXITED(status)) return 1;
     if (WEXITSTATUS(status) != 0) return WEXITSTATUS(status);
     if (expectLogins >= 0 && state.logins < expectLogins) {
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
     }
     if (expectReports >= 0 && static_cast<long>(state.reports.size()) < expectReports) {
         std::cerr << "expected " << expectReports << " result reports, the server got " << state.reports.size() << "\n";
+        return 1;
+    }
+    if (expectCredits >= 0 && static_cast<long>(state.creditedOrders.size()) < expectCredits) {
+        std::cerr << "expected " << expectCredits << " credited payments, the server credited "
+                  << state.creditedOrders.size() << "\n";
         return 1;
     }
     return 0;

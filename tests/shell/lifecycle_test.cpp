@@ -9,6 +9,7 @@
 #include "net/ServerConnect.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/ExitWindow.h"
 #include "ui/RulesWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/TutorialWindow.h"
@@ -363,7 +364,7 @@ TEST(Lifecycle, ExitStepsRunOnce) {
         {"exit confirmation's OK",
          [](App& a) {
              a.m.addExitWindow();
-             a.m.exitWindow->exitGame();
+             a.m.exitWindow->callback();
              a.platform->app.dispatch(AppEvent::Exit);  // the platform's own exit follows
          }},
         {"window closed", [](App& a) { a.platform->app.dispatch(AppEvent::Exit); }},
@@ -386,7 +387,7 @@ TEST(Lifecycle, ExitStepsRunOnce) {
     }
     App a;
     a.m.addExitWindow();
-    a.m.exitWindow->exitGame();
+    a.m.exitWindow->callback();
     EXPECT_TRUE(a.platform->device.quitRequested());
 }
 

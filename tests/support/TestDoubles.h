@@ -13,3 +13,4 @@
 #include "support/ScriptedSocialBridge.h"
 #include "support/ScriptedSocket.h"
 #include "support/ScriptedStore.h"
+#include "support/RecordingUrlOpener.h"

@@ -28,6 +28,7 @@ std::unique_ptr<Platform> Platform::forTests(int width, int height, double artSc
     p->pictures = std::make_unique<ScriptedPictures>(p->events);
     p->adverts = std::make_unique<RecordingAdService>();
     p->offerWall = std::make_unique<RecordingOfferWall>();
+    p->urlOpener = std::make_unique<RecordingUrlOpener>();
     return p;
 }
 

@@ -75,6 +75,14 @@ public:
     }
 };
 
+// A press and a release on the middle of a node, through the stage, as a finger would.
+inline void tapNode(Stage& stage, const DisplayObject::Ptr& node) {
+    ASSERT_TRUE(node);
+    Point p = node->localToGlobal({0, 0});
+    stage.pointer(PointerType::Press, p);
+    stage.pointer(PointerType::Release, p);
+}
+
 // A started root with the text table loaded and scripted connection and social network.
 struct UiRoot : Root {
     ScriptedServer* server = nullptr;
@@ -92,13 +100,7 @@ struct UiRoot : Root {
         m.facebookConnect = std::move(f);
         return m;
     }
-    // A press and a release on the middle of a node, through the stage, as a finger would.
-    void tap(const DisplayObject::Ptr& node) {
-        ASSERT_TRUE(node);
-        Point p = node->localToGlobal({0, 0});
-        platform->stage->pointer(PointerType::Press, p);
-        platform->stage->pointer(PointerType::Release, p);
-    }
+    void tap(const DisplayObject::Ptr& node) { tapNode(*platform->stage, node); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

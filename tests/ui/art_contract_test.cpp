@@ -132,5 +132,29 @@ TEST_F(ArtContract, PreLevelWindowReelsShowTheirTiersKinds) {
     for (const char* star : {"star_01", "star_02", "star_03"}) EXPECT_TRUE(window->clip(star)) << star;
 }
 
+// The shop's rows hold what the shop writes, and its buy buttons lie where taps are tested.
+TEST_F(ArtContract, ShopRowsHoldTheirAmountPriceAndBadge) {
+    auto shop = make("ShopMenuMC");
+    EXPECT_TRUE(shop->textField("topBlockTxt"));
+    EXPECT_TRUE(shop->clip("exitButton"));
+    ASSERT_TRUE(shop->clip("top"));
+    EXPECT_EQ(shop->clip("top")->totalFrames(), 2);
+    for (int row = 1; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        auto button = shop->clip("shopButton_0" + std::to_string(row));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->textField("starsTxt"));
+        EXPECT_TRUE(button->clip("plusOne"));
+        auto buy = button->clip("greenShopButton");
+        ASSERT_TRUE(buy);
+        EXPECT_TRUE(buy->textField("priceTxt"));
+        EXPECT_EQ(buy->x, 225);
+        EXPECT_EQ(buy->y, 0);
+        auto sale = button->clip("saleSign");
+        ASSERT_TRUE(sale);
+        EXPECT_TRUE(sale->textField("salePrice"));
+    }
+}
+
 }  // namespace
 }  // namespace kolvaro::test

@@ -1,0 +1,27 @@
+#include "ui/ExitWindow.h"
+
+#include "platform/Log.h"
+#include "shell/Main.h"
+
+namespace kolvaro {
+
+ExitWindow::ExitWindow(Main& parent, std::function<void()> action)
+    : MenuWindow(parent, "ExitWindowMC", "exitWindow"), callback(std::move(action)) {
+    label("quitTxt", "quitTxt");
+    buttonLabel("okButton", "okButton");
+    wire("okButton", {.click = false, .action = [this] {
+                          Log::write("EXIT WINDOW: OK");
+                          Main& r = root();
+                          if (callback) callback();
+                          r.removeExitWindow();
+                      }});
+    wire("closeButton", {.click = false, .action = [this] {
+                             Log::write("EXIT WINDOW: CANCEL");
+                             root().removeExitWindow();
+                         }});
+    Log::write("EXIT WINDOW");
+}
+
+bool ExitWindow::isOpen() const { return root().exitWindow.get() == this; }
+
+}  // namespace kolvaro

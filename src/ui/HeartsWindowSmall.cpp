@@ -1,0 +1,94 @@
+#include "ui/HeartsWindowSmall.h"
+
+#include "level/Level.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
+#include "ui/ChooseBoosterWindow.h"
+#include "ui/StarPurchases.h"
+#include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
+#include "ui/WindowPlaceholders.h"
+
+namespace kolvaro {
+
+namespace {
+constexpr double kBadgeRestY = -40;
+constexpr double kBadgeRise = 50;
+
+// A bought life: the balance is already the server's. Lives have no upper limit here.
+// Runs also when the window has closed meanwhile; it refreshes what is still open.
+void addBoughtLife(Main& root) {
+    root.heart += HeartsWindowSmall::kHeartsNumber;
+    Log::write("LIFE BOUGHT: lives " + std::to_string(root.heart) + " of " + std::to_string(root.heartMax) +
+               ", sheriff stars " + std::to_string(static_cast<long long>(root.moneyCounter)));
+    if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateButtons();
+    if (root.level) root.level->updateButtons();
+    if (root.levelMenu) {
+        root.levelMenu->updateFunds();
+        root.levelMenu->heartUpdate();
+    }
+}
+}  // namespace
+
+HeartsWindowSmall::HeartsWindowSmall(Main& parent) : MenuWindow(parent, "HeartsWindowSmallMC", "heartsWindowSmall") {
+    if (auto number = graphics->textField("heartsNumberTxt")) number->setText(std::to_string(kHeartsNumber));
+    if (auto price = graphics->clip("buyButton"))
+        if (auto text = price->textField("priceTxt")) text->setText(std::to_string(kHeartsNumber * kHeartPrice));
+    if (auto badge = graphics->clip("plusOne")) badge->visible = false;
+    wire("buyButton", {.atPress = [this] { return !busy(); }, .action = [this] { buy(); }});
+    wire("closeButton", {.click = false, .action = [this] {
+                             Log::write("HEARTS WINDOW SMALL CLOSED");
+                             root().removeHeartsWindowSmall();
+                         }});
+    Log::write("HEARTS WINDOW SMALL");
+}
+
+bool HeartsWindowSmall::isOpen() const { return root().heartsWindowSmall.get() == this; }
+
+bool HeartsWindowSmall::busy() const {
+    return badgeRising_ || (root().starPurchases && root().starPurchases->waiting(this));
+}
+
+void HeartsWindowSmall::buy() {
+    Main& r = root();
+    if (busy() || !r.starPurchases) return;
+    StarPurchases::Sale sale{.price = kHeartsNumber * kHeartPrice,
+                             .lifes = kHeartsNumber,
+                             .level = r.level ? static_cast<int>(r.level->levelNumber) : 0};
+    std::weak_ptr<int> window = liveness();
+    Main* rootPtr = &r;
+    // The purchase belongs to the root's run: an answer after the window closed still
+    // adds the life, and a refusal still shows the "coins" dialog.
+    StarPurchases::Buyer buyer{.alive = r.weak_from_this(), .onSuccess = [this, window, rootPtr] {
+                                   addBoughtLife(*rootPtr);
+                                   if (window.lock() && isOpen()) riseBadge();
+                               }};
+    r.starPurchases->buy(this, sale, std::move(buyer));
+}
+
+// The "+1" grows from half size to full while it rises 50 px; Buy is armed again after it.
+void HeartsWindowSmall::riseBadge() {
+    auto badge = graphics->clip("plusOne");
+    if (!badge) return;
+    badgeRising_ = true;
+    badge->scaleX = badge->scaleY = 0.5;
+    badge->y = kBadgeRestY;
+    badge->visible = true;
+    std::weak_ptr<int> window = liveness();
+    root().platform_.tweens.to(badge, 0.25,
+                               {{TweenProp::ScaleX, 1.0}, {TweenProp::ScaleY, 1.0}, {TweenProp::Y, kBadgeRestY - kBadgeRise}},
+                               {.onComplete = [this, window] {
+                                   if (window.lock()) badgeDone();
+                               }});
+}
+
+void HeartsWindowSmall::badgeDone() {
+    if (auto badge = graphics->clip("plusOne")) {
+        badge->visible = false;
+        badge->y = kBadgeRestY;
+    }
+    badgeRising_ = false;
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,97 @@
+#include "ui/PauseWindow.h"
+
+#include "level/Level.h"
+#include "platform/Log.h"
+#include "shell/Main.h"
+#include "ui/ChooseBoosterWindow.h"
+
+namespace kolvaro {
+
+namespace {
+constexpr double kSquash = 0.65;
+// Above the tutorial levels a new attempt or leaving costs a life.
+bool costsALife(double levelNumber) { return levelNumber > 4; }
+}  // namespace
+
+PauseWindow::PauseWindow(Main& parent, double number, double /*stars*/)
+    : MenuWindow(parent, "PauseWindowMC", "pauseWindow"), levelNumber(number) {
+    if (parent.level) scoreTarget = parent.level->scoreTarget;
+    int level = static_cast<int>(levelNumber);
+    int code = level >= 0 && level < static_cast<int>(parent.starsArray.size()) ? parent.starsArray[level] : 2;
+    GoalText goal = GoalText::of(parent, level, code, scoreTarget);
+    label("pausedTxt", "paused");
+    if (auto field = graphics->textField("goalText_01")) field->setText(goal.first);
+    if (auto field = graphics->textField("getTxt")) field->setText(goal.second);
+    buttonLabel("resumeButton", "resumeButton");
+    buttonLabel("restartButton", "restartButton");
+    buttonLabel("exitButton", "exitButton");
+    wireButtons();
+}
+
+bool PauseWindow::isOpen() const { return !removed_ && root().pauseWindow.get() == this; }
+
+void PauseWindow::wireButtons() {
+    auto button = [this](std::function<void()> atPress, std::function<void()> action) {
+        return Button{.on = PointerType::Release, .squash = kSquash, .atPress = [this, atPress] {
+                          unwireButtons();
+                          if (atPress) atPress();
+                          return true;
+                      },
+                      .action = std::move(action)};
+    };
+    resumeId_ = wire("resumeButton", button(nullptr, [this] {
+                         Log::write("PAUSE: RESUME");
+                         root().resumePlay();
+                     }));
+    restartId_ = wire("restartButton", button(nullptr, [this] { restart(); }));
+    // Map reports the run at the press, ahead of its spring-back.
+    exitId_ = wire("exitButton", button([this] { reportAbandonedRun(); }, [this] { toMap(); }));
+}
+
+void PauseWindow::unwireButtons() {
+    unwire("resumeButton", resumeId_);
+    unwire("restartButton", restartId_);
+    unwire("exitButton", exitId_);
+}
+
+void PauseWindow::reportAbandonedRun() {
+    Main& r = root();
+    int badges = r.level ? r.level->sheriffStarsGot : 0;
+    int lives = r.level ? r.level->lifesGot : 0;
+    r.sendScore(levelNumber, 0, 0, badges, lives);
+}
+
+void PauseWindow::restart() {
+    Main& r = root();
+    if (r.heart <= 0) {
+        Log::write("PAUSE: RESTART WITHOUT A LIFE");
+        wireButtons();
+        r.addSmallWindow("life");
+        return;
+    }
+    Log::write("PAUSE: RESTART");
+    if (costsALife(levelNumber)) --r.heart;
+    reportAbandonedRun();
+    if (r.level) {
+        r.level->sheriffStarsGot = r.level->sheriffStarsSpent = r.level->lifesGot = 0;
+        r.level->restartLevel();
+    }
+    r.addFader();
+    r.removePauseWindow();
+}
+
+void PauseWindow::toMap() {
+    Main& r = root();
+    Log::write("PAUSE: MAP");
+    if (costsALife(levelNumber) && r.heart > 0) --r.heart;
+    r.removeLevel();
+    r.addLevelMenu(0, levelNumber);
+    r.removePauseWindow();
+}
+
+void PauseWindow::pauseWindowRemover() {
+    unwireButtons();
+    removed_ = true;
+}
+
+}  // namespace kolvaro

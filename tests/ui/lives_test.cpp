@@ -1,0 +1,198 @@
+// The no-lives window's countdown and buttons, and buying one life through the server.
+#include "../net/GameFixture.h"
+#include "UiFixture.h"
+#include "level/Level.h"
+#include "ui/HeartsWindow.h"
+#include "ui/HeartsWindowSmall.h"
+#include "ui/SmallWindow.h"
+#include "ui/ChooseBoosterWindow.h"
+#include "ui/WindowPlaceholders.h"
+
+namespace kolvaro::test {
+namespace {
+
+using protocol::Transport;
+
+// A root past its start-up on the scripted socket, with pressing through the stage.
+struct LivesGame : Game {
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Presses a button of a window and lets it spring back.
+    void press(const ClipPtr& window, const std::string& button) {
+        ASSERT_TRUE(window);
+        tapNode(*platform->stage, window->clip(button));
+        frames(20);
+    }
+    ClipPtr hearts() const { return m.heartsWindow ? m.heartsWindow->graphics : nullptr; }
+    ClipPtr buyLife() const { return m.heartsWindowSmall ? m.heartsWindowSmall->graphics : nullptr; }
+    std::vector<protocol::PurchaseMessage> purchases() {
+        std::vector<protocol::PurchaseMessage> sent;
+        for (const auto& t : written())
+            if (t.command() == Transport::C_PURCHASE) sent.push_back(t.data().GetExtension(protocol::PurchaseMessage::purchase));
+        return sent;
+    }
+    void answer(bool success, uint32_t balance) { deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, success, balance)); }
+    bool badgeShown() const { return buyLife()->clip("plusOne")->visible; }
+};
+struct Lives : ::testing::Test, LivesGame {};
+
+TEST_F(Lives, TheCountdownShowsMinutesAndSecondsToTheNextLife) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "00:00"}, {59, "00:59"}, {65, "01:05"}, {599, "09:59"}, {600, "10:00"}, {1199.6, "19:59"}, {-4, "00:00"},
+    };
+    for (auto [seconds, shown] : cases) EXPECT_EQ(HeartsWindow::countdown(seconds), shown) << seconds;
+
+    // The root gives the open window the seconds left every frame.
+    m.heart = 0;
+    m.heartTime = static_cast<double>(m.now()) + 125;
+    m.addHeartsWindow();
+    EXPECT_EQ(UiRoot::text(hearts(), "timerTxt"), "02:05") << "filled when it opens";
+    frames(60);
+    EXPECT_EQ(UiRoot::text(hearts(), "timerTxt"), "02:04");
+    EXPECT_EQ(UiRoot::text(hearts(), "timeTxt"), m.text("timeTxt"));
+    EXPECT_EQ(UiRoot::label(hearts(), "buyButton"), m.text("buyButton"));
+    EXPECT_EQ(UiRoot::label(hearts(), "askFriendsButton"), m.text("askButton"));
+}
+
+TEST_F(Lives, TheNoLivesWindowActsOnceAndHandsItsBackdropOn) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> presses;  // in one go, before any spring-back ends
+        bool small, invite;
+    };
+    const Case cases[] = {
+        {"buy", {"buyButton"}, true, false},
+        {"buy twice", {"buyButton", "buyButton"}, true, false},
+        {"ask friends", {"askFriendsButton"}, false, true},
+        {"buy, then ask before the spring-back ends", {"buyButton", "askFriendsButton"}, true, false},
+        {"close", {"closeButton"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.addHeartsWindow();
+        ClipPtr window = hearts();
+        for (const char* button : c.presses) tapNode(*platform->stage, window->clip(button));
+        frames(30);
+        EXPECT_FALSE(m.heartsWindow);
+        EXPECT_EQ(static_cast<bool>(m.heartsWindowSmall), c.small);
+        EXPECT_EQ(static_cast<bool>(m.fbInviteWindow), c.invite);
+        EXPECT_EQ(m.windowFaders(), c.small || c.invite ? 1u : 0u) << "one backdrop for the window it opened";
+        // Its node is gone from the stage: nothing of it can be pressed again.
+        EXPECT_FALSE(window->parent());
+        m.removeHeartsWindowSmall();
+        m.removeFbInviteWindow();
+        EXPECT_EQ(m.windowFaders(), 0u);
+    }
+}
+
+TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
+    struct Case {
+        const char* name;
+        bool loggedIn;
+        int level;          // 0: bought from the level map
+        bool success;
+        int heartsAfter;
+        double moneyAfter;
+        const char* dialog;  // "" when none
+    };
+    const Case cases[] = {
+        {"accepted on the map", true, 0, true, 6, 150, ""},
+        {"accepted during a level", true, 12, true, 6, 150, ""},
+        {"refused", true, 0, false, 5, 250, "coins"},
+        {"not logged in", false, 0, false, 5, 250, "internet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LivesGame fresh;  // each case on a root of its own
+        Main& r = fresh.m;
+        if (c.loggedIn) fresh.logIn();
+        if (c.level) {
+            r.addLevel(c.level);
+            r.removeFbWindow();
+        }
+        r.heart = 5;
+        r.moneyCounter = 250;
+        r.addHeartsWindowSmall();
+        EXPECT_EQ(UiRoot::text(fresh.buyLife(), "heartsNumberTxt"), "1");
+        EXPECT_EQ(UiRoot::text(fresh.buyLife()->clip("buyButton"), "priceTxt"), "100");
+        EXPECT_FALSE(fresh.badgeShown());
+        fresh.socket().written.clear();
+
+        fresh.press(fresh.buyLife(), "buyButton");
+        fresh.press(fresh.buyLife(), "buyButton");  // while the first waits: nothing more is sent
+        auto sent = fresh.purchases();
+        ASSERT_EQ(sent.size(), c.loggedIn ? 1u : 0u);
+        if (c.loggedIn) {
+            EXPECT_EQ(sent[0].sheriff_stars_spent(), 100u);
+            EXPECT_EQ(sent[0].lifes_got(), 1u);
+            EXPECT_EQ(sent[0].level(), c.level);
+            fresh.answer(c.success, c.success ? 150 : 250);
+        }
+        EXPECT_EQ(r.heart, c.heartsAfter);
+        EXPECT_EQ(r.moneyCounter, c.moneyAfter);
+        EXPECT_TRUE(r.heartsWindowSmall) << "the window stays open";
+        EXPECT_EQ(r.smallWindow ? r.smallWindow->type : "", c.dialog);
+        if (c.success) {
+            EXPECT_TRUE(fresh.badgeShown());
+            fresh.press(fresh.buyLife(), "buyButton");  // while the "+1" rises
+            EXPECT_EQ(fresh.purchases().size(), 1u);
+            fresh.frames(20);
+            EXPECT_FALSE(fresh.badgeShown());
+            EXPECT_EQ(fresh.buyLife()->clip("plusOne")->y, -40);
+        }
+        // Buy is armed again: after the "+1", after a refusal and after the gate sent it away.
+        r.removeSmallWindow();
+        if (!c.loggedIn) fresh.logIn();
+        fresh.socket().written.clear();
+        fresh.press(fresh.buyLife(), "buyButton");
+        EXPECT_EQ(fresh.purchases().size(), 1u);
+    }
+}
+
+TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
+    logIn();
+    m.heart = 2;
+    m.addHeartsWindowSmall();
+    press(buyLife(), "buyButton");
+    press(buyLife(), "closeButton");
+    ASSERT_FALSE(m.heartsWindowSmall);
+    answer(true, 40);
+    EXPECT_EQ(m.heart, 3);
+    EXPECT_EQ(m.moneyCounter, 40);
+
+    m.addHeartsWindowSmall();
+    press(buyLife(), "buyButton");
+    m.removeHeartsWindowSmall();
+    answer(false, 40);
+    ASSERT_TRUE(m.smallWindow);
+    EXPECT_EQ(m.smallWindow->type, "coins") << "the refusal is still told";
+    EXPECT_EQ(m.heart, 3);
+}
+
+TEST_F(Lives, ABuySpringBackEndingAfterTheCloseBuysNothing) {
+    logIn();
+    m.addHeartsWindowSmall();
+    socket().written.clear();
+    tapNode(*platform->stage, buyLife()->clip("closeButton"));
+    frame();
+    tapNode(*platform->stage, buyLife()->clip("buyButton"));
+    frames(30);
+    EXPECT_FALSE(m.heartsWindowSmall);
+    EXPECT_TRUE(purchases().empty());
+    EXPECT_EQ(m.windowFaders(), 0u);
+}
+
+TEST_F(Lives, ALostConnectionArmsBuyAgain) {
+    logIn();
+    m.addHeartsWindowSmall();
+    press(buyLife(), "buyButton");
+    ASSERT_TRUE(m.heartsWindowSmall->busy());
+    socket().serverClose();
+    frame();
+    EXPECT_FALSE(m.heartsWindowSmall->busy()) << "its purchase went with the connection";
+    EXPECT_EQ(m.heart, 5);
+}
+
+}  // namespace
+}  // namespace kolvaro::test
