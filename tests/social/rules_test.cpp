@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Main.h"
+#include "shell/SaveRecord.h"
 #include "social/GiftRules.h"
 #include "social/SocialRecords.h"
 
@@ -126,6 +127,21 @@ TEST(Invitations, NamesAddedOnceAndBounded) {
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].name, "Bob");
     EXPECT_EQ(left[1].name, "Dan");
+}
+
+// Names come from the network: whatever they hold, the save keeps them and reads them back.
+TEST(Invitations, InvitedNamesAndGrantedGiftsSurviveTheSave) {
+    auto platform = Platform::forTests();
+    Main root(*platform);
+    root.invitedFriendsArray = {"Ann \"the\" Bold", "back\\slash", "new\nline", "\x01ctl", "Zoë 🚗", "},{\"x\":1"};
+    root.grantedRequestIds = {"123_456", "789"};
+    nlohmann::json record;
+    SavedProgress::of(root).writeTo(record);
+    auto text = record.dump();
+    SavedProgress back;
+    ASSERT_FALSE(back.read(nlohmann::json::parse(text)));
+    EXPECT_EQ(back.invitedFriendsArray, root.invitedFriendsArray);
+    EXPECT_EQ(back.grantedRequestIds, root.grantedRequestIds);
 }
 
 TEST(TilePlaces, RowsOfEachWindow) {
