@@ -55,8 +55,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
     p->notifications = std::make_unique<FileNotifications>(*p->storage);
     p->sound = std::make_unique<MixerSound>(p->assetDir + "/sounds");
     p->socket = makeAsioSocket(p->events);
-    p->pictures = makeNetworkPictures(p->events);
     p->urlOpener = headless ? makeLoggingUrlOpener() : makeSystemUrlOpener();
+    p->pictures = makeNetworkPictures(p->events);
     p->store = std::make_unique<LocalStore>(p->settings.table("storePrices"), *p->storage, p->events, *p->clock);
     p->adverts = std::make_unique<DesktopAdService>("desktop");
     p->offerWall = std::make_unique<DesktopOfferWall>();

@@ -1,5 +1,6 @@
 #include "ui/ShopMenu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -26,7 +27,8 @@ constexpr int kSaleSigns[ShopMenu::kRows + 1] = {0, 0, 100, 300, 700, 2750};
 // A row's buy button is hit within 120 px either side of the point 225 px right of the
 // row's origin and within 30 px above or below it.
 constexpr double kBuyButtonX = 225, kHitHalfWidth = 120, kHitHalfHeight = 30;
-constexpr double kSpringSeconds = 0.35;
+// Pressed buttons shrink to 0.75 and spring back over 0.35 s.
+constexpr double kSquash = 0.75, kSpringSeconds = 0.35;
 
 std::string wholeNumber(double value) { return std::to_string(std::lround(value)); }
 
@@ -161,9 +163,10 @@ void ShopMenu::shopButtonAction(PointerEvent& event) {
     if (row == 0) return;
     std::weak_ptr<int> alive = alive_;
     auto buy = buttonsArray[static_cast<size_t>(row)]->clip("greenShopButton");
-    springButton(root_.platform_.tweens, buy, [this, alive, row] {
-            if (alive.lock() && isOpen()) rowPressed(row);
-        }, 0.75, kSpringSeconds);
+    auto pressed = [this, alive, row] {
+        if (alive.lock() && isOpen()) rowPressed(row);
+    };
+    springButton(root_.platform_.tweens, buy, pressed, kSquash, kSpringSeconds);
 }
 
 // The first row whose buy button's zone holds the point, edges excluded; 0 for none.
@@ -232,9 +235,10 @@ void ShopMenu::forgetBalanceWait() {
 void ShopMenu::exitAction() {
     soundManager_->clickSound(root_.gameSound);
     std::weak_ptr<int> alive = alive_;
-    springButton(root_.platform_.tweens, graphics->clip("exitButton"), [this, alive] {
-            if (alive.lock()) close();
-        }, 0.75, kSpringSeconds);
+    auto closing = [this, alive] {
+        if (alive.lock()) close();
+    };
+    springButton(root_.platform_.tweens, graphics->clip("exitButton"), closing, kSquash, kSpringSeconds);
 }
 
 void ShopMenu::close() {

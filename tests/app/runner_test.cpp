@@ -78,6 +78,15 @@ TEST(HeadlessRunner, LevelOpensLevelNOnceTheTitleScreenIsUp) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+TEST(HeadlessRunner, ShopOpensOnceTheTitleScreenIsUp) {
+    RunResult early = runScript("early.script", "shop\n", "/tmp");
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.output.find("early.script:1: shop: the title screen is not up yet"), std::string::npos)
+        << early.output;
+    RunResult r = runScript("shop.script", "wait-log \"MAIN MENU\" 300\nshop\nexpect-log \"SHOP MENU: TABLE 0\"\n", "/tmp");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
     RunResult r = runScript("expect.script", "wait 1\nexpect-log \"NO SUCH LINE\"\n", "/tmp");
     EXPECT_EQ(r.status, 1);

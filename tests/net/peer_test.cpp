@@ -57,8 +57,7 @@ TEST(AgainstTheServer, LogsInSyncsReportsResultsAndPayments) {
     EXPECT_EQ(state.players.begin()->second.results.at(3).score, 700u);
 
     o.m->sendScore(5, 1200, 2, 3, 0);
-    o.m->priceArray = {0, 0.99};
-    o.m->currencyArray = {"", "USD"};
+    o.m->productPrices["sheriffstars_600"] = {0.99, "USD"};
     o.store().emitPurchased(purchase("sheriffstars_600", "GPA.1"));
     ASSERT_TRUE(o.until([&] { return o.settled() && o.store().finished.size() == 1; }));
     state = o.server.state();
