@@ -55,15 +55,19 @@ bool LevelMenuSocial::goldenFrame(int level, int code) const {
 
 // ---------------------------------------------------------------- buttons
 
+// The handlers hold their buttons weakly: a button never keeps itself alive.
 void LevelMenuSocial::wireButtons() {
     if (auto gift = map_.control("presentButton")) {
-        map_.listen(gift, PointerType::Press, [this, gift] {
+        std::weak_ptr<Clip> weak = gift;
+        map_.listen(gift, PointerType::Press, [this, weak] {
             bool due = giftDay();  // taken at the press
-            map_.pressFeedback(gift, 0.8, [this, due] { giftAction(due); }, 0.5);
+            map_.pressFeedback(weak.lock(), 0.8, [this, due] { giftAction(due); }, 0.5);
         });
     }
     if (auto mail = map_.control("mailButton")) {
-        map_.listen(mail, PointerType::Press, [this, mail] { map_.pressFeedback(mail, 0.8, [this] { mailAction(); }); });
+        std::weak_ptr<Clip> weak = mail;
+        map_.listen(mail, PointerType::Press,
+                    [this, weak] { map_.pressFeedback(weak.lock(), 0.8, [this] { mailAction(); }); });
     }
     auto fb = map_.control("fbButton");
     if (!fb) return;
@@ -71,9 +75,9 @@ void LevelMenuSocial::wireButtons() {
         fb->alpha = 0;
         return;
     }
-    fbListener_ = map_.listen(fb, PointerType::Release, [this, fb] {
-        map_.pressFeedback(fb, 0.75, [this] { facebookAction(); });
-    });
+    std::weak_ptr<Clip> weak = fb;
+    fbListener_ = map_.listen(fb, PointerType::Release,
+                              [this, weak] { map_.pressFeedback(weak.lock(), 0.75, [this] { facebookAction(); }); });
 }
 
 void LevelMenuSocial::giftAction(bool due) {

@@ -14,6 +14,10 @@ struct MapSocialTest : ::testing::Test, SocialRoot {
         m->removeMainMenu();
         m->presentDate = {2000, 0, 1};
     }
+    // The map's controls hold themselves until its remover lets go of them.
+    void TearDown() override {
+        if (m->levelMenu) m->removeLevelMenu();
+    }
     LevelMenu& map() { return *m->levelMenu; }
     void openMap() { m->addLevelMenu(1, 1); }
     // The badge's number, or 0 while it is hidden.
