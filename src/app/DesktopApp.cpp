@@ -57,7 +57,15 @@ private:
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
+                case SDL_APP_TERMINATING:
                     closed_ = true;
+                    break;
+                // A phone's own life cycle, where SDL reports it.
+                case SDL_APP_WILLENTERBACKGROUND:
+                    setBackground(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    setBackground(false);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:

@@ -26,7 +26,7 @@ const std::map<std::string, int>& grammar() {
     static const std::map<std::string, int> g = {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
-        {"exit", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
+        {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
         {"frame-ms", 1}, {"level", 1},   {"real-time", 0},   {"shop", 0},
         {"open", -2},
     };
@@ -146,9 +146,8 @@ class ScriptRun {
 public:
     enum class Outcome { Next, Stop, Failed };
 
-    explicit ScriptRun(const Options& options)
-        : options_(options), platform_(makePlatform(options, nullptr)), runtime_(*platform_) {
-        runtime_.start();
+    explicit ScriptRun(const Options& options) : options_(options) {
+        launch();
         std::error_code ec;
         std::filesystem::create_directories(options.shotsDir, ec);
     }
@@ -156,7 +155,11 @@ public:
     void finish() { platform_->app.dispatch(AppEvent::Exit); }
 
     Outcome run(const ScriptCommand& cmd) {
-        if (quit()) return Outcome::Stop;
+        // Once the app has quit, its log can still be checked and it can be started again;
+        // other commands are passed over.
+        if (cmd.op == "restart") return restart();
+        if (cmd.op == "expect-log") return expectLog(cmd);
+        if (quit()) return Outcome::Next;
         const auto& n = cmd.numbers;
         if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
         else if (cmd.op == "frame-ms") frameMs_ = n[0];
@@ -180,11 +183,27 @@ public:
     }
 
 private:
+    // A fresh app on the same data folder, as a player starting the game.
+    void launch() {
+        platform_ = makePlatform(options_, nullptr);
+        runtime_ = std::make_unique<Runtime>(*platform_);
+        runtime_->start();
+    }
+    // The app is closed (unless it quit itself) and started again; the log starts afresh.
+    Outcome restart() {
+        finish();
+        runtime_.reset();
+        platform_.reset();
+        Log::startCapture();
+        launch();
+        Log::write("RESTARTED");
+        return Outcome::Next;
+    }
     bool quit() const { return platform_->device.quitRequested(); }
     void frame() {
         if (realTime_) paceToRealTime();
         static_cast<ManualClock&>(*platform_->clock).advance(frameMs_);
-        runtime_.step(frameMs_);
+        runtime_->step(frameMs_);
     }
     // Each frame lasts as long on the wall as on the virtual clock, so that a real peer
     // (the test game server) answers within the game's own time-outs.
@@ -215,7 +234,7 @@ private:
         frame();
     }
     Outcome shot(const ScriptCommand& cmd) {
-        runtime_.render();
+        runtime_->render();
         std::string path = options_.shotsDir + "/" + cmd.text + ".png", error;
         if (!platform_->renderer->saveScreenPng(path, &error)) return fail(cmd, error);
         Log::write("SHOT: " + path);
@@ -223,17 +242,17 @@ private:
     }
     Outcome openLevel(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_.openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
+        if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), &error)) return Outcome::Next;
         return fail(cmd, "level: " + error);
     }
     Outcome openShop(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_.openShop(&error)) return Outcome::Next;
+        if (runtime_->openShop(&error)) return Outcome::Next;
         return fail(cmd, "shop: " + error);
     }
     Outcome openWindow(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_.openWindow(cmd.text, &error)) return Outcome::Next;
+        if (runtime_->openWindow(cmd.text, &error)) return Outcome::Next;
         return fail(cmd, "open: " + error);
     }
     Outcome expectLog(const ScriptCommand& cmd) {
@@ -253,7 +272,7 @@ private:
 
     const Options& options_;
     std::unique_ptr<Platform> platform_;
-    Runtime runtime_;
+    std::unique_ptr<Runtime> runtime_;  // ends before its platform
     double frameMs_ = 1000.0 / 60.0;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};

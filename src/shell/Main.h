@@ -339,10 +339,11 @@ public:
     // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // The pause window's Resume, also the Back key's over it (MainLifecycle.cpp).
+    // --- pause and the rate prompt (MainPauseAndRate.cpp)
+    // Back to play from the pause window, as its Resume does (also the Back key's): the
+    // pause flag cleared, the level's music and ambience started under their switches,
+    // the window closed.
     void resumePlay();
-
-    // --- the rate prompt (MainRate.cpp)
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
     // a level of 10 or more won once, not shown yet for this record, and the last run won.
     bool rateWindowDue() const;

@@ -187,18 +187,6 @@ std::string Main::pauseOrResume() {
     return "pause window";
 }
 
-// The pause window's Resume: play goes on with the level's music and ambience.
-void Main::resumePlay() {
-    pause = false;
-    if (level) {
-        level->playLevelSounds();
-    } else if (soundManager) {
-        soundManager->inGameMusic(gameMusic);
-        soundManager->backAmbient(gameSound);
-    }
-    removePauseWindow();
-}
-
 // No life is spent and nothing is reported: the map opens at the furthest level.
 void Main::leaveLevelForMap() {
     removeLevel();

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/StarPurchases.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"

@@ -87,6 +87,15 @@ TEST(HeadlessRunner, ShopOpensOnceTheTitleScreenIsUp) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+TEST(HeadlessRunner, OpenKnowsItsWindowsByName) {
+    RunResult r = runScript("open.script",
+                            "wait-log \"MAIN MENU\" 300\nopen buy-life\nexpect-log \"HEARTS WINDOW SMALL\"\n"
+                            "open shop\n",
+                            "/tmp");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("open.script:4: open: there is no window \"shop\""), std::string::npos) << r.output;
+}
+
 TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
     RunResult r = runScript("expect.script", "wait 1\nexpect-log \"NO SUCH LINE\"\n", "/tmp");
     EXPECT_EQ(r.status, 1);

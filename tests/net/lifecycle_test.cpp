@@ -197,5 +197,28 @@ TEST(ConnectionLifeCycle, EveryConnectionStartsTheAdvertsAndTheOfferWall) {
     }
 }
 
+// Back in front: a logged-in player's balance is asked for again and its answer shown;
+// without a login a new connection attempt starts at once.
+TEST(ConnectionLifeCycle, ReturnToTheForegroundRefreshesBalanceOrConnection) {
+    {
+        Game g;
+        g.logIn();
+        g.m.moneyCounter = 250;
+        g.platform->app.dispatch(AppEvent::Foreground);
+        EXPECT_EQ(g.writtenCommands().back(), Transport::C_GET_CURRENT_MONEY);
+        g.deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 777));
+        EXPECT_EQ(g.m.moneyCounter, 777);
+        EXPECT_EQ(g.m.serverConnect->listeners(ServerEvent::CURRENT_MONEY), 0u) << "the listener is one-shot";
+    }
+    {
+        Game g;
+        g.socket().refuse();
+        g.frame();
+        int connects = g.socket().connects;
+        g.platform->app.dispatch(AppEvent::Foreground);
+        EXPECT_EQ(g.socket().connects, connects + 1);
+    }
+}
+
 }  // namespace
 }  // namespace kolvaro::test

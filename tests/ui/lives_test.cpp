@@ -6,6 +6,7 @@
 #include "ui/HeartsWindowSmall.h"
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {

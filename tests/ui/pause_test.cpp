@@ -7,6 +7,7 @@
 #include "ui/PauseWindow.h"
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {

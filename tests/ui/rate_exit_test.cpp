@@ -7,6 +7,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "ui/ExitWindow.h"
 #include "ui/RateWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {

@@ -1,10 +1,23 @@
-// When the rate prompt comes by itself.
+// Resuming play from the pause window, and when the rate prompt comes by itself.
+#include "level/Level.h"
 #include "shell/Main.h"
+#include "shell/SoundManager.h"
 
 namespace kolvaro {
 
 namespace {
 constexpr int64_t kDaySeconds = 86400;
+}
+
+void Main::resumePlay() {
+    pause = false;
+    if (level) {
+        level->playLevelSounds();
+    } else if (soundManager) {
+        soundManager->inGameMusic(gameMusic);
+        soundManager->backAmbient(gameSound);
+    }
+    removePauseWindow();
 }
 
 bool Main::rateWindowDue() const {
