@@ -8,6 +8,7 @@
 
 #include "platform/LocalStore.h"
 #include "platform/Log.h"
+#include "platform/SocialSimulator.h"
 
 namespace kolvaro {
 
@@ -56,7 +57,16 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
     p->sound = std::make_unique<MixerSound>(p->assetDir + "/sounds");
     p->socket = makeAsioSocket(p->events);
     p->urlOpener = headless ? makeLoggingUrlOpener() : makeSystemUrlOpener();
-    p->pictures = makeNetworkPictures(p->events);
+    // The social network is the simulator when the data folder holds a profile file.
+    auto simulator = SocialSimulator::fromStorage(p->events, *p->storage);
+    if (simulator) {
+        p->pictures = makeSimulatedPictures(p->events, *p->storage, *simulator,
+                                            p->settings.graphHost(),
+                                            makeNetworkPictures(p->events));
+        p->social = std::move(simulator);
+    } else {
+        p->pictures = makeNetworkPictures(p->events);
+    }
     p->store = std::make_unique<LocalStore>(p->settings.table("storePrices"), *p->storage, p->events, *p->clock);
     p->adverts = std::make_unique<DesktopAdService>("desktop");
     p->offerWall = std::make_unique<DesktopOfferWall>();

@@ -48,24 +48,11 @@ bool Runtime::openLevel(int n, std::string* error) {
     return true;
 }
 
-bool Runtime::openShop(std::string* error) {
-    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
-    if (!root || !root->started() || !(root->mainMenuOnStage() || root->level || root->levelMenu)) {
-        *error = "the title screen is not up yet";
-        return false;
-    }
-    root->addShopMenu();
-    return true;
-}
-
 bool Runtime::openWindow(const std::string& name, std::string* error) {
     static const std::pair<const char*, void (Main::*)()> kWindows[] = {
         {"hearts", &Main::addHeartsWindow}, {"buy-life", &Main::addHeartsWindowSmall}, {"rate", &Main::addRateWindow}};
-    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
-    if (!root || !(root->mainMenuOnStage() || root->level)) {
-        *error = "the title screen is not up yet";
-        return false;
-    }
+    const std::shared_ptr<Main> root = shownRoot(error);
+    if (!root) return false;
     for (auto [known, opener] : kWindows) {
         if (name != known) continue;
         ((*root).*opener)();
@@ -74,6 +61,23 @@ bool Runtime::openWindow(const std::string& name, std::string* error) {
     }
     *error = "there is no window \"" + name + "\" (hearts, buy-life, rate)";
     return false;
+}
+
+// The started root with a screen up; null, with the reason, before the title screen.
+std::shared_ptr<Main> Runtime::shownRoot(std::string* error) const {
+    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
+    if (!root || !root->started() || !(root->mainMenuOnStage() || root->level || root->levelMenu)) {
+        *error = "the title screen is not up yet";
+        return nullptr;
+    }
+    return root;
+}
+
+bool Runtime::openShop(std::string* error) {
+    const std::shared_ptr<Main> root = shownRoot(error);
+    if (!root) return false;
+    root->addShopMenu();
+    return true;
 }
 
 void Runtime::render() {

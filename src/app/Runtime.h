@@ -7,6 +7,7 @@
 
 namespace kolvaro {
 
+class Main;
 class Preloader;
 
 // Runs the game on a platform: the first object, one frame at a time, and
@@ -27,17 +28,19 @@ public:
     // False, with the reason in `error`, when the title screen is not up yet or
     // there is no such level.
     bool openLevel(int n, std::string* error);
-    // Opens the shop over what is shown, as the level map's star block does (the
-    // runner's `shop`); false, with the reason, before the title screen is up.
-    bool openShop(std::string* error);
     // Opens a window as the control that leads to it would: "hearts" (the no-lives
     // window), "buy-life" (the one-life window) or "rate" (the rate prompt). False, with
     // the reason in `error`, for another name or before the title screen is up.
     bool openWindow(const std::string& name, std::string* error);
+    // Opens the shop over what is shown, as the level map's star block does (the
+    // runner's `shop`); false, with the reason, before the title screen is up.
+    bool openShop(std::string* error);
     // Opens level n as soon as the title screen is up (the desktop's --level).
     void openLevelWhenReady(int n) { pendingLevel_ = n; }
 
 private:
+    std::shared_ptr<Main> shownRoot(std::string* error) const;
+
     Platform& platform_;
     std::shared_ptr<Preloader> preloader_;
     int pendingLevel_ = 0;

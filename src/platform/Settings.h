@@ -27,6 +27,8 @@ public:
     nlohmann::json table(const std::string& key) const;
 
     std::string serverHost() const { return text("serverIP", "127.0.0.1"); }
+    // Where people's pictures are fetched: this, the id, then the picture path.
+    std::string graphHost() const { return text("graphHost", "https://graph.facebook.com/"); }
     static constexpr int kDefaultServerPort = 65065;
     // The port, or the default (logged) when the setting is not 1 to 65535.
     int serverPort() const;

@@ -55,6 +55,13 @@ public:
                               const std::map<std::string, std::string>& params, GraphDone done = {}) = 0;
     virtual void showAppRequestDialog(const AppRequest& request, std::function<void(DialogEnd end)> done) = 0;
 
+    // How a desktop stand-in asks the player to confirm a login, a permission or a
+    // dialog: the game shows the question with two buttons and answers. A device's
+    // own bridge shows its own screens and ignores this.
+    using Prompt = std::function<void(const std::string& question, const std::string& yes, const std::string& no,
+                                      std::function<void(bool yes)> answer)>;
+    virtual void setPrompt(Prompt) {}
+
     // Logged-in event: one handler, kept until replaced or cleared.
     void setLoggedInHandler(std::function<void()> handler) { loggedIn_ = std::move(handler); }
     bool hasLoggedInHandler() const { return static_cast<bool>(loggedIn_); }

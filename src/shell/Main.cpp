@@ -24,6 +24,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
+#include "ui/SocialPrompt.h"
 #include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/StarPurchases.h"
@@ -79,6 +80,7 @@ Main::~Main() {
         platform_.store->setListener({});
         platform_.store->setProductsHandler(nullptr);
     }
+    if (platform_.social) platform_.social->setPrompt({});
     for (int id : handlers_) platform_.app.remove(id);
     if (gClock == platform_.clock.get()) gClock = nullptr;
 }

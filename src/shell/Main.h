@@ -34,6 +34,7 @@ class DeviceData;
 class ServerConnect;
 class FacebookConnect;
 class FriendPictures;
+class SocialPrompt;
 struct SocialUser;
 class RatePage;
 class MainMenu;
@@ -175,6 +176,8 @@ public:
     std::vector<std::string> grantedRequestIds;  // received gifts already granted (saved, bounded)
     // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
     std::unique_ptr<FriendPictures> friendPictures;
+    // The desktop social network's questions to the player.
+    std::unique_ptr<SocialPrompt> socialPrompt;
     SavedDate presentDate;
     bool friendsLoad = false, presentsLoad = false;
     double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
@@ -389,6 +392,7 @@ public:
     void switchProfile(const SocialUser& profile, bool rebuildMap);
     // The root's own profile answer (start-up and reconnection): take the id, connect.
     void showInfo(const SocialUser& profile);
+    void logLoadedProfile();
     // Closes the game-server socket for a new identity and connects again.
     void reconnectAs();
 
@@ -433,6 +437,7 @@ private:
     void readLevelData();
     void setFirstStartDefaults();
     void openServerConnection();
+    void startSocialPrompt();
     void countThisStart();
     void buildBitmapCaches();
     void takeNotifications();

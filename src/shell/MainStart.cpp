@@ -12,6 +12,7 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
+#include "ui/SocialPrompt.h"
 
 namespace kolvaro {
 
@@ -37,11 +38,12 @@ void Main::start() {
     resetLevelTables();
     readLevelData();
     setFirstStartDefaults();
+    startSocialPrompt();
     facebookConnect = std::make_unique<FacebookConnect>(
         platform_.social.get(), FacebookConnect::Settings{appID, platform_.settings.text("recordPostLink"),
                                                           platform_.settings.text("recordPostPicture")});
     friendPictures = std::make_unique<FriendPictures>(platform_.pictures.get(),
-                                                      platform_.settings.text("graphHost", "https://graph.facebook.com/"));
+                                                      platform_.settings.graphHost());
     deviceData->load(true);
     openServerConnection();
     countThisStart();
@@ -58,6 +60,17 @@ void Main::start() {
     buildBitmapCaches();
     takeNotifications();
     Log::write("START-UP DONE");
+}
+
+// A social network that asks the player asks through the game's prompt panel.
+void Main::startSocialPrompt() {
+    if (!platform_.social) return;
+    socialPrompt = std::make_unique<SocialPrompt>(*this);
+    std::weak_ptr<int> alive = alive_;
+    platform_.social->setPrompt([this, alive](const std::string& question, const std::string& yes,
+                                              const std::string& no, std::function<void(bool)> answer) {
+        if (alive.lock()) socialPrompt->ask(question, yes, no, std::move(answer));
+    });
 }
 
 void Main::readSettings() {

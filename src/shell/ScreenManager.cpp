@@ -223,8 +223,13 @@ void Main::removeLevelMenu() {
 }
 
 void Main::updateLevelMenuButtons() {
+    // The new map takes the old one's place: windows open over it stay over it.
+    long index = levelMenu && levelMenu->graphics ? childIndex(levelMenu->graphics.get()) : -1;
     removeLevelMenu();
     addLevelMenu(mainLevelPackNumber, mainLevelNumber);
+    if (index < 0 || !levelMenu || !levelMenu->graphics) return;
+    levelMenu->graphics->removeFromParent();
+    addChildAt(levelMenu->graphics, static_cast<size_t>(std::min<long>(index, static_cast<long>(numChildren()))));
 }
 
 // ---------------------------------------------------------------- the level

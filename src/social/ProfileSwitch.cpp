@@ -1,6 +1,7 @@
 // The social login of every screen, and the switch to the identity of its profile.
 #include "social/ProfileSwitch.h"
 
+#include "levels/LevelData.h"
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "shell/DeviceData.h"
@@ -53,6 +54,7 @@ void Main::switchProfile(const SocialUser& profile, bool rebuildMap) {
         Log::write("SOCIAL ID UNCHANGED: " + socialID);
         syncUser();
         if (deviceData) deviceData->load(false);
+        logLoadedProfile();
         return;
     }
     Log::write("SOCIAL ID SWITCH: " + socialID + " -> " + profile.id);
@@ -61,17 +63,27 @@ void Main::switchProfile(const SocialUser& profile, bool rebuildMap) {
     bool known = deviceData && deviceData->hasRecord(profile.id);
     bool fromDevice = socialID == "device";
     socialID = profile.id;
-    socialName = profile.name;
     if (rebuildMap) levelMenuConnect = true;
     reconnectAs();
-    if (!deviceData) return;
-    // A new identity takes over the device's progress, never another identity's.
-    if (!known && !fromDevice) {
-        socialID = "device";
+    if (deviceData) {
+        // A new identity takes over the device's progress, never another identity's.
+        if (!known && !fromDevice) {
+            socialID = "device";
+            deviceData->load(false);
+            socialID = profile.id;
+        }
         deviceData->load(false);
-        socialID = profile.id;
     }
-    deviceData->load(false);
+    // Named only now: the old identity's record keeps its own name.
+    socialName = profile.name;
+    logLoadedProfile();
+}
+
+void Main::logLoadedProfile() {
+    int played = 0;
+    for (size_t i = 1; i <= kLevelCount; ++i) played += survivalArray[i] > 0 ? 1 : 0;
+    Log::write("PROFILE LOADED: " + socialID + ", furthest level " + std::to_string(static_cast<int>(mainLevelNumber)) +
+               ", " + std::to_string(played) + " levels with a best score");
 }
 
 void Main::reconnectAs() {
@@ -84,7 +96,12 @@ void Main::reconnectAs() {
 
 void Main::showInfo(const SocialUser& profile) {
     if (!isSocialId(profile.id)) return;
-    socialID = profile.id;
+    // Another identity than the one loaded: switched to, so its record is never
+    // overwritten by the progress of the one before.
+    if (profile.id != socialID) {
+        switchProfile(profile, levelMenu != nullptr);
+        return;
+    }
     socialName = profile.name;
     reconnectAs();
 }

@@ -31,6 +31,9 @@ void setText(const ClipPtr& clip, const char* field, const std::string& text) {
     if (auto t = clip->textField(field)) t->setText(text);
 }
 
+// A level number as the strip's index; 0, the placeholder at the strip's origin, for no level.
+int levelIndex(double n) { return n >= 1 && n <= LevelStrip::kLevels ? static_cast<int>(n) : 0; }
+
 std::string twoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // The interstitial at the map's location, and the next one cached.
@@ -61,8 +64,7 @@ LevelMenu::LevelMenu(Main& root, double packNumber, double number)
     raiseProgress(root);
     showAvatarLevel();
     drawStrip();
-    strip_->openAt(std::isfinite(number) && number >= 1 && number <= LevelStrip::kLevels ? static_cast<int>(number)
-                                                                                         : 0);
+    strip_->openAt(levelIndex(number));
     strip_->lightDots(furthest());
     packPeriod = std::floor(root.gameX);
     wireControls();
@@ -119,7 +121,7 @@ void LevelMenu::raiseProgress(Main& root) {
 
 int LevelMenu::furthest() const {
     double f = root_ ? root_->mainLevelNumber : 1;
-    return std::isfinite(f) ? std::clamp(static_cast<int>(f), 1, LevelStrip::kLevels) : 1;
+    return std::isfinite(f) ? static_cast<int>(std::clamp(f, 1.0, double(LevelStrip::kLevels))) : 1;
 }
 
 // The levels behind the player: one less than the furthest, and all 48 once the last is reached.
@@ -147,37 +149,29 @@ void LevelMenu::redrawButton(int level) {
 
 void LevelMenu::wireControls() {
     Main& root = *root_;
-    auto press = [this](const char* name, double squash, void (Main::*open)()) {
+    auto onPress = [this](const char* name, double squash, std::function<void()> action) {
         auto button = control(name);
-        listen(button, PointerType::Press, [this, button, squash, open] {
-            pressFeedback(button, squash, [this, open] { (root_->*open)(); });
+        // The listener lives on the button: it holds the button weakly, so no cycle keeps either alive.
+        std::weak_ptr<Clip> held = button;
+        listen(button, PointerType::Press, [this, held, squash, action] {
+            if (auto b = held.lock()) pressFeedback(b, squash, action);
         });
     };
-    auto back = control("backButton");
-    listen(back, PointerType::Press, [this, back] {
-        pressFeedback(back, 0.75, [this] {
-            Main& r = *root_;
-            r.addMainMenu();
-            r.removeLevelMenu();
-        });
+    onPress("backButton", 0.75, [this] {
+        Main& r = *root_;
+        r.addMainMenu();
+        r.removeLevelMenu();
     });
-    auto shop = [this] { root_->addShopMenu(); };
-    for (const char* name : {"fundsBlock", "specialOfferButton"}) {
-        auto button = control(name);
-        if (std::string(name) == "specialOfferButton") {
-            offerCountdown = root.specialOffer.id != 0;
-            if (!button) continue;
-            button->visible = offerCountdown;
-            if (!offerCountdown) continue;
-        }
-        listen(button, PointerType::Press, [this, button, shop] { pressFeedback(button, 0.6, shop); });
-    }
-    press("heartBlock", 0.6, &Main::addHeartsWindowSmall);
+    onPress("fundsBlock", 0.6, [this] { root_->addShopMenu(); });
+    onPress("heartBlock", 0.6, [this] { root_->addHeartsWindowSmall(); });
     if (auto rate = control("rateUsButton")) {
         rate->gotoAndStop(1);
         rate->visible = !root.alreadyRated && root.showRateButton;
-        if (rate->visible) press("rateUsButton", 0.8, &Main::addRateWindow);
+        if (rate->visible) onPress("rateUsButton", 0.8, [this] { root_->addRateWindow(); });
     }
+    offerCountdown = root.specialOffer.id != 0;
+    if (auto offer = control("specialOfferButton")) offer->visible = offerCountdown;
+    if (offerCountdown) onPress("specialOfferButton", 0.6, [this] { root_->addShopMenu(); });
     anchorCorners();
     social_->wireButtons();
 }

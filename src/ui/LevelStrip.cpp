@@ -30,7 +30,7 @@ void seeThrough(DisplayObject& node) { node.mouseEnabled = node.mouseChildren = 
 }  // namespace
 
 LevelStrip::LevelStrip(ClipPtr strip, ArtLibrary& art, Renderer* renderer)
-    : block(std::move(strip)), art_(art), renderer_(renderer) {
+    : block(std::move(strip)), art_(art), renderer_(renderer), x_(block->x) {
     back_ = block->clip("back");
     if (!back_) {
         back_ = make<DisplayObject>();
@@ -181,21 +181,29 @@ void LevelStrip::addArrow(int furthest) {
 // ---------------------------------------------------------------- position and scroll width
 
 void LevelStrip::openAt(int level) {
-    block->x = std::min(0.0, block->x - buttonCentre(level).x);
+    setX(std::min(0.0, x_ - buttonCentre(level).x));
 }
 
 void LevelStrip::measure(double packPeriod) {
     buttonsBackWidth = block->localBounds().width - (1.6 * packPeriod + 100);
-    block->x = std::max(block->x, lowerLimit());
+    setX(std::max(x_, lowerLimit()));
 }
 
 // ---------------------------------------------------------------- drag and glide
 
+// The strip is drawn at whole screen pixels, so that its large pictures are copied,
+// not resampled, as it moves; its place is kept exact.
+void LevelStrip::setX(double x) {
+    x_ = x;
+    double pixels = renderer_ ? renderer_->artScale() : 1;
+    block->x = pixels > 0 ? std::round(x * pixels) / pixels : x;
+}
+
 void LevelStrip::press(Point finger) {
-    buttonBlockReleaseX = block->x;
-    buttonBlockX_ = block->x;
+    buttonBlockReleaseX = x_;
+    buttonBlockX_ = x_;
     menuMouse_ = finger;
-    deltaX_ = finger.x - block->x;
+    deltaX_ = finger.x - x_;
     held_ = true;
     pressed_ = true;
 }
@@ -203,37 +211,37 @@ void LevelStrip::press(Point finger) {
 void LevelStrip::move(Point finger) {
     if (!held_) return;
     double x = finger.x - deltaX_;
-    if (x > lowerLimit() && x < kOvershoot) block->x = x;
-    buttonBlockReleaseX = block->x;
+    if (x > lowerLimit() && x < kOvershoot) setX(x);
+    buttonBlockReleaseX = x_;
 }
 
 void LevelStrip::letGo() {
     if (!held_) return;
     held_ = false;
-    double x = block->x;
+    double x = x_;
     buttonBlockReleaseX = std::clamp(x + (x - buttonBlockX_) / 2, -buttonsBackWidth, 0.0);
 }
 
 void LevelStrip::update() {
     for (auto& sun : sunArray) sun->rotation += kSunTurn;
-    double distance = buttonBlockReleaseX - block->x;
+    double distance = buttonBlockReleaseX - x_;
     if (std::abs(distance) > kGlideStop)
-        block->x += distance * kGlideShare;
+        setX(x_ + distance * kGlideShare);
     else
-        buttonBlockReleaseX = block->x;
+        buttonBlockReleaseX = x_;
 }
 
 // ---------------------------------------------------------------- taps
 
 bool LevelStrip::isTap(Point finger) const {
-    return pressed_ && std::abs(block->x - buttonBlockX_) < kTapSlop && std::abs(finger.x - menuMouse_.x) < kTapSlop &&
+    return pressed_ && std::abs(x_ - buttonBlockX_) < kTapSlop && std::abs(finger.x - menuMouse_.x) < kTapSlop &&
            std::abs(finger.y - menuMouse_.y) < kTapSlop;
 }
 
 int LevelStrip::levelAt(Point onMap) const {
     for (int n = 1; n <= kLevels; ++n) {
         Point c = buttonCentre(n);
-        if (std::abs(c.x + block->x - onMap.x) < kButtonReach && std::abs(c.y + block->y - onMap.y) < kButtonReach)
+        if (std::abs(c.x + x_ - onMap.x) < kButtonReach && std::abs(c.y + block->y - onMap.y) < kButtonReach)
             return n;
     }
     return 0;

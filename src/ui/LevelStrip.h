@@ -59,7 +59,10 @@ public:
     // Measures the scroll width and keeps the strip within the drag's lower limit.
     void measure(double packPeriod);
     // The strip rests where it stands.
-    void rest() { buttonBlockReleaseX = block->x; }
+    void rest() { buttonBlockReleaseX = x_; }
+    // The strip's place on the map (its node stands there, rounded to whole screen pixels).
+    double x() const { return x_; }
+    void setX(double x);
 
     // --- the drag
     void press(Point finger);
@@ -94,6 +97,7 @@ private:
     ArtLibrary& art_;
     Renderer* renderer_;
     DisplayObject::Ptr back_;  // the strip's background layer, where the dots go
+    double x_;
     bool held_ = false;
     bool pressed_ = false;  // the gesture began with a press on the strip
     double deltaX_ = 0;

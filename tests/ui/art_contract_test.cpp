@@ -104,6 +104,29 @@ TEST_F(ArtContract, ScreensHoldTheChildrenTheirCodeReads) {
     for (const char* sw : {"soundButton", "musicButton"}) EXPECT_EQ(make("MainMenuMC")->clip(sw)->totalFrames(), 2);
 }
 
+// The level map's blocks hold the fields the map writes, and its markers exist.
+TEST_F(ArtContract, LevelMapBlocksHoldTheirFields) {
+    auto map = make("LevelMenuMC");
+    const std::pair<const char*, std::vector<std::string>> blocks[] = {
+        {"heartBlock", {"numberHeart", "maxHeart"}}, {"fundsBlock", {"fundsNumber"}},
+        {"specialOfferButton", {"timerTxt"}},        {"girlAvatar", {"btnTxt", "levelNumber"}},
+    };
+    for (const auto& [block, fields] : blocks)
+        for (const auto& field : fields) EXPECT_TRUE(map->clip(block)->textField(field)) << block << " " << field;
+    auto timer = map->clip("heartBlock")->clip("timer");
+    ASSERT_TRUE(timer);
+    for (const char* field : {"minutes", "seconds", "minutesSign", "secondsSign"}) EXPECT_TRUE(timer->textField(field));
+    for (const char* button : {"presentButton", "mailButton"}) {
+        auto ring = map->clip(button)->clip("redRing");
+        ASSERT_TRUE(ring) << button;
+        EXPECT_TRUE(ring->textField("numberTxt"));
+    }
+    EXPECT_GT(map->clip("rateUsButton")->totalFrames(), 1);
+    EXPECT_TRUE(make("LevelsFeedBackMC")->clip("body"));
+    EXPECT_TRUE(make("FriendWindowSmallMC")->clip("photoBox"));
+    for (const char* marker : {"SunMC", "RedArrowMC"}) EXPECT_FALSE(make(marker)->localBounds().empty()) << marker;
+}
+
 TEST_F(ArtContract, PreLevelWindowReelsShowTheirTiersKinds) {
     auto window = make("ChooseBoosterWindowMC");
     window->gotoAndStop(2);

@@ -6,7 +6,6 @@
 #include "platform/Bitmap.h"
 #include "ui/LevelMenu.h"
 #include "ui/LevelStrip.h"
-#include "ui/MainMenu.h"
 
 namespace kolvaro::test {
 namespace {
@@ -29,7 +28,7 @@ struct LevelMapTest : ::testing::Test, UiRoot {
     // A button's centre on the map as the strip stands now.
     Point button(int n) {
         Point c = strip().buttonCentre(n);
-        return {c.x + strip().block->x, c.y + strip().block->y};
+        return {c.x + strip().x(), c.y + strip().block->y};
     }
     void pointer(PointerType type, Point onMap) {
         platform->stage->pointer(type, m->levelMenu->graphics->localToGlobal(onMap));
@@ -187,50 +186,66 @@ TEST_F(LevelMapTest, DragMovesTheStripWithinItsLimitsAndTheGlideCarriesOnByHalf)
     open(1);
     LevelStrip& s = strip();
     ASSERT_GT(s.buttonsBackWidth, 0);
-    EXPECT_DOUBLE_EQ(s.block->x, 0);
+    EXPECT_DOUBLE_EQ(s.x(), 0);
 
     // A drag of 300 px to the left carries on by 150 and comes to rest within 10 px.
     drag({0, 200}, {-300, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, -300);
+    EXPECT_DOUBLE_EQ(s.x(), -300);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -450);
     frames(200);
-    EXPECT_NEAR(s.block->x, -450, 10);
+    EXPECT_NEAR(s.x(), -450, 10);
     EXPECT_FALSE(s.held());
 
     // Pulled 100 px past the start it follows, and springs back when let go.
-    double x = s.block->x;
+    double x = s.x();
     drag({0, 200}, {-x + 100, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, 100);
+    EXPECT_DOUBLE_EQ(s.x(), 100);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 0);
     frames(200);
-    EXPECT_NEAR(s.block->x, 0, 10);
+    EXPECT_NEAR(s.x(), 0, 10);
 
     // Not 120 px or more past an end: the strip stays at the last place it could take.
-    x = s.block->x;
+    x = s.x();
     pointer(PointerType::Press, {0, 200});
     pointer(PointerType::Move, {110 - x, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, 110);
+    EXPECT_DOUBLE_EQ(s.x(), 110);
     pointer(PointerType::Move, {140 - x, 200});
-    EXPECT_DOUBLE_EQ(s.block->x, 110);
+    EXPECT_DOUBLE_EQ(s.x(), 110);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 110);
     pointer(PointerType::Release, {140 - x, 200});
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, 0);
 
     // A fling past the far end stops within 10 px of it.
     frames(200);
-    double start = s.block->x;
+    double start = s.x();
     drag({400, 200}, {400 - s.buttonsBackWidth - start - 100, 200}, 40);
-    EXPECT_GT(s.block->x, -s.buttonsBackWidth - 120);
+    EXPECT_GT(s.x(), -s.buttonsBackWidth - 120);
     EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, -s.buttonsBackWidth);
     frames(300);
-    EXPECT_NEAR(s.block->x, -s.buttonsBackWidth, 10);
+    EXPECT_NEAR(s.x(), -s.buttonsBackWidth, 10);
+}
+
+// On a screen of 1.5 pixels a canvas pixel the strip is drawn at whole screen pixels,
+// and its place, which the drag, the glide and the taps use, stays exact.
+TEST(LevelStripPixels, TheStripIsDrawnAtWholeScreenPixels) {
+    auto platform = Platform::forTests(1440, 960, 1.5);
+    auto map = platform->art->create("LevelMenuMC");
+    LevelStrip s(map->clip("buttonBlock"), *platform->art, platform->renderer.get());
+    for (double x : {10.1, -333.37, 0.2, -7000.01}) {
+        SCOPED_TRACE(x);
+        s.setX(x);
+        EXPECT_DOUBLE_EQ(s.x(), x);
+        double pixels = s.block->x * 1.5;
+        EXPECT_DOUBLE_EQ(pixels, std::round(pixels));
+        EXPECT_LE(std::abs(s.block->x - x), 1 / 3.0 + 1e-9);
+    }
 }
 
 TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
     open(1);
     drag({0, 200}, {-300, 200});
     frames(30);
-    EXPECT_DOUBLE_EQ(strip().block->x, 0);
+    EXPECT_DOUBLE_EQ(strip().x(), 0);
     tapAt(button(1));
     frames(30);
     ASSERT_TRUE(m->level);
@@ -245,13 +260,13 @@ TEST_F(LevelMapTest, OpeningNearTheFarEndKeepsTheStripWithinTheDragLimit) {
     complete(47);
     open(48);
     LevelStrip& s = strip();
-    EXPECT_DOUBLE_EQ(s.block->x, std::max(-s.buttonCentre(48).x, -s.buttonsBackWidth - 120));
-    EXPECT_GE(s.block->x, -s.buttonsBackWidth - 120);
+    EXPECT_DOUBLE_EQ(s.x(), std::max(-s.buttonCentre(48).x, -s.buttonsBackWidth - 120));
+    EXPECT_GE(s.x(), -s.buttonsBackWidth - 120);
     frames(60);
-    EXPECT_DOUBLE_EQ(s.block->x, s.buttonBlockReleaseX) << "it rests where it opened";
+    EXPECT_DOUBLE_EQ(s.x(), s.buttonBlockReleaseX) << "it rests where it opened";
     tapAt({0, 250});
     frames(300);
-    EXPECT_NEAR(s.block->x, -s.buttonsBackWidth, 10);
+    EXPECT_NEAR(s.x(), -s.buttonsBackWidth, 10);
 }
 
 // A release or a leave reaches the strip's drag only while it is held: one that follows a
@@ -262,7 +277,7 @@ TEST_F(LevelMapTest, ReleaseOrLeaveWithoutAPressOnTheStripLeavesItAtRest) {
     LevelStrip& s = strip();
     drag({0, 200}, {-400, 200});
     frames(300);
-    double rest = s.block->x;
+    double rest = s.x();
     auto avatar = m->levelMenu->control("girlAvatar");
     Point onAvatar = avatar->parent()->globalToLocal(avatar->localToGlobal({0, 0}));
     for (PointerType end : {PointerType::Release, PointerType::Leave}) {
@@ -275,7 +290,7 @@ TEST_F(LevelMapTest, ReleaseOrLeaveWithoutAPressOnTheStripLeavesItAtRest) {
             platform->stage->pointerLeft();
         EXPECT_DOUBLE_EQ(s.buttonBlockReleaseX, rest);
         frames(60);
-        EXPECT_DOUBLE_EQ(s.block->x, rest);
+        EXPECT_DOUBLE_EQ(s.x(), rest);
     }
 }
 
@@ -587,6 +602,30 @@ TEST_F(LevelMapTest, UpdateButtonsRaisesTheFurthestLevelAndRebuildsTheMap) {
         EXPECT_EQ(m->levelMenuInterstitialCounter, counter + 1 > 1 ? 0 : counter + 1);
         m->removeLevelMenu();
     }
+}
+
+// The sync answer after a switch to a new profile shows its balance on the map and
+// rebuilds the map at the profile's furthest level.
+TEST_F(LevelMapTest, TheSyncAfterAProfileSwitchRebuildsTheMapAtTheFurthestLevel) {
+    open(1);
+    auto old = m->levelMenu;
+    nlohmann::json levels = nlohmann::json::array();
+    for (int n = 1; n <= 6; ++n) levels.push_back({{"level", n}, {"score", 1000}, {"stars", 2}});
+    m->levelMenuConnect = true;
+    m->setUser({ServerEvent::GET_USER, {{"userArray", levels}, {"sheriffStars", 900}}});
+    ASSERT_TRUE(m->levelMenu);
+    EXPECT_NE(m->levelMenu, old);
+    EXPECT_FALSE(m->levelMenuConnect);
+    EXPECT_DOUBLE_EQ(m->mainLevelNumber, 7);
+    EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, 7);
+    EXPECT_EQ(strip().looks[6].code, 4);
+    EXPECT_EQ(strip().looks[7].code, 2);
+    EXPECT_EQ(text(m->levelMenu->control("fundsBlock"), "fundsNumber"), "900");
+    // Without a switch the answer only refreshes the balance.
+    auto same = m->levelMenu;
+    m->setUser({ServerEvent::GET_USER, {{"userArray", nlohmann::json::array()}, {"sheriffStars", 40}}});
+    EXPECT_EQ(m->levelMenu, same);
+    EXPECT_EQ(text(same->control("fundsBlock"), "fundsNumber"), "40");
 }
 
 TEST_F(LevelMapTest, SocialHooksPutBadgesAndFacesOnTheMap) {
