@@ -302,7 +302,7 @@ void ServerConnect::handle(const std::string& body) {
         auto rows = nlohmann::json::array();
         for (const auto& row : m.user_stats())
             rows.push_back({{"socialId", row.social_id()}, {"score", row.score()}, {"position", row.position()}});
-        emit({ServerEvent::GET_GLOBAL_STATS, {{"globalArray", rows}}});
+        emit({ServerEvent::GET_GLOBAL_STATS, {{"level", m.level()}, {"globalArray", rows}}});
         break;
     }
     case Transport::S_CURRENT_MONEY:

@@ -32,7 +32,6 @@
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/HeartsWindow.h"
 #include "ui/LevelWindow.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 

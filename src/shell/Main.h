@@ -15,6 +15,7 @@
 #include "platform/BitmapData.h"
 #include "platform/DisplayObject.h"
 #include "social/ProfileSwitch.h"
+#include "social/SocialRecords.h"
 
 namespace pugi {
 class xml_document;
@@ -167,9 +168,12 @@ public:
     double shopButtonCounter = 0, invitedFriendsNumber = 0;
     SavedDate date;
 
-    // --- social caches (their element types come with the social screens)
-    std::vector<std::string> playFriendsArray, invitableFriendsArray, presentsArray, friendsStatsArray, friendsIds,
-        giftObjectsArray, invitedFriendsArray;
+    // --- social caches
+    std::vector<SocialUser> playFriendsArray, invitableFriendsArray;
+    std::vector<SocialRequest> presentsArray;
+    std::vector<FriendStats> friendsStatsArray;
+    std::vector<std::string> friendsIds, giftObjectsArray, invitedFriendsArray;
+    std::vector<std::string> grantedRequestIds;  // received gifts already granted (saved, bounded)
     // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
     std::unique_ptr<FriendPictures> friendPictures;
     // The desktop social network's questions to the player.

@@ -10,6 +10,7 @@
 #include "shell/Base64.h"
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
+#include "social/FriendsBox.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
@@ -180,6 +181,7 @@ void Main::setUser(const ServerEvent& event) {
         levelMenuConnect = false;
         levelMenu->updateButtons();
     }
+    if (friendsBox && facebookConnect && facebookConnect->authenticated()) friendsBox->friendsBoxUpdate();
 }
 
 void Main::pongEvent(const ServerEvent&) { Log::write("PONG"); }

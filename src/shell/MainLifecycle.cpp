@@ -11,6 +11,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
+#include "social/GiftRules.h"
 #include "ui/Windows.h"
 
 namespace kolvaro {
@@ -214,9 +215,7 @@ void Main::addFreeStuff() { evacuatorStuff += 5; }
 void Main::inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names) {
     fullScreen();
     if (dialogType != "finished") return;
-    for (const auto& name : names)
-        if (std::find(invitedFriendsArray.begin(), invitedFriendsArray.end(), name) == invitedFriendsArray.end())
-            invitedFriendsArray.push_back(name);
+    addInvitedNames(invitedFriendsArray, names);  // each name once, the newest kept
     if (levelMenu) levelMenu->updateInvitableFriends();
 }
 

@@ -43,6 +43,7 @@ void forEachKey(F&& f) {
     f("gameSound", &SavedProgress::gameSound, &Main::gameSound);
     f("gameMusic", &SavedProgress::gameMusic, &Main::gameMusic);
     f("invitedFriendsArray", &SavedProgress::invitedFriendsArray, &Main::invitedFriendsArray);
+    f("grantedRequests", &SavedProgress::grantedRequestIds, &Main::grantedRequestIds);
     f("specialOfferArray", &SavedProgress::specialOfferArray, &Main::specialOfferArray);
     f("specialOfferSign", &SavedProgress::specialOfferSign, &Main::specialOfferSign);
     f("saleSign", &SavedProgress::saleSign, &Main::saleSign);
@@ -195,6 +196,7 @@ json freshRecord(const std::string& deviceID) {
             {"gameSound", true},
             {"gameMusic", true},
             {"invitedFriendsArray", json::array()},
+            {"grantedRequests", json::array()},
             {"specialOfferArray", {0, 0, 0}},
             {"specialOfferSign", true},
             {"saleSign", true},

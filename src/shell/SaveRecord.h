@@ -27,7 +27,7 @@ struct SavedProgress {
     double mainLevelNumber = 0, mainLevelPackNumber = 0, shopButtonCounter = 0, invitedFriendsNumber = 0;
     std::array<double, 3> levelNumberArray{};
     bool gameSound = true, gameMusic = true;
-    std::vector<std::string> invitedFriendsArray;
+    std::vector<std::string> invitedFriendsArray, grantedRequestIds;
     std::array<double, 3> specialOfferArray{};
     bool specialOfferSign = true, saleSign = true;
     double gamePlay = 0;

@@ -17,7 +17,6 @@
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelWindow.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 

@@ -8,24 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "social/SocialRecords.h"
+
 namespace kolvaro {
 
 class SocialBridge;
-
-// A person on the social network. `id` is a user id of 1 to 32 digits for people the
-// game shows (profile, friends who play, senders), an invitation token for invitable friends.
-struct SocialUser {
-    std::string id;
-    std::string name;
-};
-
-// A received game request; `data` is a gift kind ("heart", "evacuator", "present",
-// "carStop", "slowMotion") or "invitation".
-struct SocialRequest {
-    std::string id;
-    std::string data;
-    SocialUser from;
-};
 
 // The game-request dialog; empty `actionType` and `objectId` are left out.
 struct DialogMessage {

@@ -9,7 +9,6 @@
 #include "ui/StarPurchases.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 

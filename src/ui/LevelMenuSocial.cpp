@@ -1,27 +1,244 @@
 #include "ui/LevelMenuSocial.h"
 
+#include "net/ServerConnect.h"
+#include "platform/Platform.h"
+#include "shell/Main.h"
+#include "social/FacebookConnect.h"
+#include "social/GiftRules.h"
+#include "social/SocialParts.h"
 #include "ui/LevelMenu.h"
 
 namespace kolvaro {
 
-LevelMenuSocial::LevelMenuSocial(LevelMenu& map) : map_(map) {}
-
-void LevelMenuSocial::clearCaches() {}
-
-void LevelMenuSocial::writeCaptions() {}
-
-bool LevelMenuSocial::goldenFrame(int, int code) const { return code == 5; }
-
-// Buttons without their features would do nothing: they stay out of sight.
-void LevelMenuSocial::wireButtons() {
-    for (const char* name : {"fbButton", "presentButton", "mailButton"})
-        if (auto button = map_.control(name)) button->visible = false;
+bool leadsAmongFriends(const Main& root, int level) {
+    if (level < 1 || level > kLevelCount) return false;
+    double best = root.survivalArray[static_cast<size_t>(level)];
+    if (best <= 0) return false;
+    for (const auto& f : root.friendsStatsArray) {
+        int score = 0;
+        if (f.scoreOn(level, score) && score > best) return false;
+    }
+    return true;
 }
 
-void LevelMenuSocial::refreshBadges() {}
+LevelMenuSocial::LevelMenuSocial(LevelMenu& map) : map_(map) {}
 
-void LevelMenuSocial::placeFaces() {}
+LevelMenuSocial::~LevelMenuSocial() = default;
 
-void LevelMenuSocial::remove() {}
+bool LevelMenuSocial::facebook() const {
+    const Main& root = map_.root();
+    return root.facebookConnect && root.facebookConnect->authenticated();
+}
+
+bool LevelMenuSocial::giftDay() const {
+    Main& root = map_.root();
+    return giftDayDue(root.presentDate, root.platform_.clock->localDate());
+}
+
+// Friends who play and received gifts are asked for anew at every opening.
+void LevelMenuSocial::clearCaches() {
+    Main& root = map_.root();
+    root.mainFriendsNumber = 0;
+    if (root.facebookConnect) root.facebookConnect->clear();
+    root.playFriendsArray.clear();
+    root.presentsArray.clear();
+    root.presentsLoad = false;
+}
+
+void LevelMenuSocial::writeCaptions() {
+    setLabel(map_.control("fbButton"), map_.root().text("fbSmallButton"));
+}
+
+bool LevelMenuSocial::goldenFrame(int level, int code) const {
+    return facebook() ? leadsAmongFriends(map_.root(), level) : code == 5;
+}
+
+// ---------------------------------------------------------------- buttons
+
+// The handlers hold their buttons weakly: a button never keeps itself alive.
+void LevelMenuSocial::wireButtons() {
+    if (auto gift = map_.control("presentButton")) {
+        std::weak_ptr<Clip> weak = gift;
+        map_.listen(gift, PointerType::Press, [this, weak] {
+            bool due = giftDay();  // taken at the press
+            map_.pressFeedback(weak.lock(), 0.8, [this, due] { giftAction(due); }, 0.5);
+        });
+    }
+    if (auto mail = map_.control("mailButton")) {
+        std::weak_ptr<Clip> weak = mail;
+        map_.listen(mail, PointerType::Press,
+                    [this, weak] { map_.pressFeedback(weak.lock(), 0.8, [this] { mailAction(); }); });
+    }
+    auto fb = map_.control("fbButton");
+    if (!fb) return;
+    if (facebook()) {
+        fb->alpha = 0;
+        return;
+    }
+    std::weak_ptr<Clip> weak = fb;
+    fbListener_ = map_.listen(fb, PointerType::Release,
+                              [this, weak] { map_.pressFeedback(weak.lock(), 0.75, [this] { facebookAction(); }); });
+}
+
+void LevelMenuSocial::giftAction(bool due) {
+    Main& root = map_.root();
+    if (!Main::login) {
+        root.addSmallWindow("internet");
+        return;
+    }
+    if (!facebook()) {
+        root.addFbPresentWindow();
+        return;
+    }
+    if (presentInvite && friendsNumber > 0 && due) {
+        root.addFbPresentWindow();
+        if (invitableFriendsNumber > 0) {
+            presentInvite = false;
+            newInvite = true;
+        }
+        return;
+    }
+    if (newInvite && invitableFriendsNumber > 0) {
+        root.addFbInviteWindow();
+        if (friendsNumber > 0 && due) {
+            newInvite = false;
+            presentInvite = true;
+        }
+        return;
+    }
+    if (!due) {
+        root.addSmallWindow("time");
+        return;
+    }
+    if (friendsNumber == 0) root.addSmallWindow("friends");
+    if (invitableFriendsNumber == 0) root.addSmallWindow("invitableFriends");
+}
+
+void LevelMenuSocial::mailAction() {
+    Main& root = map_.root();
+    if (!root.serverConnect || !root.serverConnect->socketConnect()) {
+        root.addSmallWindow("internet");
+        return;
+    }
+    if (!facebook() || requestsNumber > 0)
+        root.addFbGetPresentWindow();
+    else
+        root.addSmallWindow("gifts");
+}
+
+void LevelMenuSocial::facebookAction() {
+    std::weak_ptr<int> alive = alive_;
+    map_.root().socialLogin(LoginPlace::LevelMap, [this, alive] {
+        if (alive.lock() && map_.live()) loginCallback();
+    });
+}
+
+void LevelMenuSocial::loginCallback() {
+    if (auto fb = map_.control("fbButton")) {
+        if (fbListener_) fb->removeAllListeners();
+        fbListener_ = 0;
+        fb->visible = false;
+    }
+    refreshBadges();
+}
+
+// ---------------------------------------------------------------- badges
+
+// The gift badge follows at once: it does not wait for an invitable list that may never
+// come, and is counted again when it does.
+void LevelMenuSocial::refreshBadges() {
+    Main& root = map_.root();
+    if (facebook()) {
+        if (!root.invitableFriendsArray.empty()) {
+            countInvitable(root.invitableFriendsArray);
+        } else if (!root.friendsLoad) {
+            std::weak_ptr<int> alive = alive_;
+            Main* rootPtr = &root;
+            root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& list) {
+                if (rootPtr->invitableFriendsArray.empty()) rootPtr->invitableFriendsArray = list;
+                if (!alive.lock() || !map_.live()) return;
+                countInvitable(list);
+                updateFriends();
+            });
+        }
+    }
+    updateFriends();
+    updatePresents();
+}
+
+// Invitees are counted by name: a name invited before that is not in the list takes
+// nobody off it.
+void LevelMenuSocial::countInvitable(const std::vector<SocialUser>& invitable) {
+    Main& root = map_.root();
+    invitableFriendsNumber = static_cast<int>(uninvited(invitable, root.invitedFriendsArray).size());
+    root.invitableFriendsNumber = invitableFriendsNumber;
+    if (invitableFriendsNumber <= 0) {
+        invitableFriendsNumber = 0;
+        root.friendsLoad = true;
+    }
+}
+
+void LevelMenuSocial::updateFriends() {
+    map_.setBadge("presentButton", 0);
+    if (!facebook()) return;
+    Main& root = map_.root();
+    if (!root.playFriendsArray.empty()) {
+        friendsCounted(root.playFriendsArray.size());
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    Main* rootPtr = &root;
+    root.facebookConnect->showFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
+        if (rootPtr->playFriendsArray.empty()) rootPtr->playFriendsArray = friends;
+        if (alive.lock() && map_.live()) friendsCounted(friends.size());
+    });
+}
+
+void LevelMenuSocial::friendsCounted(size_t count) {
+    friendsNumber = static_cast<int>(count);
+    map_.root().mainFriendsNumber = friendsNumber;
+    if (presentInvite && friendsNumber > 0 && giftDay())
+        map_.setBadge("presentButton", friendsNumber);
+    else if (newInvite && invitableFriendsNumber > 0)
+        map_.setBadge("presentButton", 1);
+    else
+        map_.setBadge("presentButton", 0);
+}
+
+void LevelMenuSocial::updatePresents() {
+    map_.setBadge("mailButton", 0);
+    if (!facebook()) return;
+    Main& root = map_.root();
+    if (!root.presentsArray.empty() || root.presentsLoad) {
+        presentsCounted(root.presentsArray);
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    Main* rootPtr = &root;
+    root.facebookConnect->showRequests([this, alive, rootPtr](const std::vector<SocialRequest>& requests) {
+        if (rootPtr->presentsArray.empty() && !rootPtr->presentsLoad) {
+            rootPtr->presentsArray = requests;
+            rootPtr->presentsLoad = true;
+        }
+        if (alive.lock() && map_.live()) presentsCounted(requests);
+    });
+}
+
+void LevelMenuSocial::presentsCounted(const std::vector<SocialRequest>& requests) {
+    requestsNumber = static_cast<int>(giftsAmong(requests).size());
+    map_.setBadge("mailButton", requestsNumber);
+}
+
+// ---------------------------------------------------------------- faces
+
+void LevelMenuSocial::placeFaces() {
+    Main& root = map_.root();
+    for (const auto& f : root.friendsStatsArray) {
+        auto face = map_.addFace(f.lastLevel());
+        if (face) showFriendPicture(root, face->clip("photoBox"), f.id, 150, alive_);
+    }
+}
+
+void LevelMenuSocial::remove() { alive_ = std::make_shared<int>(0); }
 
 }  // namespace kolvaro

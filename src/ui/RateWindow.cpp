@@ -5,7 +5,6 @@
 #include "shell/RatePage.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro {
 

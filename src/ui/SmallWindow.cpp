@@ -8,6 +8,7 @@
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
+#include "social/GiftRules.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
@@ -135,9 +136,7 @@ void SmallWindow::chooseLifeVariant() {
     waitForInvitableFriends();
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = root_;
-    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& users) {
-        std::vector<std::string> friends;
-        for (const SocialUser& user : users) friends.push_back(user.name);
+    root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock()) {
             invitableFriendsCallBack(friends);
         } else if (rootPtr->invitableFriendsArray.empty()) {
@@ -159,20 +158,16 @@ void SmallWindow::waitForInvitableFriends() {
                                 }});
 }
 
-void SmallWindow::invitableFriendsCallBack(const std::vector<std::string>& friends) {
+void SmallWindow::invitableFriendsCallBack(const std::vector<SocialUser>& friends) {
     if (!root_) return;
     Main& root = *root_;
     if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
     if (type == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
 }
 
-void SmallWindow::chooseFromFriends(const std::vector<std::string>& friends) {
+void SmallWindow::chooseFromFriends(const std::vector<SocialUser>& friends) {
     // Friends still to invite: those whose name is not among the invited ones.
-    const auto& invited = root_->invitedFriendsArray;
-    auto uninvited = std::count_if(friends.begin(), friends.end(), [&](const std::string& name) {
-        return std::find(invited.begin(), invited.end(), name) == invited.end();
-    });
-    showLifeVariant(uninvited > 0 ? "invite" : "shop");
+    showLifeVariant(uninvited(friends, root_->invitedFriendsArray).empty() ? "shop" : "invite");
 }
 
 void SmallWindow::showLifeVariant(const std::string& variant) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Clip.h"
+#include "social/SocialRecords.h"
 
 namespace kolvaro {
 
@@ -37,7 +38,7 @@ public:
     const std::string& variant() const { return variant_; }
 
     // The social network's invitable friends (names) for a "life" dialog.
-    void invitableFriendsCallBack(const std::vector<std::string>& friends);
+    void invitableFriendsCallBack(const std::vector<SocialUser>& friends);
 
 private:
     struct Setup;
@@ -50,7 +51,7 @@ private:
 
     void chooseLifeVariant();
     void waitForInvitableFriends();
-    void chooseFromFriends(const std::vector<std::string>& friends);
+    void chooseFromFriends(const std::vector<SocialUser>& friends);
     void showLifeVariant(const std::string& variant);
     bool isOpen() const;
 

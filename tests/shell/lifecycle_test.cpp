@@ -17,7 +17,6 @@
 #include "ui/TutorialWindow.h"
 #include "platform/TextField.h"
 #include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
 namespace {

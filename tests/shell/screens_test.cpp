@@ -9,9 +9,9 @@
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/TutorialWindow.h"
+#include "social/FriendsBox.h"
 #include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
-#include "ui/WindowPlaceholders.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;

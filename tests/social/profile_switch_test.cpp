@@ -10,7 +10,6 @@
 #include "shell/SaveRecord.h"
 #include "social/FacebookConnect.h"
 #include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
 namespace {

@@ -29,7 +29,8 @@ public:
 // (names, profile objects) and reach the callbacks as the wrapper hands them on.
 class ScriptedFacebook : public FacebookConnect {
 public:
-    ScriptedFacebook() : FacebookConnect(nullptr, {}) {}
+    // Name look-ups go through `bridge` (the platform's scripted one) when it is given.
+    explicit ScriptedFacebook(SocialBridge* bridge = nullptr) : FacebookConnect(bridge, {}) {}
     using NamesAnswer = std::function<void(const std::vector<std::string>& names)>;
     using ProfileAnswer = std::function<void(const nlohmann::json& info)>;
     bool loggedIn = false;
@@ -49,6 +50,28 @@ public:
             for (const std::string& name : names) users.push_back({"token-" + name, name});
             callback(users);
         });
+        invitableAsked.push_back(callback);
+    }
+
+    // The friends who play, received requests, gift objects and dialogs.
+    std::vector<FriendsCallback> invitableAsked;
+    struct Dialog {
+        DialogMessage message;
+        DialogCallback callback;
+        std::vector<std::string> names;
+    };
+    std::vector<FriendsCallback> playersAsked;
+    std::vector<RequestsCallback> requestsAsked;
+    std::vector<std::vector<SocialRequest>> removed;
+    std::vector<ObjectCallback> objectsAsked;
+    std::vector<Dialog> dialogs;
+    void showFriends(FriendsCallback callback) override { playersAsked.push_back(std::move(callback)); }
+    void showRequests(RequestsCallback callback) override { requestsAsked.push_back(std::move(callback)); }
+    void removeRequests(const std::vector<SocialRequest>& requests) override { removed.push_back(requests); }
+    void createObject(ObjectCallback callback) override { objectsAsked.push_back(std::move(callback)); }
+    void showDialog(const DialogMessage& message, DialogCallback callback,
+                    const std::vector<std::string>& names) override {
+        dialogs.push_back({message, std::move(callback), names});
     }
     struct Post {
         int level;
@@ -80,7 +103,8 @@ struct UiRoot : Root {
         auto s = std::make_unique<ScriptedServer>(*platform->socket, *platform->clock);
         server = s.get();
         m.serverConnect = std::move(s);
-        auto f = std::make_unique<ScriptedFacebook>();
+        m.facebookConnect.reset();  // the bridge takes one wrapper's answers: the old one lets go first
+        auto f = std::make_unique<ScriptedFacebook>(platform->social.get());
         facebook = f.get();
         m.facebookConnect = std::move(f);
         return m;

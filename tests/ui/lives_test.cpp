@@ -7,7 +7,6 @@
 #include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
 namespace {

@@ -8,7 +8,6 @@
 #include "ui/ExitWindow.h"
 #include "ui/RateWindow.h"
 #include "ui/LevelMenu.h"
-#include "ui/WindowPlaceholders.h"
 
 namespace kolvaro::test {
 namespace {

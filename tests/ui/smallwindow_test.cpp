@@ -4,6 +4,17 @@
 namespace kolvaro::test {
 namespace {
 
+std::vector<SocialUser> named(const std::vector<std::string>& names) {
+    std::vector<SocialUser> out;
+    for (const auto& name : names) out.push_back({"token-" + name, name});
+    return out;
+}
+std::vector<std::string> namesOf(const std::vector<SocialUser>& users) {
+    std::vector<std::string> out;
+    for (const auto& u : users) out.push_back(u.name);
+    return out;
+}
+
 struct SmallWindowTest : ::testing::Test, UiRoot {
     Main* m = nullptr;
     void SetUp() override { m = &startWithServices(); }
@@ -140,14 +151,14 @@ TEST_F(SmallWindowTest, LifeChoosesItsVariant) {
         server->connected = c.connected;
         facebook->loggedIn = c.facebook;
         facebook->friendsAsked.clear();
-        m->invitableFriendsArray = c.cache;
+        m->invitableFriendsArray = named(c.cache);
         m->invitedFriendsArray = c.invited;
         m->addSmallWindow("life");
         ASSERT_EQ(facebook->friendsAsked.size(), c.asks ? 1u : 0u);
         if (c.asks) {
             EXPECT_FALSE(dialog()->visible);  // only the backdrop until the answer
             facebook->friendsAsked[0](c.answer);
-            EXPECT_EQ(m->invitableFriendsArray, c.answer);
+            EXPECT_EQ(namesOf(m->invitableFriendsArray), c.answer);
         }
         EXPECT_TRUE(dialog()->visible);
         EXPECT_EQ(m->smallWindow->variant(), c.variant);
@@ -178,7 +189,7 @@ TEST_F(SmallWindowTest, LifeWithoutAnAnswerOffersTheShopAfterThreeSecondsAndIgno
     facebook->friendsAsked[0]({"Ann", "Bob"});
     EXPECT_EQ(m->smallWindow->variant(), "shop");
     EXPECT_EQ(dialog()->currentFrame(), 6);
-    EXPECT_EQ(m->invitableFriendsArray, (std::vector<std::string>{"Ann", "Bob"}));  // the cache still fills
+    EXPECT_EQ(namesOf(m->invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));  // the cache still fills
     press("closeButton");
     EXPECT_EQ(m->windowFaders(), 0u);
 }
@@ -191,7 +202,7 @@ TEST_F(SmallWindowTest, AnAnswerForAReplacedLifeDialogLeavesTheOpenDialogAlone) 
     facebook->friendsAsked[0]({"Ann", "Bob"});
     EXPECT_EQ(m->smallWindow->type, "gifts");
     EXPECT_EQ(dialog()->currentFrame(), 1);
-    EXPECT_EQ(m->invitableFriendsArray, (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(namesOf(m->invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));
     frames(200);  // the replaced dialog's wait ends with it
     EXPECT_EQ(dialog()->currentFrame(), 1);
     EXPECT_EQ(m->windowFaders(), 1u);
@@ -201,7 +212,7 @@ TEST_F(SmallWindowTest, LifeButtonsCloseTheDialogAndLeaveNoBackdrop) {
     for (const char* button : {"okButton", "askButton", "closeButton"}) {
         SCOPED_TRACE(button);
         server->connected = facebook->loggedIn = true;
-        m->invitableFriendsArray = {"Ann"};
+        m->invitableFriendsArray = named({"Ann"});
         m->invitedFriendsArray = {};
         m->addSmallWindow("life");
         ASSERT_EQ(m->smallWindow->variant(), "invite");

@@ -1,0 +1,97 @@
+#include "social/FbGetPresentWindow.h"
+
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+#include "shell/Main.h"
+#include "social/FacebookConnect.h"
+#include "social/SocialParts.h"
+#include "ui/LevelMenu.h"
+
+namespace kolvaro {
+
+FbGetPresentWindow::FbGetPresentWindow(Main& root)
+    : root_(&root),
+      frame_(root, "FbGetPresentWindowMC", "fbGetPresentWindow", "getPresentTitleTxt", "getPresentDescriptionTxt",
+             alive_) {
+    graphics = frame_.graphics;
+    frame_.placeBox(-180, -66);
+    auto collectButton = graphics->clip("getPresentButton");
+    if (collectButton) collectButton->visible = false;
+    frame_.armExit([this] { root_->removeFbGetPresentWindow(); });
+    inTime = giftDayDue(root.presentDate, root.platform_.clock->localDate());
+    bool back = root.mainFriendsNumber > 0 && inTime;
+    setLabel(collectButton, root.text(back ? "getPresentBackButton" : "getPresentButton"));
+    if (auto label = collectButton ? collectButton->textField("btnTxt") : nullptr) Main::verticalAlignTextField(*label);
+    frame_.whenShown([this] {
+        if (!isOpen()) return;
+        if (frame_.facebookLoggedIn())
+            loginCallback();
+        else
+            frame_.showConnect([this] { loginCallback(); });
+    });
+}
+
+bool FbGetPresentWindow::isOpen() const { return root_->fbGetPresentWindow.get() == this; }
+
+void FbGetPresentWindow::loginCallback() {
+    frame_.showList();
+    auto collectButton = graphics->clip("getPresentButton");
+    if (collectButton) collectButton->visible = true;
+    armButton(*root_, collectButton, PointerType::Release, alive_, [this] { collect(); });
+    fetchRequests();
+}
+
+void FbGetPresentWindow::fetchRequests() {
+    Main& root = *root_;
+    if (!root.presentsArray.empty() || root.presentsLoad || !root.facebookConnect) {
+        requestsArrived(root.presentsArray);
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    frame_.waitForAnswer([this] {
+        Log::write("REQUESTS: no answer");
+        root_->removeFbGetPresentWindow();
+        root_->addSmallWindow("gifts");
+    });
+    root.facebookConnect->showRequests([this, alive](const std::vector<SocialRequest>& requests) {
+        if (alive.lock() && isOpen() && requestsArray.empty() && groups.empty()) requestsArrived(requests);
+    });
+}
+
+void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& requests) {
+    Main& root = *root_;
+    frame_.answered();
+    requestsArray = requests;
+    if (root.presentsArray.empty() && !root.presentsLoad) {
+        root.presentsArray = requests;
+        root.presentsLoad = true;
+    }
+    groups = groupGifts(requests);
+    if (groups.empty()) {
+        root.removeFbGetPresentWindow();
+        root.addSmallWindow("gifts");
+        return;
+    }
+    for (size_t i = 0; i < groups.size(); ++i) {
+        TilePlace place = receivedGiftPlace(i);
+        auto tile = frame_.addTile("FriendGetPresentWindowMC", place.x, place.y);
+        if (auto block = tile->clip("presentBlock")) block->gotoAndStop(giftFrame(groups[i].data));
+        setText(tile, "presentNumber", std::to_string(groups[i].number));
+        showFriendPicture(root, tile->clip("photoBox"), groups[i].fromId, 150, alive_);
+    }
+    frame_.finishTiles(4);
+}
+
+void FbGetPresentWindow::collect() {
+    Main& root = *root_;
+    if (!isOpen()) return;
+    if (grantGifts(root, requestsArray) > 0 && root.levelMenu) root.levelMenu->heartUpdate();
+    if (!requestsArray.empty() && root.facebookConnect) root.facebookConnect->removeRequests(requestsArray);
+    root.presentsArray.clear();
+    bool giveBack = root.mainFriendsNumber > 0 && inTime;
+    if (giveBack) root.addFbPresentWindow();
+    root.removeFbGetPresentWindow();
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,137 @@
+#include "social/FbPresentWindow.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/TextField.h"
+#include "shell/Main.h"
+#include "social/FacebookConnect.h"
+#include "social/GiftRules.h"
+#include "social/SocialParts.h"
+#include "shell/SoundManager.h"
+#include "ui/ButtonSpring.h"
+
+namespace kolvaro {
+
+FbPresentWindow::FbPresentWindow(Main& root)
+    : root_(&root),
+      frame_(root, "FbPresentWindowMC", "fbPresentWindow", "presentTitleTxt", "presentDescriptionTxt", alive_) {
+    graphics = frame_.graphics;
+    frame_.placeBox(-270, -66);
+    if (auto send = graphics->clip("sendButton")) send->visible = false;
+    frame_.armExit([this] { root_->removeFbPresentWindow(); });
+    if (auto bar = graphics->clip("friendsBar")) {
+        bar->visible = false;
+        if (auto fill = bar->clip("bar")) fill->scaleX = 0;
+    }
+    if (auto stats = graphics->textField("friendsStats")) stats->visible = false;
+    frame_.whenShown([this] {
+        if (!isOpen()) return;
+        if (frame_.facebookLoggedIn()) {
+            setLabel(graphics->clip("sendButton"), root_->text("sendButton"));
+            loginCallback();
+        } else {
+            frame_.showConnect([this] { loginCallback(); });
+        }
+    });
+}
+
+bool FbPresentWindow::isOpen() const { return root_->fbPresentWindow.get() == this; }
+
+void FbPresentWindow::loginCallback() {
+    frame_.showList();
+    auto send = graphics->clip("sendButton");
+    if (send) send->visible = true;
+    // The gift object is asked for at once; the spring-back only shows the press.
+    std::weak_ptr<int> alive = alive_;
+    if (send) {
+        send->removeAllListeners();
+        std::weak_ptr<DisplayObject> weakSend = send;
+        send->addListener(PointerType::Release, [this, alive, weakSend](PointerEvent&) {
+            if (!alive.lock()) return;
+            springButton(root_->platform_.tweens, weakSend.lock());
+            if (root_->soundManager) root_->soundManager->clickSound(root_->gameSound);
+            this->send();
+        });
+    }
+    fetchFriends();
+}
+
+void FbPresentWindow::fetchFriends() {
+    Main& root = *root_;
+    if (!root.playFriendsArray.empty() || !root.facebookConnect) {
+        friendsArrived(root.playFriendsArray);
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    frame_.waitForAnswer([this] {
+        Log::write("FRIENDS: no answer");
+        root_->removeFbPresentWindow();
+        root_->addSmallWindow("inviteFriends");
+    });
+    root.facebookConnect->showFriends([this, alive](const std::vector<SocialUser>& friends) {
+        if (alive.lock() && isOpen() && frame_.tiles().empty()) friendsArrived(friends);
+    });
+}
+
+void FbPresentWindow::friendsArrived(const std::vector<SocialUser>& friends) {
+    Main& root = *root_;
+    frame_.answered();
+    friendsArray = friends;
+    if (root.playFriendsArray.empty()) root.playFriendsArray = friends;
+    size_t n = std::min(friends.size(), kMaxFriends);
+    if (n == 0) {
+        root.removeFbPresentWindow();
+        root.addSmallWindow("inviteFriends");
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        TilePlace place = sendGiftPlace(k, n);
+        auto tile = frame_.addTile("FriendWindowPresentMC", place.x, place.y);
+        tile->gotoAndStop(2);
+        showFriendPicture(root, tile->clip("photoBox"), friends[k].id, 150, alive_);
+    }
+    frame_.finishTiles(5);
+    std::string count = std::to_string(n);
+    if (auto stats = graphics->textField("friendsStats")) {
+        stats->setText(count + " " + root.text("outOfTxt") + " " + count + " " + root.text("friendsTxt"));
+        stats->visible = true;
+    }
+    if (auto bar = graphics->clip("friendsBar")) {
+        bar->visible = true;
+        if (auto fill = bar->clip("bar")) fill->scaleX = 1;
+    }
+}
+
+void FbPresentWindow::send() {
+    if (sending_ || !root_->facebookConnect) return;
+    sending_ = true;
+    std::weak_ptr<int> alive = alive_;
+    frame_.waitForAnswer([this] {
+        Log::write("GIFT OBJECT: no answer");
+        root_->removeFbPresentWindow();
+    });
+    root_->facebookConnect->createObject([this, alive](const std::string& objectId) {
+        if (alive.lock() && isOpen()) objectCreated(objectId);
+    });
+}
+
+void FbPresentWindow::objectCreated(const std::string& objectId) {
+    Main& root = *root_;
+    frame_.answered();
+    std::vector<std::string> to;
+    const auto& tiles = frame_.tiles();
+    for (size_t k = 0; k < tiles.size() && k < friendsArray.size(); ++k)
+        if (tiles[k]->currentFrame() == 2) to.push_back(friendsArray[k].id);
+    if (!to.empty()) {
+        DialogMessage request{"You have got a gift", "Gift!", "heart", to, "send", objectId};
+        Main* rootPtr = &root;
+        root.facebookConnect->showDialog(request, [rootPtr](const std::string& result, const std::vector<std::string>& names) {
+            rootPtr->presentDialogCallback(result, names);
+        });
+    }
+    root.removeFbPresentWindow();
+}
+
+}  // namespace kolvaro

@@ -1,0 +1,174 @@
+// The social rules that do not need a window: gift days, names, groups, grants, places.
+#include <gtest/gtest.h>
+
+#include "platform/Platform.h"
+#include "shell/Main.h"
+#include "shell/SaveRecord.h"
+#include "social/GiftRules.h"
+#include "social/SocialRecords.h"
+
+namespace kolvaro::test {
+namespace {
+
+TEST(GiftDay, DueOnlyOnALaterCalendarDayAcrossMonthsAndYears) {
+    struct Case {
+        SavedDate last;
+        LocalDate today;
+        bool due;
+    };
+    const Case cases[] = {
+        {{2026, 11, 31}, {2027, 0, 1}, true},   // New Year's Day after New Year's Eve
+        {{2026, 11, 31}, {2026, 11, 31}, false},
+        {{2027, 0, 1}, {2026, 11, 31}, false},  // a clock set back
+        {{2026, 0, 31}, {2026, 1, 1}, true},    // an earlier month with a higher day
+        {{2026, 5, 10}, {2026, 5, 9}, false},
+        {{2026, 5, 9}, {2026, 5, 10}, true},
+        {{2025, 11, 31}, {2026, 0, 1}, true},   // an earlier year with a higher month
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.last.fullYear) + "-" + std::to_string(c.last.month) + "-" +
+                     std::to_string(c.last.date));
+        EXPECT_EQ(giftDayDue(c.last, c.today), c.due);
+    }
+}
+
+TEST(Names, CutToWholeCharactersWithDots) {
+    const std::tuple<std::string, size_t, std::string> cases[] = {
+        {"Annabell", 8, "Annabell"},       {"Annabella", 8, "Annabell..."},
+        {"", 8, ""},                       {"Åsa Öberg-Lindqvist", 8, "Åsa Öber..."},
+        {"123456789012345", 15, "123456789012345"}, {"1234567890123456", 15, "123456789012345..."},
+    };
+    for (const auto& [name, keep, shown] : cases) EXPECT_EQ(cutName(name, keep), shown) << name;
+}
+
+TEST(FriendResults, ScoreReadOnlyWhereBothListsHaveAnEntry) {
+    FriendStats f{"1", {3, 5, 7, 5}, {300, 500}};
+    int score = -1;
+    EXPECT_TRUE(f.scoreOn(5, score));
+    EXPECT_EQ(score, 500);  // the first listing of the level
+    EXPECT_FALSE(f.scoreOn(7, score)) << "level 7 has no score beside it";
+    EXPECT_FALSE(f.scoreOn(9, score));
+    EXPECT_EQ(f.lastLevel(), 5);
+}
+
+std::vector<SocialRequest> requests(std::initializer_list<std::tuple<const char*, const char*, const char*>> list) {
+    std::vector<SocialRequest> out;
+    for (auto [id, from, data] : list) out.push_back({id, data, from});
+    return out;
+}
+
+TEST(ReceivedGifts, GroupedBySenderAndKindInOrderOfFirstRequest) {
+    struct Case {
+        const char* name;
+        std::vector<SocialRequest> in;
+        std::vector<std::tuple<std::string, std::string, int>> groups;
+    };
+    const Case cases[] = {
+        {"two senders",
+         requests({{"r1", "11", "heart"}, {"r2", "22", "heart"}, {"r3", "11", "heart"}, {"r4", "11", "carStop"}}),
+         {{"11", "heart", 2}, {"22", "heart", 1}, {"11", "carStop", 1}}},
+        {"an invitation first", requests({{"r1", "11", "invitation"}, {"r2", "11", "heart"}, {"r3", "22", "carStop"}}),
+         {{"11", "heart", 1}, {"22", "carStop", 1}}},
+        {"only invitations", requests({{"r1", "11", "invitation"}}), {}},
+        {"no sender, no kind, no id, unknown kind",
+         requests({{"r1", "", "heart"}, {"r2", "11", ""}, {"", "11", "heart"}, {"r4", "11", "rocket"},
+                   {"r5", "11", "slowMotion"}}),
+         {{"11", "slowMotion", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto groups = groupGifts(c.in);
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(groups[i].fromId, std::get<0>(c.groups[i]));
+            EXPECT_EQ(groups[i].data, std::get<1>(c.groups[i]));
+            EXPECT_EQ(groups[i].number, std::get<2>(c.groups[i]));
+        }
+    }
+}
+
+TEST(ReceivedGifts, EachRequestGrantsOnceEvenWhenCollectedAgain) {
+    auto platform = Platform::forTests();
+    Main root(*platform);
+    root.heart = 5;
+    root.evacuatorStuff = root.timeBonusStuff = root.scoreFactorStuff = 5;
+    auto gifts = requests({{"r1", "11", "heart"}, {"r2", "22", "heart"}, {"r3", "33", "heart"}, {"r4", "11", "present"},
+                           {"r5", "11", "evacuator"}, {"r6", "11", "carStop"}, {"r7", "11", "slowMotion"},
+                           {"r8", "11", "invitation"}});
+    EXPECT_EQ(grantGifts(root, gifts), 7);
+    EXPECT_EQ(root.heart, 8) << "lives above the maximum";
+    EXPECT_EQ(root.evacuatorStuff, 7);
+    EXPECT_EQ(root.timeBonusStuff, 6);
+    EXPECT_EQ(root.scoreFactorStuff, 6);
+    // The same requests again (not yet deleted on the network, or listed twice) give nothing.
+    EXPECT_EQ(grantGifts(root, gifts), 0);
+    EXPECT_EQ(root.heart, 8);
+
+    // The record of granted ids keeps only the newest.
+    std::vector<SocialRequest> many;
+    for (size_t i = 0; i < kMaxGrantedIds + 10; ++i) many.push_back({"m" + std::to_string(i), "heart", "11"});
+    grantGifts(root, many);
+    EXPECT_EQ(root.grantedRequestIds.size(), kMaxGrantedIds);
+    EXPECT_EQ(root.grantedRequestIds.back(), "m" + std::to_string(kMaxGrantedIds + 9));
+}
+
+TEST(Invitations, NamesAddedOnceAndBounded) {
+    std::vector<std::string> invited{"Ann"};
+    addInvitedNames(invited, {"Bob", "Ann", "Cid", "Bob"});
+    EXPECT_EQ(invited, (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+    std::vector<std::string> many;
+    for (size_t i = 0; i < kMaxInvitedNames + 5; ++i) many.push_back("n" + std::to_string(i));
+    addInvitedNames(invited, many);
+    EXPECT_EQ(invited.size(), kMaxInvitedNames);
+    EXPECT_EQ(invited.back(), many.back());
+
+    std::vector<SocialUser> invitable{{"1", "Ann"}, {"2", "Bob"}, {"3", "Ann"}, {"4", "Dan"}};
+    auto left = uninvited(invitable, {"Ann", "Xia"});
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].name, "Bob");
+    EXPECT_EQ(left[1].name, "Dan");
+}
+
+// Names come from the network: whatever they hold, the save keeps them and reads them back.
+TEST(Invitations, InvitedNamesAndGrantedGiftsSurviveTheSave) {
+    auto platform = Platform::forTests();
+    Main root(*platform);
+    root.invitedFriendsArray = {"Ann \"the\" Bold", "back\\slash", "new\nline", "\x01ctl", "Zoë 🚗", "},{\"x\":1"};
+    root.grantedRequestIds = {"123_456", "789"};
+    nlohmann::json record;
+    SavedProgress::of(root).writeTo(record);
+    auto text = record.dump();
+    SavedProgress back;
+    ASSERT_FALSE(back.read(nlohmann::json::parse(text)));
+    EXPECT_EQ(back.invitedFriendsArray, root.invitedFriendsArray);
+    EXPECT_EQ(back.grantedRequestIds, root.grantedRequestIds);
+}
+
+TEST(TilePlaces, RowsOfEachWindow) {
+    // Gift-sending: up to six in one row; from ten on the first row holds n / 2 + 1.
+    struct Case {
+        size_t count;
+        std::vector<std::pair<double, double>> places;
+    };
+    const Case sends[] = {
+        {7, {{0, 0}, {135, 0}, {270, 0}, {405, 0}, {540, 0}, {675, 0}, {270, 132}}},
+        {10, {{0, 0}, {135, 0}, {270, 0}, {405, 0}, {540, 0}, {675, 0}, {0, 132}, {135, 132}, {270, 132}, {405, 132}}},
+    };
+    for (const auto& c : sends) {
+        SCOPED_TRACE(c.count);
+        for (size_t k = 0; k < c.count; ++k) {
+            auto p = sendGiftPlace(k, c.count);
+            EXPECT_EQ(std::make_pair(p.x, p.y), c.places[k]) << k;
+        }
+    }
+    size_t firstRow = 0;
+    for (size_t k = 0; k < 12; ++k) firstRow += sendGiftPlace(k, 12).y == 0;
+    EXPECT_EQ(firstRow, 7u);
+    EXPECT_EQ(receivedGiftPlace(3).x, 360);
+    EXPECT_EQ(receivedGiftPlace(3).y, 132);
+    EXPECT_EQ(invitePlace(4).x, 360);
+    EXPECT_EQ(invitePlace(4).y, 70);
+}
+
+}  // namespace
+}  // namespace kolvaro::test
