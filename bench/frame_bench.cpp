@@ -11,7 +11,6 @@
 
 #include "level/Level.h"
 #include "platform/Log.h"
-#include "platform/MediaSession.h"
 #include "shell/Main.h"
 #include "support/TestDoubles.h"
 
@@ -154,12 +153,3 @@ void BM_WholeRunSteps(benchmark::State& state) {
 BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    Log::setEcho(false);
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

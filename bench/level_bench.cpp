@@ -194,11 +194,3 @@ void BM_LevelStepCrowd200(benchmark::State& state) {
 BENCHMARK(BM_LevelStepCrowd200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    kolvaro::Log::setEcho(false);  // crashes log a line each; keep the figures readable
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "platform/Log.h"
-#include "platform/MediaSession.h"
 #include "shell/Main.h"
 #include "support/TestDoubles.h"
 #include "ui/LevelMenu.h"
@@ -82,12 +81,3 @@ BENCHMARK(BM_DraggedMapFrame)
     ->MinTime(1.0);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    Log::setEcho(false);
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

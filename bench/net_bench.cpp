@@ -153,5 +153,3 @@ void BM_IdleConnectionPoll(benchmark::State& state) {
 BENCHMARK(BM_IdleConnectionPoll);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -9,7 +9,6 @@
 
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
-#include "platform/MediaSession.h"
 #include "shell/Main.h"
 #include "support/TestDoubles.h"
 #include "ui/ChooseBoosterWindow.h"
@@ -81,12 +80,3 @@ void BM_PreLevelDrawFrame(benchmark::State& state) {
 BENCHMARK(BM_PreLevelDrawFrame)->Args({11, 1})->Args({11, 4})->Args({24, 1})->Args({24, 4})->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    Log::setEcho(false);
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

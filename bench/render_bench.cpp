@@ -7,7 +7,6 @@
 
 #include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
-#include "platform/MediaSession.h"
 #include "support/TestDoubles.h"
 #include "platform/TextField.h"
 
@@ -67,11 +66,3 @@ static void BM_LoadAllArt(benchmark::State& state) {
     state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
 }
 BENCHMARK(BM_LoadAllArt)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-int main(int argc, char** argv) {
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -84,11 +84,3 @@ void BM_SaveLargestToDisk(benchmark::State& state) {
 BENCHMARK(BM_SaveLargestToDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

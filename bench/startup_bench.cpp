@@ -11,7 +11,6 @@
 
 #include "app/Runtime.h"
 #include "platform/Log.h"
-#include "platform/MediaSession.h"
 #include "support/TestDoubles.h"
 
 using namespace kolvaro;
@@ -81,12 +80,3 @@ void BM_StartUpToTitle(benchmark::State& state) {
 BENCHMARK(BM_StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    Log::setEcho(false);
-    auto media = MediaSession::start(MediaSession::Drivers::Dummy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

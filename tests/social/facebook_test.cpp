@@ -112,7 +112,9 @@ TEST_F(Wrapper, ProfileAnswersWithoutAUserIdAreIgnored) {
         run();
         SCOPED_TRACE(c.id.dump());
         EXPECT_EQ(!got.empty(), c.passes);
-        if (c.passes) EXPECT_EQ(got, c.id.is_string() ? c.id.get<std::string>() : c.id.dump()) << "digit for digit";
+        if (c.passes) {
+            EXPECT_EQ(got, c.id.is_string() ? c.id.get<std::string>() : c.id.dump()) << "digit for digit";
+        }
     }
 }
 
@@ -199,7 +201,9 @@ TEST_F(Wrapper, TheRecordPostAndADialogNeverTakeEachOthersCallback) {
         bridge.hold = false;
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(dialogResult, c.dialogResult);
-        if (std::string(c.dialogResult) == "finished") EXPECT_EQ(dialogNames, std::vector<std::string>{"Ann"});
+        if (std::string(c.dialogResult) == "finished") {
+            EXPECT_EQ(dialogNames, std::vector<std::string>{"Ann"});
+        }
         EXPECT_TRUE(logged(c.log));
         EXPECT_TRUE(logged("Successfully posted to feed {\"id\":\"99_1\"}"));
     }

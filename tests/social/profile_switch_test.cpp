@@ -107,9 +107,11 @@ TEST(Switch, EachIdentityKeepsItsOwnProgress) {
         EXPECT_EQ(syncs - syncsBefore, c.reconnects ? 0 : 1);
         EXPECT_EQ(s.moneyByOwner(), c.records);
         json file = s.saved();
-        for (const json& rec : file["usersArray"])
-            if (rec["socialId"] != c.id && c.reconnects)
+        for (const json& rec : file["usersArray"]) {
+            if (rec["socialId"] != c.id && c.reconnects) {
                 EXPECT_NE(rec.value("socialName", ""), "Name" + std::string(c.id)) << "the old record keeps its name";
+            }
+        }
     }
 }
 

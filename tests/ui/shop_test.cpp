@@ -94,7 +94,9 @@ TEST(ShopMenu, RowsComeFromTheTableTheOfferSelects) {
             EXPECT_EQ(g.priceLabel(n), placeholders[n - 1]);
             auto sale = g.row(n)->clip("saleSign");
             EXPECT_EQ(sale->visible, n > 1);
-            if (n > 1) EXPECT_EQ(text(sale, "salePrice"), saleSigns[n - 1]);
+            if (n > 1) {
+                EXPECT_EQ(text(sale, "salePrice"), saleSigns[n - 1]);
+            }
             EXPECT_FALSE(g.row(n)->clip("plusOne")->visible);
         }
         EXPECT_EQ(g.store().asked, asked);
@@ -203,7 +205,9 @@ TEST(ShopMenu, TheBalanceWaitIsDroppedWithTheShopAndWithTheConnection) {
         ASSERT_EQ(g.m.shopMenu->waitingRow(), 4);
         c.drop(g);
         EXPECT_EQ(g.m.shopMenu != nullptr, c.shopStays);
-        if (g.m.shopMenu) EXPECT_EQ(g.m.shopMenu->waitingRow(), 0);
+        if (g.m.shopMenu) {
+            EXPECT_EQ(g.m.shopMenu->waitingRow(), 0);
+        }
         EXPECT_GE(Root::logIndex("BALANCE WAIT OF ROW 4 DROPPED"), 0);
         if (!g.socket().connected()) g.logIn();
         g.balance(500);
