@@ -23,4 +23,9 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
     return dst >= 0xff000000u ? out | 0xff000000u : out;
 }
 
+// dst[x] = over(dst[x], src[x] scaled by k / 256) for x in [from, to), four
+// pixels at a time where the processor has SSE2; fully transparent source
+// pixels leave dst as it is either way.
+void overRow(uint32_t* dst, const uint32_t* src, int from, int to, uint32_t k);
+
 }  // namespace kolvaro::blend

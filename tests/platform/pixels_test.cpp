@@ -2,6 +2,10 @@
 // flattened from opaque layers are known to hide what lies under them.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "platform/Blend.h"
 #include "platform/PixelBuffer.h"
 
 using namespace kolvaro;
@@ -40,4 +44,29 @@ TEST(Compositing, WhatLandsOnOpaquePixelsStaysOpaque) {
     uint32_t p = target.at(0, 0);
     EXPECT_NEAR(int(p >> 16 & 0xff), 128, 1);
     EXPECT_NEAR(int(p & 0xff), 127, 1);
+}
+
+// The row blend that takes four pixels at a time gives exactly what the
+// one-pixel "over" gives, tails and global alpha included.
+TEST(Compositing, RowBlendMatchesThePixelBlend) {
+    std::mt19937 random(7);
+    auto premultiplied = [&] {
+        uint32_t a = random() % 5 == 0 ? 0 : random() % 256;
+        auto channel = [&] { return a ? static_cast<uint32_t>(random() % (a + 1)) : 0u; };
+        return a << 24 | channel() << 16 | channel() << 8 | channel();
+    };
+    for (uint32_t k : {256u, 200u, 77u, 1u})
+        for (int length : {0, 1, 3, 4, 5, 17, 64}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << k << ", " << length << " pixels");
+            std::vector<uint32_t> src(length), dst(length);
+            for (int i = 0; i < length; ++i) {
+                src[i] = premultiplied();
+                dst[i] = random() % 3 == 0 ? 0xff000000u | (random() & 0xffffff) : premultiplied();
+            }
+            std::vector<uint32_t> expected = dst;
+            for (int i = 0; i < length; ++i)
+                if (src[i]) expected[i] = blend::over(expected[i], k == 256 ? src[i] : blend::scale(src[i], k));
+            blend::overRow(dst.data(), src.data(), 0, length, k);
+            EXPECT_EQ(dst, expected);
+        }
 }
