@@ -1,7 +1,6 @@
 // Frames of a real level: the level step and the drawing of the screen, on
 // 1, 2, 4 and 8 band threads; a frame while the map shakes; a whole run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "PeakMemory.h"
 #include "level/Level.h"
 #include "platform/Log.h"
 #include "shell/Main.h"
@@ -115,9 +115,10 @@ double threadCpuMs() {
 void BM_WholeRunSteps(benchmark::State& state) {
     // Wall time includes the moments the machine gives the thread to others; the
     // thread's CPU time is the step's own work.
-    double worstWall = 0, worstCpu = 0, overWall = 0, overCpu = 0, steps = 0;
+    double worstWall = 0, worstCpu = 0, overWall = 0, overCpu = 0, steps = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        bench::resetPeakMemory();
         auto game = std::make_unique<Game>(kBusiestLevel, 0);
         Level& level = *game->root->level;
         state.ResumeTiming();
@@ -137,6 +138,7 @@ void BM_WholeRunSteps(benchmark::State& state) {
                 std::fprintf(stderr, "step %d: %.2f ms wall, %.2f ms CPU\n", i, wall, cpu);
         }
         state.PauseTiming();
+        peak = std::max(peak, bench::peakMemoryMb());
         game.reset();
         state.ResumeTiming();
     }
@@ -145,10 +147,8 @@ void BM_WholeRunSteps(benchmark::State& state) {
     state.counters["share_over_1ms_wall"] = overWall / std::max(1.0, steps);
     state.counters["share_over_1ms_cpu"] = overCpu / std::max(1.0, steps);
     state.counters["steps"] = steps / double(state.iterations());
-    // The process's resident peak so far (run this benchmark alone for its own figure).
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
+    // The process's resident peak from the game's start through the whole run.
+    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

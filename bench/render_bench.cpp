@@ -1,10 +1,10 @@
 // Rendering and art-loading costs with the software renderer.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 
+#include "PeakMemory.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
 #include "support/TestDoubles.h"
@@ -52,17 +52,18 @@ static void BM_LoadAllArt(benchmark::State& state) {
     auto platform = Platform::forTests(64, 64, scale);
     auto names = platform->art->symbolNames();
     auto start = std::chrono::steady_clock::now();
+    double peak = 0;
     for (auto _ : state) {
         ArtLibrary library(platform->art->artDir(), scale);
         library.clearCache();
+        bench::resetPeakMemory();
         for (const auto& n : names) benchmark::DoNotOptimize(library.symbol(n));
+        peak = std::max(peak, bench::peakMemoryMb());
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["symbols"] = static_cast<double>(names.size());
     state.counters["wall_ms_per_symbol"] = ms / double(state.iterations() * names.size());
-    // The process's resident peak so far (run this benchmark alone for its own figure).
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
+    // The process's resident peak while one load of all the art is held.
+    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_LoadAllArt)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);

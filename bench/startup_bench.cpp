@@ -1,7 +1,6 @@
 // Start-up: from the splash's first frame to the title screen, frame by frame,
 // and the memory it takes.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "PeakMemory.h"
 #include "app/Runtime.h"
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
@@ -27,24 +27,18 @@ double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Resident-set peak of the process so far, in MB.
-double peakMemoryMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
-
 // One start-up of the game on a fresh art cache, the splash's frames run as the
 // frame loop runs them, until the title screen is up. work_ms is the frames'
 // own wall time (the frame loop's), cpu_ms the CPU of every thread (the art
 // worker's too), worst_frame_ms the longest frame.
 void BM_StartUpToTitle(benchmark::State& state) {
-    double worstFrame = 0, totalWork = 0, totalCpu = 0;
+    double worstFrame = 0, totalWork = 0, totalCpu = 0, peak = 0;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto platform = Platform::forTests(960, 640);
         platform->art->clearCache();
+        bench::resetPeakMemory();
         Log::startCapture();
         state.ResumeTiming();
         double cpu0 = cpuMs(), work = 0, worst = 0;
@@ -65,6 +59,7 @@ void BM_StartUpToTitle(benchmark::State& state) {
         }
         totalCpu += cpuMs() - cpu0;
         state.PauseTiming();
+        peak = std::max(peak, bench::peakMemoryMb());
         Log::stopCapture();
         state.ResumeTiming();
         worstFrame = std::max(worstFrame, worst);
@@ -75,7 +70,7 @@ void BM_StartUpToTitle(benchmark::State& state) {
     state.counters["cpu_ms"] = totalCpu / double(state.iterations());
     state.counters["worst_frame_ms"] = worstFrame;
     state.counters["frames"] = frames;
-    state.counters["peak_MB"] = peakMemoryMb();
+    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/Log.h"
 
@@ -98,7 +99,13 @@ std::string artPrefix(const pugi::xml_node& root) {
 struct Context {
     std::string file;
     std::string prefix;
-    std::string defs;    // the root's <defs>, repeated in every raster
+    // The children of the root's <defs>, in order; a raster repeats the ones its
+    // elements refer to (those without an id always).
+    struct Def {
+        std::string id;
+        std::string xml;
+    };
+    std::vector<Def> defs;
     const char* text;    // the whole document, for line numbers
     double scale;
 
@@ -130,6 +137,34 @@ struct Context {
     }
 };
 
+// Adds to `ids` every id that `xml` refers to as url(#id) or href="#id".
+void addReferences(const std::string& xml, std::set<std::string>& ids) {
+    for (const char* mark : {"url(#", "href=\"#", "href='#"}) {
+        const size_t len = std::strlen(mark);
+        for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + len)) {
+            size_t from = at + len, to = xml.find_first_of(")\"' ", from);
+            if (to != std::string::npos && to > from) ids.insert(xml.substr(from, to - from));
+        }
+    }
+}
+
+// The <defs> a raster of `body` needs: what it refers to, and what that refers to.
+// Leaving the rest out keeps each document small and makes equal art of
+// different files the same text.
+std::string defsFor(const Context& ctx, const std::string& body) {
+    std::set<std::string> wanted;
+    addReferences(body, wanted);
+    for (size_t known = 0; known != wanted.size();) {
+        known = wanted.size();
+        for (const Context::Def& d : ctx.defs)
+            if (!d.id.empty() && wanted.count(d.id)) addReferences(d.xml, wanted);
+    }
+    std::string out;
+    for (const Context::Def& d : ctx.defs)
+        if (d.id.empty() || wanted.count(d.id)) out += d.xml;
+    return out.empty() ? out : "<defs>" + out + "</defs>";
+}
+
 // --- rasterising ---------------------------------------------------------------
 
 struct Raster {
@@ -138,23 +173,23 @@ struct Raster {
     Rect bounds;  // the art's own extent, unrounded
 };
 
-std::string rasterDocument(const Context& ctx, const std::string& body, double width, double height, double dx,
-                           double dy) {
+std::string rasterDocument(const Context& ctx, const std::string& defs, const std::string& body, double width,
+                           double height, double dx, double dy) {
     std::ostringstream doc;
     doc.precision(10);
     doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:"
-        << ctx.prefix << "=\"" << kArtNs << "\" width=\"" << width << "\" height=\"" << height << "\">" << ctx.defs
+        << ctx.prefix << "=\"" << kArtNs << "\" width=\"" << width << "\" height=\"" << height << "\">" << defs
         << "<g transform=\"translate(" << dx << ' ' << dy << ")\">" << body << "</g></svg>";
     return doc.str();
 }
 
-RsvgHandle* openRaster(const std::string& svg, const std::string& where) {
+RsvgHandle* openRaster(const Context& ctx, const std::string& svg, const pugi::xml_node& at) {
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!handle) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
-        throw ArtError(where + ": librsvg cannot read it: " + msg);
+        throw ArtError(ctx.where(at) + ": librsvg cannot read it: " + msg);
     }
     return handle;
 }
@@ -163,17 +198,17 @@ RsvgHandle* openRaster(const std::string& svg, const std::string& where) {
 // parsed as a one-pixel document and measured (the ink extent is not clipped to
 // the document), then parsed again as a document the size of the art, moved to
 // its corner, and drawn on a surface just that size, the only one made.
-Raster rasterise(const Context& ctx, const std::string& body, const std::string& where) {
+Raster rasterise(const Context& ctx, const std::string& defs, const std::string& body, const pugi::xml_node& at) {
     ArtLibrary::countPiece();
     GError* err = nullptr;
-    RsvgHandle* handle = openRaster(rasterDocument(ctx, body, 1, 1, 0, 0), where);
+    RsvgHandle* handle = openRaster(ctx, rasterDocument(ctx, defs, body, 1, 1, 0, 0), at);
     RsvgRectangle viewport{0, 0, 1, 1};
     RsvgRectangle ink{}, logical{};
     if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &err)) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
         g_object_unref(handle);
-        throw ArtError(where + ": librsvg cannot measure it: " + msg);
+        throw ArtError(ctx.where(at) + ": librsvg cannot measure it: " + msg);
     }
     if (ink.width <= 0 || ink.height <= 0) {
         g_object_unref(handle);
@@ -185,7 +220,7 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
     double pw = std::ceil((x0 + ink.width) * s) - px0, ph = std::ceil((y0 + ink.height) * s) - py0;
     if (!(pw <= kMaxRasterSide && ph <= kMaxRasterSide && pw * ph <= double(kMaxRasterPixels))) {
         g_object_unref(handle);
-        throw ArtError(where + ": art is too large (" + std::to_string(std::llround(std::min(pw, 1e12))) + " x " +
+        throw ArtError(ctx.where(at) + ": art is too large (" + std::to_string(std::llround(std::min(pw, 1e12))) + " x " +
                        std::to_string(std::llround(std::min(ph, 1e12))) + " px; the most is " +
                        std::to_string(kMaxRasterSide) + " px a side and " + std::to_string(kMaxRasterPixels) +
                        " px in all)");
@@ -195,7 +230,7 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
     // with opacity through a surface the size of the document, which the one-pixel
     // document of the measuring would cut to a single pixel.
     g_object_unref(handle);
-    handle = openRaster(rasterDocument(ctx, body, w / s, h / s, -px0 / s, -py0 / s), where);
+    handle = openRaster(ctx, rasterDocument(ctx, defs, body, w / s, h / s, -px0 / s, -py0 / s), at);
     RsvgRectangle picture{0, 0, w / s, h / s};
     // Drawn straight into the picture's memory: cairo's ARGB32 is premultiplied,
     // as the renderer works, and the picture's rows are whole 32-bit pixels.
@@ -212,14 +247,52 @@ Raster rasterise(const Context& ctx, const std::string& body, const std::string&
     if (!ok) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
-        throw ArtError(where + ": librsvg cannot draw it: " + msg);
+        throw ArtError(ctx.where(at) + ": librsvg cannot draw it: " + msg);
     }
     pixels.changed();
     return {std::make_shared<Image>(std::move(pixels), s), {px0 / s, py0 / s, w / s, h / s},
             {x0, y0, ink.width, ink.height}};
 }
 
+// Pictures drawn so far, by the whole SVG text that drew them and the scale:
+// frames and rows repeat a piece as it stands, and windows share their panels,
+// so equal art is drawn once and shares one picture. Both the frame loop and the
+// start-up worker load art, hence the lock; forgotten with the symbol caches.
+struct RasterShare {
+    std::mutex mutex;
+    std::unordered_map<std::string, Raster> rasters;
+
+    // Never destroyed: a start-up worker still loading when the program ends
+    // uses it after the statics are gone.
+    static RasterShare& instance() {
+        static RasterShare* share = new RasterShare;
+        return *share;
+    }
+};
+
+Raster sharedRaster(const Context& ctx, const std::string& body, const pugi::xml_node& parent) {
+    std::string defs = defsFor(ctx, body);
+    std::string key = std::to_string(ctx.scale) + '\n' + ctx.prefix + '\n' + defs + '\n' + body;
+    RasterShare& share = RasterShare::instance();
+    {
+        std::lock_guard lock(share.mutex);
+        if (auto found = share.rasters.find(key); found != share.rasters.end()) return found->second;
+    }
+    Raster made = rasterise(ctx, defs, body, parent);
+    std::lock_guard lock(share.mutex);
+    return share.rasters.try_emplace(std::move(key), std::move(made)).first->second;
+}
+
 // --- structure -----------------------------------------------------------------
+
+// The k:max-scale of an element: the highest device scale its art is drawn at.
+double maxScale(const Context& ctx, const pugi::xml_node& n) {
+    pugi::xml_attribute a = ctx.attr(n, "max-scale");
+    double cap = a.as_double(0);
+    if (!(cap >= 1.0 / 16 && cap <= 4))
+        throw ArtError(ctx.where(n) + ": " + ctx.prefix + ":max-scale=\"" + a.value() + "\" is not between 1/16 and 4");
+    return cap;
+}
 
 uint32_t parseColor(const std::string& v, uint32_t fallback) {
     if (v.size() == 7 && v[0] == '#') return static_cast<uint32_t>(std::stoul(v.substr(1), nullptr, 16));
@@ -259,6 +332,14 @@ public:
         readNodes(parent, nodes, base, items);
     }
 
+    // A group marked k:max-scale="F" is rasterised at no more than device scale F:
+    // soft art (a sky, a field) that stays smooth when enlarged on dense screens.
+    void readCapped(const pugi::xml_node& group, const Matrix& placed, std::vector<ItemDef>& items) {
+        Context capped = ctx_;
+        capped.scale = std::min(ctx_.scale, maxScale(ctx_, group));
+        Builder(capped).readContent(group, placed, items);
+    }
+
     void readNodes(const pugi::xml_node& parent, const std::vector<pugi::xml_node>& nodes, const Matrix& base,
                    std::vector<ItemDef>& items) {
         std::string run;
@@ -273,7 +354,7 @@ public:
                 return;
             }
             runNodes.clear();
-            Raster r = rasterise(ctx_, run, ctx_.where(parent));
+            Raster r = sharedRaster(ctx_, run, parent);
             if (r.image) {
                 ItemDef item;
                 item.kind = ItemDef::Kind::Static;
@@ -295,6 +376,9 @@ public:
             if (ctx_.hasName(child)) {
                 flush();
                 items.push_back(readNamed(child, base * own));
+            } else if (tag == "g" && ctx_.attr(child, "max-scale")) {
+                flush();
+                readCapped(child, base * own, items);
             } else if (tag == "g" && ctx_.holdsArtMarks(child)) {
                 flush();
                 readContent(child, base * own, items);
@@ -484,6 +568,11 @@ ArtLibrary::Cache& ArtLibrary::sharedCache(const std::string& artDir, double sca
 
 void ArtLibrary::clearCache() {
     cache_.background.reset();
+    {
+        RasterShare& share = RasterShare::instance();
+        std::lock_guard lock(share.mutex);
+        share.rasters.clear();
+    }
     cache_.pending.clear();
     cache_.symbols.clear();
     cache_.failures.clear();
@@ -527,11 +616,20 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
         }
         ctx.scale = scale * fraction;
     }
-    for (auto defs : root.children("defs")) {
-        std::ostringstream xml;
-        defs.print(xml, "", pugi::format_raw);
-        ctx.defs += xml.str();
+    if (ctx.attr(root, "max-scale")) {
+        try {
+            ctx.scale = std::min(ctx.scale, maxScale(ctx, root));
+        } catch (const std::exception& e) {
+            if (error) *error = e.what();
+            return nullptr;
+        }
     }
+    for (auto defs : root.children("defs"))
+        for (auto def : defs.children()) {
+            std::ostringstream xml;
+            def.print(xml, "", pugi::format_raw);
+            ctx.defs.push_back({def.attribute("id").value(), xml.str()});
+        }
     auto def = std::make_shared<SymbolDef>();
     def->name = symbolName;
     try {

@@ -103,12 +103,15 @@ inline uint32_t scale(uint32_t p, uint32_t k) {
     return rb | ag;
 }
 
-// Premultiplied "over": src + dst * (1 - srcA).
+// Premultiplied "over": src + dst * (1 - srcA). What lands on an opaque pixel
+// stays opaque (the fixed-point weight would leave its alpha at 254), so that
+// flattened pictures are known to hide what lies under them.
 inline uint32_t over(uint32_t dst, uint32_t src) {
     uint32_t a = src >> 24;
     if (a == 255) return src;
     if (a == 0) return dst;
-    return src + scale(dst, 256 - a - (a >> 7));
+    uint32_t out = src + scale(dst, 256 - a - (a >> 7));
+    return dst >= 0xff000000u ? out | 0xff000000u : out;
 }
 
 // Bilinear sample at 16.16 fixed-point source coordinates (pixel centres at +0.5).

@@ -459,3 +459,90 @@ TEST(ArtOpacity, TranslucentArtIsDrawnWhole) {
         EXPECT_EQ(painted, 20 * 30);
     }
 }
+
+namespace {
+
+const ImagePtr& firstPicture(const SymbolDef& def, size_t frame = 0) {
+    static const ImagePtr none;
+    for (const ItemDef& item : def.frames.at(frame).items)
+        if (item.image) return item.image;
+    return none;
+}
+
+}  // namespace
+
+// Equal art is drawn once: frames repeating a piece, and another file drawing the
+// same piece with the same gradient (beside defs the piece does not use), share
+// one picture; a piece that differs in any way has its own.
+TEST(SharedArt, EqualPiecesShareOnePicture) {
+    ArtFolder folder;
+    const std::string gradient =
+        "<linearGradient id='g'><stop offset='0' stop-color='#ff0000'/><stop offset='1' stop-color='#0000ff'/></linearGradient>";
+    const std::string disc = "<circle cx='10' cy='10' r='10' fill='url(#g)'/>";
+    folder.write("Twice", "<defs>" + gradient + "</defs><g k:frame='1'>" + disc + "</g><g k:frame='2'>" + disc + "</g>\n");
+    folder.write("Elsewhere", "<defs><linearGradient id='unused'/>" + gradient + "</defs>" + disc + "\n");
+    folder.write("Wider", "<defs>" + gradient + "</defs><circle cx='10' cy='10' r='11' fill='url(#g)'/>\n");
+    ArtLibrary library(folder.dir, 1.0);
+    auto twice = library.symbol("Twice"), elsewhere = library.symbol("Elsewhere"), wider = library.symbol("Wider");
+    ASSERT_TRUE(twice && elsewhere && wider);
+    const ImagePtr& first = firstPicture(*twice, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(firstPicture(*twice, 1), first);
+    EXPECT_EQ(firstPicture(*elsewhere), first);
+    EXPECT_NE(firstPicture(*wider), first);
+}
+
+// A piece's document holds the gradients it refers to, and those they refer to in
+// turn: a gradient that takes its stops from another still paints.
+TEST(SharedArt, PiecesKeepTheDefinitionsTheyReferTo) {
+    ArtFolder folder;
+    folder.write("Chained",
+                 "<defs><linearGradient id='stops'><stop offset='0' stop-color='#00ff00'/><stop offset='1' "
+                 "stop-color='#00ff00'/></linearGradient>"
+                 "<linearGradient id='chained' xmlns:xlink='http://www.w3.org/1999/xlink' xlink:href='#stops'/></defs>"
+                 "<circle cx='10' cy='10' r='10' fill='url(#chained)'/>\n");
+    ArtLibrary library(folder.dir, 1.0);
+    auto def = library.symbol("Chained");
+    ASSERT_TRUE(def);
+    const ImagePtr& picture = firstPicture(*def);
+    ASSERT_TRUE(picture);
+    const PixelBuffer& px = picture->pixels();
+    EXPECT_EQ(px.at(px.width() / 2, px.height() / 2), 0xff00ff00u);
+}
+
+// k:max-scale caps the device scale a whole symbol or one group is drawn at; art
+// outside the group keeps the screen's scale.
+TEST(MaxScale, CapsTheScaleOfMarkedArt) {
+    struct Case {
+        const char* what;
+        const char* root;   // attributes of the root
+        const char* body;
+        double screen;
+        double expected;    // scale of the first picture
+    };
+    const char* disc = "<circle cx='10' cy='10' r='10' fill='#ff8800'/>";
+    const Case cases[] = {
+        {"whole symbol, dense screen", " k:max-scale='1'", disc, 2.0, 1.0},
+        {"whole symbol, screen below the cap", " k:max-scale='1'", disc, 0.5, 0.5},
+        {"one group", "", "<g k:max-scale='0.5'><circle cx='10' cy='10' r='10' fill='#ff8800'/></g>", 2.0, 0.5},
+        {"unmarked", "", disc, 2.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'") + c.root +
+                          ">" + c.body + "</svg>";
+        std::string error;
+        auto def = ArtLibrary::parse(svg, "Capped", "capped.svg", c.screen, &error);
+        ASSERT_TRUE(def) << error;
+        const ImagePtr& picture = firstPicture(*def);
+        ASSERT_TRUE(picture);
+        EXPECT_DOUBLE_EQ(picture->scale(), c.expected);
+        EXPECT_EQ(picture->pixelWidth(), static_cast<int>(20 * c.expected));
+    }
+    for (const char* bad : {"<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art' k:max-scale='0'/>",
+                            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'><g k:max-scale='big'/></svg>"}) {
+        std::string error;
+        EXPECT_FALSE(ArtLibrary::parse(bad, "Capped", "capped.svg", 1.0, &error));
+        EXPECT_NE(error.find("max-scale"), std::string::npos) << error;
+    }
+}
