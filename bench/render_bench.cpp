@@ -60,6 +60,7 @@ static void BM_LoadAllArt(benchmark::State& state) {
         for (const auto& n : names) benchmark::DoNotOptimize(library.symbol(n));
         peak = std::max(peak, bench::peakMemoryMb());
     }
+    ArtLibrary(platform->art->artDir(), scale).clearCache();  // the next scale's figure is its own
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["symbols"] = static_cast<double>(names.size());
     state.counters["wall_ms_per_symbol"] = ms / double(state.iterations() * names.size());

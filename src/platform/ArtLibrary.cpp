@@ -515,6 +515,43 @@ private:
     const Context& ctx_;
 };
 
+// The paint a shape inherits for `property` ("fill" or "stroke"): its own, else
+// the nearest group's, else SVG's default.
+std::string inheritedPaint(pugi::xml_node n, const char* property) {
+    for (; n && n.type() == pugi::node_element; n = n.parent())
+        if (pugi::xml_attribute a = n.attribute(property)) return a.value();
+    return std::strcmp(property, "fill") == 0 ? "black" : "none";
+}
+
+// librsvg draws an element with `opacity` through a layer of its own the size of
+// the document; a shape painted only by its fill (or only by its stroke) looks
+// the same with that opacity folded into fill-opacity (or stroke-opacity), and is
+// then drawn straight. Drop shadows are mostly such shapes. Depth is bounded by
+// tooDeep() before this runs.
+void foldShapeOpacity(pugi::xml_node n) {
+    static const char* const kShapes[] = {"rect", "circle", "ellipse", "path", "polygon", "polyline", "line"};
+    for (pugi::xml_node child : n.children()) {
+        if (child.type() != pugi::node_element) continue;
+        foldShapeOpacity(child);
+        pugi::xml_attribute opacity = child.attribute("opacity");
+        if (!opacity || child.attribute("style") || child.attribute("filter") || child.attribute("mask") ||
+            child.attribute("clip-path"))
+            continue;
+        if (std::none_of(std::begin(kShapes), std::end(kShapes), [&](const char* t) { return std::strcmp(child.name(), t) == 0; }))
+            continue;
+        const bool filled = inheritedPaint(child, "fill") != "none", stroked = inheritedPaint(child, "stroke") != "none";
+        if (filled == stroked) continue;  // both paints overlap inside the layer; neither draws nothing
+        const char* property = filled ? "fill-opacity" : "stroke-opacity";
+        double own = child.attribute(property).as_double(1.0);
+        double folded = std::clamp(own, 0.0, 1.0) * std::clamp(opacity.as_double(1.0), 0.0, 1.0);
+        std::ostringstream text;
+        text.precision(6);
+        text << folded;
+        (child.attribute(property) ? child.attribute(property) : child.append_attribute(property)).set_value(text.str().c_str());
+        child.remove_attribute(opacity);
+    }
+}
+
 // The first element nested deeper than kMaxNesting below the root, or an empty
 // node. Walked without recursion, so any depth is safe to look at.
 pugi::xml_node tooDeep(const pugi::xml_node& root) {
@@ -606,6 +643,7 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
         if (error) *error = ctx.where(deep) + ": art nested deeper than " + std::to_string(kMaxNesting) + " elements";
         return nullptr;
     }
+    foldShapeOpacity(root);
     // Soft art that is only ever drawn enlarged or into pictures (a vignette's
     // gradient) may ask to be rasterised at a fraction of the device scale.
     if (pugi::xml_attribute resolution = ctx.attr(root, "resolution")) {

@@ -462,11 +462,16 @@ TEST(ArtOpacity, TranslucentArtIsDrawnWhole) {
 
 namespace {
 
+const ItemDef* firstPiece(const SymbolDef& def, size_t frame = 0) {
+    for (const ItemDef& item : def.frames.at(frame).items)
+        if (item.image) return &item;
+    return nullptr;
+}
+
 const ImagePtr& firstPicture(const SymbolDef& def, size_t frame = 0) {
     static const ImagePtr none;
-    for (const ItemDef& item : def.frames.at(frame).items)
-        if (item.image) return item.image;
-    return none;
+    const ItemDef* piece = firstPiece(def, frame);
+    return piece ? piece->image : none;
 }
 
 }  // namespace
@@ -544,5 +549,41 @@ TEST(MaxScale, CapsTheScaleOfMarkedArt) {
         std::string error;
         EXPECT_FALSE(ArtLibrary::parse(bad, "Capped", "capped.svg", 1.0, &error));
         EXPECT_NE(error.find("max-scale"), std::string::npos) << error;
+    }
+}
+
+// An element's opacity looks the same however it is drawn: where a shape paints
+// both a fill and a stroke (its own or a group's), the stroke's inner half over
+// the fill shows the stroke alone at that opacity, never the two blended.
+TEST(ArtOpacity, ShapeOpacityLooksTheSameWithEitherPaint) {
+    struct Case {
+        const char* what;
+        const char* body;
+        int x, y;            // a point of the art
+        uint32_t expected;   // premultiplied
+    };
+    const Case cases[] = {
+        {"fill only", "<rect x='0' y='0' width='20' height='20' rx='2' fill='#ff0000' opacity='0.5'/>", 10, 10, 0x80800000u},
+        {"fill with its own fill-opacity", "<circle cx='10' cy='10' r='10' fill='#ff0000' fill-opacity='0.5' opacity='0.5'/>",
+         10, 10, 0x40400000u},
+        {"stroke only", "<line x1='0' y1='10' x2='20' y2='10' stroke='#0000ff' stroke-width='6' opacity='0.5'/>", 10, 10,
+         0x80000080u},
+        {"fill and stroke", "<rect x='2' y='2' width='20' height='20' fill='#ff0000' stroke='#0000ff' stroke-width='4' opacity='0.5'/>",
+         3, 12, 0x80000080u},
+        {"fill and a group's stroke",
+         "<g stroke='#0000ff' stroke-width='4'><rect x='2' y='2' width='20' height='20' fill='#ff0000' opacity='0.5'/></g>", 3,
+         12, 0x80000080u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'>") + c.body + "</svg>";
+        std::string error;
+        auto def = ArtLibrary::parse(svg, "Faded", "faded.svg", 1.0, &error);
+        ASSERT_TRUE(def) << error;
+        const ItemDef* piece = firstPiece(*def);
+        ASSERT_TRUE(piece);
+        uint32_t p = piece->image->pixels().at(c.x - int(piece->area.x), c.y - int(piece->area.y));
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_NEAR(int(p >> shift & 0xff), int(c.expected >> shift & 0xff), 2) << std::hex << p;
     }
 }
