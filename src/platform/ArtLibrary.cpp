@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/Log.h"
+#include "platform/PlainShapes.h"
 
 namespace kolvaro {
 
@@ -106,6 +107,7 @@ struct Context {
         std::string xml;
     };
     std::vector<Def> defs;
+    std::map<std::string, pugi::xml_node> defNodes;  // the same, by id
     const char* text;    // the whole document, for line numbers
     double scale;
 
@@ -294,18 +296,6 @@ double maxScale(const Context& ctx, const pugi::xml_node& n) {
     return cap;
 }
 
-uint32_t parseColor(const std::string& v, uint32_t fallback) {
-    if (v.size() == 7 && v[0] == '#') return static_cast<uint32_t>(std::stoul(v.substr(1), nullptr, 16));
-    if (v.size() == 4 && v[0] == '#') {
-        uint32_t r = std::stoul(v.substr(1, 1), nullptr, 16), g = std::stoul(v.substr(2, 1), nullptr, 16),
-                 b = std::stoul(v.substr(3, 1), nullptr, 16);
-        return (r * 17) << 16 | (g * 17) << 8 | (b * 17);
-    }
-    if (v == "white") return 0xffffff;
-    if (v == "black") return 0x000000;
-    return fallback;
-}
-
 double number(const Context& ctx, const pugi::xml_node& n, const char* attrName, double fallback, bool art) {
     pugi::xml_attribute a = art ? ctx.attr(n, attrName) : n.attribute(attrName);
     if (!a) return fallback;
@@ -347,7 +337,7 @@ public:
         auto flush = [&] {
             if (run.empty()) return;
             ItemDef plain;
-            if (runNodes.size() == 1 && plainRectangle(runNodes[0].first, runNodes[0].second, plain)) {
+            if (runNodes.size() == 1 && plainRect(runNodes[0].first, runNodes[0].second, plain)) {
                 items.push_back(std::move(plain));
                 run.clear();
                 runNodes.clear();
@@ -382,6 +372,12 @@ public:
             } else if (tag == "g" && ctx_.holdsArtMarks(child)) {
                 flush();
                 readContent(child, base * own, items);
+            } else if (ItemDef plain; run.empty() && tag == "rect" && plainRect(child, base * own, plain) &&
+                                      plain.area.width * plain.area.height >= kOwnItemArea) {
+                // A large plain rectangle beginning a run (a window's panel) is drawn
+                // by itself; in the run it would make the run's picture as large as it
+                // is. Inside a run it stays, lest the run fall into two large pictures.
+                items.push_back(std::move(plain));
             } else {
                 std::ostringstream xml;
                 child.print(xml, "", pugi::format_raw);
@@ -390,32 +386,6 @@ public:
             }
         }
         flush();
-    }
-
-    // A lone <rect> of one plain colour, unturned, is kept as its colour and area
-    // instead of pixels: large backdrops and hit areas would otherwise hold megabytes.
-    bool plainRectangle(const pugi::xml_node& n, const Matrix& m, ItemDef& item) const {
-        static constexpr const char* kPlainAttributes[] = {"x",    "y",            "width",   "height", "fill",
-                                                           "fill-opacity", "opacity", "id",   "stroke", "transform"};
-        if (std::strcmp(n.name(), "rect") != 0 || n.first_child() || std::fabs(m.b) > 1e-12 || std::fabs(m.c) > 1e-12)
-            return false;
-        for (auto a : n.attributes())
-            if (std::none_of(std::begin(kPlainAttributes), std::end(kPlainAttributes),
-                             [&](const char* known) { return std::strcmp(known, a.name()) == 0; }))
-                return false;
-        if (n.attribute("stroke") && std::string(n.attribute("stroke").value()) != "none") return false;
-        constexpr uint32_t kNotPlain = 0xffffffffu;
-        uint32_t rgb = parseColor(n.attribute("fill").value(), kNotPlain);
-        if (rgb == kNotPlain) return false;
-        double opacity = std::clamp(number(ctx_, n, "fill-opacity", 1, false) * number(ctx_, n, "opacity", 1, false), 0.0, 1.0);
-        Rect r{number(ctx_, n, "x", 0, false), number(ctx_, n, "y", 0, false), number(ctx_, n, "width", 0, false),
-               number(ctx_, n, "height", 0, false)};
-        if (r.width <= 0 || r.height <= 0) return false;
-        auto channel = [&](int shift) { return static_cast<uint32_t>(std::lround(((rgb >> shift) & 0xff) * opacity)); };
-        item.kind = ItemDef::Kind::Static;
-        item.fill = static_cast<uint32_t>(std::lround(255 * opacity)) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-        item.area = item.bounds = m.applyToRect(r);
-        return item.fill != 0;
     }
 
     // A symbol or named clip: frame groups and what stands under and over them.
@@ -512,7 +482,21 @@ private:
         item.placement = item.placement * Matrix::translation(bx, by);
     }
 
+    // Plain rectangles at least this large (in art units squared) leave their run.
+    static constexpr double kOwnItemArea = 64 * 64;
+    // Gradients and rounded corners cost the renderer more than a picture's copy:
+    // only panels this large are painted, where a picture would cost much memory.
+    static constexpr double kPaintedArea = 160 * 160;
+
+    bool plainRect(const pugi::xml_node& n, const Matrix& m, ItemDef& item) const {
+        return readPlainRect(n, m, findDef_, item) && (!item.paint || item.area.width * item.area.height >= kPaintedArea);
+    }
+
     const Context& ctx_;
+    FindById findDef_ = [this](const std::string& id) {
+        auto found = ctx_.defNodes.find(id);
+        return found == ctx_.defNodes.end() ? pugi::xml_node() : found->second;
+    };
 };
 
 // The paint a shape inherits for `property` ("fill" or "stroke"): its own, else
@@ -667,6 +651,7 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
             std::ostringstream xml;
             def.print(xml, "", pugi::format_raw);
             ctx.defs.push_back({def.attribute("id").value(), xml.str()});
+            if (def.attribute("id")) ctx.defNodes.emplace(def.attribute("id").value(), def);
         }
     auto def = std::make_shared<SymbolDef>();
     def->name = symbolName;

@@ -45,8 +45,9 @@ DisplayObject::Ptr Clip::build(const ItemDef& item) {
     DisplayObject::Ptr node;
     switch (item.kind) {
         case ItemDef::Kind::Static:
-            node = item.image ? std::make_shared<Shape>(item.image, item.area, item.bounds)
-                              : Shape::solid(item.fill, item.area);
+            node = item.image   ? std::make_shared<Shape>(item.image, item.area, item.bounds)
+                   : item.paint ? Shape::painted(item.paint, item.area)
+                                : Shape::solid(item.fill, item.area);
             break;
         case ItemDef::Kind::Child:
             node = std::make_shared<Clip>(item.child, library_);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Blend.h"
+
 namespace kolvaro {
 
 PixelBuffer::PixelBuffer(int width, int height)
@@ -96,23 +98,8 @@ void PixelBuffer::storeStraight(void* pixels, int pitch) const {
 
 namespace {
 
-// Scales the four channels of a premultiplied pixel by k / 256.
-inline uint32_t scale(uint32_t p, uint32_t k) {
-    uint32_t rb = ((p & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu;
-    uint32_t ag = (((p >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u;
-    return rb | ag;
-}
-
-// Premultiplied "over": src + dst * (1 - srcA). What lands on an opaque pixel
-// stays opaque (the fixed-point weight would leave its alpha at 254), so that
-// flattened pictures are known to hide what lies under them.
-inline uint32_t over(uint32_t dst, uint32_t src) {
-    uint32_t a = src >> 24;
-    if (a == 255) return src;
-    if (a == 0) return dst;
-    uint32_t out = src + scale(dst, 256 - a - (a >> 7));
-    return dst >= 0xff000000u ? out | 0xff000000u : out;
-}
+using blend::over;
+using blend::scale;
 
 // Bilinear sample at 16.16 fixed-point source coordinates (pixel centres at +0.5).
 inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy) {
@@ -285,15 +272,23 @@ bool axisAligned(const Matrix& m) { return std::fabs(m.b) < 1e-12 && std::fabs(m
 
 }  // namespace
 
+TouchedPixels touchedPixels(const PixelBuffer& target, const Matrix& m, int rowBegin, int rowEnd) {
+    TouchedPixels t;
+    t.box = m.applyToRect({0, 0, 1, 1});
+    t.y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(t.box.y))});
+    t.y1 = std::min({rowEnd, target.height(), static_cast<int>(std::ceil(t.box.bottom()))});
+    t.x0 = std::max(0, static_cast<int>(std::floor(t.box.x)));
+    t.x1 = std::min(target.width(), static_cast<int>(std::ceil(t.box.right())));
+    return t;
+}
+
 void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& m, double alpha, int rowBegin, int rowEnd) {
     uint32_t k = alphaWeight(alpha);
     if (target.empty() || k == 0 || color == 0) return;
-    Rect box = m.applyToRect({0, 0, 1, 1});
-    int y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(box.y))});
-    int y1 = std::min({rowEnd, target.height(), static_cast<int>(std::ceil(box.bottom()))});
-    int x0 = std::max(0, static_cast<int>(std::floor(box.x)));
-    int x1 = std::min(target.width(), static_cast<int>(std::ceil(box.right())));
-    if (y0 >= y1 || x0 >= x1) return;
+    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd);
+    if (touched.empty()) return;
+    const Rect box = touched.box;
+    const int x0 = touched.x0, x1 = touched.x1, y0 = touched.y0, y1 = touched.y1;
     const uint32_t full = k == 256 ? color : scale(color, k);
     if (axisAligned(m)) {
         // Columns the square covers whole; the ones at its edges are covered in part.

@@ -72,6 +72,15 @@ uint32_t alphaWeight(double alpha);
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& sourceToTarget, double alpha,
                int rowBegin, int rowEnd);
 
+// The target pixels the unit square mapped by `unitToTarget` touches, within rows
+// [rowBegin, rowEnd): columns [x0, x1), rows [y0, y1); `box` is the mapped square's extent.
+struct TouchedPixels {
+    Rect box;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool empty() const { return y0 >= y1 || x0 >= x1; }
+};
+TouchedPixels touchedPixels(const PixelBuffer& target, const Matrix& unitToTarget, int rowBegin, int rowEnd);
+
 // Fills the unit square mapped by `unitToTarget` with one premultiplied colour at a
 // global alpha. Edges that fall inside a pixel of an axis-aligned square cover it
 // in proportion; a turned square fills the pixels whose centres it holds.

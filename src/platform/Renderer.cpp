@@ -124,11 +124,14 @@ void Renderer::drawBands() {
 void Renderer::draw(const Command& command, int rowBegin, int rowEnd) {
     if (command.pixels)
         composite(screen_, *command.pixels, command.matrix, command.alpha, rowBegin, rowEnd);
+    else if (command.paint)
+        fillPaint(screen_, *command.paint, command.matrix, command.alpha, rowBegin, rowEnd);
     else
         fillSolid(screen_, command.color, command.matrix, command.alpha, rowBegin, rowEnd);
 }
 
 bool Renderer::coversScreen(const Command& command) const {
+    if (command.paint) return false;
     return command.pixels ? coversOpaquely(*command.pixels, command.matrix, command.alpha, screen_.width(), screen_.height())
                           : solidCovers(command.color, command.matrix, command.alpha, screen_.width(), screen_.height());
 }
@@ -316,6 +319,17 @@ void Renderer::drawSolid(uint32_t color, const Rect& area, const Matrix& world, 
         return;
     }
     commands_.push_back({nullptr, m, alpha, color});
+}
+
+void Renderer::drawPaint(const PlainPaint& paint, const Rect& area, const Matrix& world, double alpha) {
+    if (!target_ || area.empty() || alpha <= 0) return;
+    Matrix m = base_ * world * Matrix::translation(area.x, area.y) * Matrix::scaling(area.width, area.height);
+    ++drawCalls_;
+    if (!recording_) {
+        fillPaint(*target_, paint, m, alpha, 0, target_->height());
+        return;
+    }
+    commands_.push_back({nullptr, m, alpha, 0, &paint});
 }
 
 }  // namespace kolvaro

@@ -15,6 +15,7 @@
 #include "platform/Geometry.h"
 #include "platform/Image.h"
 #include "platform/PixelBuffer.h"
+#include "platform/PlainPaint.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -79,6 +80,7 @@ public:
     void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
     // A rectangle of one premultiplied colour: plain art kept without pixels.
     void drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha);
+    void drawPaint(const PlainPaint& paint, const Rect& area, const Matrix& world, double alpha);
 
     uint64_t drawCalls() const { return drawCalls_; }
     // Threads that draw a frame of the screen in bands (1: this thread only).
@@ -98,10 +100,11 @@ private:
     Matrix base_;                    // design units of the current target -> its pixels
     bool recording_ = false;         // screen frames are recorded, then drawn in bands
     struct Command {
-        const PixelBuffer* pixels;  // null: a solid fill of `color` over the unit square
+        const PixelBuffer* pixels;  // null: a fill of `paint`, else of `color`, over the unit square
         Matrix matrix;
         double alpha;
         uint32_t color = 0;
+        const PlainPaint* paint = nullptr;
     };
     void draw(const Command& command, int rowBegin, int rowEnd);
     bool coversScreen(const Command& command) const;

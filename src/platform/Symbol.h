@@ -7,6 +7,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Image.h"
+#include "platform/PlainPaint.h"
 #include "platform/TextField.h"
 
 namespace kolvaro {
@@ -29,8 +30,9 @@ struct ItemDef {
     enum class Kind { Static, Child, Instance, Text } kind = Kind::Static;
     std::string name;
     Matrix placement;                   // Child, Instance, Text
-    ImagePtr image;                     // Static; none for a plain rectangle of `fill`
+    ImagePtr image;                     // Static; none for a plain rectangle of `fill` or `paint`
     uint32_t fill = 0;                  // Static without image: premultiplied 0xAARRGGBB
+    std::shared_ptr<const PlainPaint> paint;  // Static without image: a gradient or rounded corners
     Rect area;                          // Static: where the image lies (whole pixels)
     Rect bounds;                        // Static: the art's own extent inside the area
     std::shared_ptr<SymbolDef> child;   // Child: a clip drawn inside this symbol

@@ -324,7 +324,7 @@ TEST(BrokenArt, TooDeepOrTooLargeIsARefusalNotACrash) {
     for (int i = 0; i < 100000; ++i) deep += "</g>";
     const Case cases[] = {
         {"100,000 nested groups", deep + "\n", "nested deeper than 256 elements"},
-        {"a raster of 16000 x 16000", "<rect width='16000' height='16000' rx='4' fill='#00f'/>\n",
+        {"a raster of 16000 x 16000", "<circle cx='8000' cy='8000' r='8000' fill='#00f'/>\n",
          "art is too large (16000 x 16000 px; the most is 4096 px a side"},
     };
     for (const auto& c : cases) {
@@ -380,8 +380,8 @@ TEST(PlainRectangles, FillExactlyTheirAreaWithoutPixels) {
          {-20, -10, 40, 20}, 50, 50, 1, 0, true},
         {"turned by its node", "x='-20' y='-10' width='40' height='20' fill='#0000ff'", {-20, -10, 40, 20}, 50, 50, 1, 30,
          true},
-        {"gradient", "x='-20' y='-10' width='40' height='20' fill='url(#g)'", {-20, -10, 40, 20}, 50, 50, 1, 0, false},
-        {"rounded corners", "x='-20' y='-10' width='40' height='20' rx='3' fill='#f00'", {-20, -10, 40, 20}, 50, 50, 1, 0,
+        {"across gradient", "x='-20' y='-10' width='40' height='20' fill='url(#g)'", {-20, -10, 40, 20}, 50, 50, 1, 0, false},
+        {"stroked", "x='-20' y='-10' width='40' height='20' fill='#f00' stroke='#000'", {-20, -10, 40, 20}, 50, 50, 1, 0,
          false},
     };
     constexpr uint32_t kBackground = 0xff204060;
@@ -430,17 +430,16 @@ TEST(PlainRectangles, FillExactlyTheirAreaWithoutPixels) {
     }
 }
 
-// Art drawn with group opacity keeps all its pixels, wherever it lies about the origin
-// (rx='0' keeps the rectangles rasterised).
+// Art drawn with group opacity keeps all its pixels, wherever it lies about the origin.
 TEST(ArtOpacity, TranslucentArtIsDrawnWhole) {
     struct Case {
         const char* what;
         const char* body;
     };
     const Case cases[] = {
-        {"a rect with opacity", "<rect rx='0' x='-40' y='-700' width='20' height='30' fill='#ff0000' opacity='0.5'/>"},
-        {"a group with opacity", "<g opacity='0.5'><rect rx='0' x='-40' y='-700' width='20' height='30' fill='#ff0000'/></g>"},
-        {"opaque, for comparison", "<rect rx='0' x='-40' y='-700' width='20' height='30' fill='#ff0000'/>"},
+        {"a shape with opacity", "<path d='M-40,-700 h20 v30 h-20 Z' fill='#ff0000' opacity='0.5'/>"},
+        {"a group with opacity", "<g opacity='0.5'><path d='M-40,-700 h20 v30 h-20 Z' fill='#ff0000'/></g>"},
+        {"opaque, for comparison", "<path d='M-40,-700 h20 v30 h-20 Z' fill='#ff0000'/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -563,7 +562,7 @@ TEST(ArtOpacity, ShapeOpacityLooksTheSameWithEitherPaint) {
         uint32_t expected;   // premultiplied
     };
     const Case cases[] = {
-        {"fill only", "<rect x='0' y='0' width='20' height='20' rx='2' fill='#ff0000' opacity='0.5'/>", 10, 10, 0x80800000u},
+        {"fill only", "<path d='M0,0 h20 v20 h-20 Z' fill='#ff0000' opacity='0.5'/>", 10, 10, 0x80800000u},
         {"fill with its own fill-opacity", "<circle cx='10' cy='10' r='10' fill='#ff0000' fill-opacity='0.5' opacity='0.5'/>",
          10, 10, 0x40400000u},
         {"stroke only", "<line x1='0' y1='10' x2='20' y2='10' stroke='#0000ff' stroke-width='6' opacity='0.5'/>", 10, 10,
@@ -585,5 +584,93 @@ TEST(ArtOpacity, ShapeOpacityLooksTheSameWithEitherPaint) {
         uint32_t p = piece->image->pixels().at(c.x - int(piece->area.x), c.y - int(piece->area.y));
         for (int shift : {0, 8, 16, 24})
             EXPECT_NEAR(int(p >> shift & 0xff), int(c.expected >> shift & 0xff), 2) << std::hex << p;
+    }
+}
+
+// Rectangles of a vertical gradient or with rounded corners are drawn by the
+// renderer, without a picture, and look as librsvg draws them: the same colours
+// inside and outside, edges within a small difference (librsvg's picture, once
+// enlarged or turned, is resampled and so blurrier), and no difference overall.
+TEST(PlainRectangles, PaintedOnesLookAsLibrsvgDrawsThem) {
+    struct Case {
+        const char* what;
+        const char* fill;   // attributes of the rectangle beside its place
+        double radius;      // the larger corner radius
+        double scale, rotation, zoom;
+    };
+    const Case cases[] = {
+        {"rounded panel of a gradient", "rx='10' fill='url(#panel)'", 10, 1, 0, 1},
+        {"translucent rounded shadow", "rx='12' fill='#000' opacity='0.2'", 12, 1, 0, 1},
+        {"gradient of three stops, square corners", "fill='url(#three)'", 0, 1, 0, 1},
+        {"stops with opacity, elliptic corners", "rx='18' ry='8' fill='url(#fading)'", 18, 1, 0, 1},
+        {"part of the height", "rx='6' fill='url(#middle)'", 6, 1, 0, 1},
+        {"device scale 2", "rx='10' fill='url(#panel)'", 10, 2, 0, 1},
+        {"enlarged", "rx='10' fill='url(#panel)'", 10, 1, 0, 1.35},
+        {"turned", "rx='10' fill='url(#panel)'", 10, 1, 25, 1},
+    };
+    const Rect area{-100.5, -70.25, 200, 140.5};
+    const std::string defs =
+        "<defs><linearGradient id='panel' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#ffffff'/><stop "
+        "offset='1' stop-color='#2f6cae'/></linearGradient>"
+        "<linearGradient id='three' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#ff8a7a'/><stop offset='0.5' "
+        "stop-color='#e84a4a'/><stop offset='1' stop-color='#b43939'/></linearGradient>"
+        "<linearGradient id='fading' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#00ff00' stop-opacity='0.9'/><stop "
+        "offset='1' stop-color='#0000ff' stop-opacity='0.3'/></linearGradient>"
+        "<linearGradient id='middle' x1='0' y1='0.25' x2='0' y2='75%'><stop offset='0' stop-color='#ffc928'/><stop "
+        "offset='1' stop-color='#ff8a1a'/></linearGradient></defs>\n";
+    constexpr uint32_t kBackground = 0xff204060;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream rect;
+        rect << "<rect x='" << area.x << "' y='" << area.y << "' width='" << area.width << "' height='" << area.height
+             << "' " << c.fill << "/>";
+        ArtFolder folder;
+        folder.write("Painted", defs + rect.str() + "\n");
+        // In a group the same rectangle is rasterised by librsvg.
+        folder.write("Rasterised", defs + "<g>" + rect.str() + "</g>\n");
+        ArtLibrary library(folder.dir, c.scale);
+        auto painted = library.symbol("Painted"), rasterised = library.symbol("Rasterised");
+        ASSERT_TRUE(painted && rasterised);
+        ASSERT_EQ(painted->frames.at(0).items.size(), 1u);
+        EXPECT_TRUE(painted->frames[0].items[0].paint);
+        EXPECT_FALSE(painted->frames[0].items[0].image);
+        ASSERT_TRUE(firstPicture(*rasterised));
+
+        Matrix toLocal;
+        auto screenOf = [&](const char* symbol) {
+            auto platform = Platform::forTests(260 * c.scale, 260 * c.scale, c.scale);
+            auto clip = library.create(symbol);
+            clip->x = clip->y = 130 * c.scale;
+            clip->scaleX = clip->scaleY = c.scale * c.zoom;
+            clip->rotation = c.rotation;
+            platform->stage->addChild(clip);
+            platform->renderer->renderFrame(*platform->stage, kBackground);
+            toLocal = clip->globalMatrix().inverted();
+            return platform->renderer->readScreen();
+        };
+        StraightPixels ours = screenOf("Painted"), theirs = screenOf("Rasterised");
+        const bool resampled = c.zoom != 1 || c.rotation != 0;
+        const double pixel = 1 / (c.scale * c.zoom);  // a device pixel in art units
+        int worstInside = 0, worstEdge = 0;
+        double total = 0;
+        for (int y = 0; y < ours.height; ++y)
+            for (int x = 0; x < ours.width; ++x) {
+                uint32_t a = ours.at(x, y), b = theirs.at(x, y);
+                int diff = 0;
+                for (int shift : {0, 8, 16}) diff = std::max(diff, std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)));
+                total += diff;
+                // Within two pixels of a side, or in a corner's square: an edge pixel.
+                Point p = toLocal.apply({x + 0.5, y + 0.5});
+                double dx = std::min(std::fabs(p.x - area.x), std::fabs(area.right() - p.x));
+                double dy = std::min(std::fabs(p.y - area.y), std::fabs(area.bottom() - p.y));
+                bool inX = p.x > area.x && p.x < area.right(), inY = p.y > area.y && p.y < area.bottom();
+                bool edge = (dx < 2 * pixel && (inY || dy < 2 * pixel)) || (dy < 2 * pixel && (inX || dx < 2 * pixel)) ||
+                            (inX && inY && dx < c.radius + 2 * pixel && dy < c.radius + 2 * pixel);
+                int& worst = edge ? worstEdge : worstInside;
+                worst = std::max(worst, diff);
+            }
+        EXPECT_LE(worstInside, resampled ? 4 : 3);
+        EXPECT_LE(worstEdge, resampled ? 160 : 48);
+        EXPECT_LT(total / (ours.width * ours.height), resampled ? 3.0 : 1.0);
     }
 }
