@@ -27,6 +27,7 @@ const std::map<std::string, int>& grammar() {
         {"wait", 1},    {"tap", 2},        {"press", 2},       {"move", 2},  {"release", 2},
         {"drag", 5},    {"key", -2},       {"background", 0},  {"foreground", 0},
         {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
+        {"expect-no-log", -1},
         {"frame-ms", 1}, {"level", 1},   {"open-level", 1}, {"real-time", 0},   {"shop", 0},
         {"open", -2},    {"level-clock", 1}, {"level-score", 1},
     };
@@ -162,6 +163,7 @@ public:
         // other commands are passed over.
         if (cmd.op == "restart") return restart();
         if (cmd.op == "expect-log") return expectLog(cmd);
+        if (cmd.op == "expect-no-log") return expectNoLog(cmd);
         if (quit()) return Outcome::Next;
         const auto& n = cmd.numbers;
         if (cmd.op == "wait") frames(static_cast<int64_t>(n[0]));
@@ -269,6 +271,10 @@ private:
     Outcome expectLog(const ScriptCommand& cmd) {
         if (Log::capturedContains(cmd.text)) return Outcome::Next;
         return fail(cmd, "no log line holds \"" + cmd.text + "\"");
+    }
+    Outcome expectNoLog(const ScriptCommand& cmd) {
+        if (!Log::capturedContains(cmd.text)) return Outcome::Next;
+        return fail(cmd, "a log line holds \"" + cmd.text + "\"");
     }
     Outcome waitLog(const ScriptCommand& cmd) {
         int limit = static_cast<int>(cmd.numbers[0]);

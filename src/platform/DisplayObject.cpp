@@ -135,6 +135,8 @@ struct Probe {
 static Probe probe(DisplayObject& node, Point p, const Matrix& parentWorld, bool allowed) {
     if (!node.visible) return {};
     Matrix world = parentWorld * node.localMatrix();
+    // Scaled to nothing (an empty bar), the node and its children cover no point.
+    if (world.determinant() == 0) return {};
     bool selfEligible = allowed && node.mouseEnabled && node.interactive();
     bool childAllowed = allowed && node.mouseChildren;
     const auto& kids = node.children();

@@ -171,6 +171,7 @@ SocialBridge::GraphResult SocialSimulator::answer(const std::string& method, con
         if (requests.is_array())
             for (auto it = requests.begin(); it != requests.end(); ++it)
                 if (textOf(*it, "id") == path) {
+                    Log::write("SOCIAL SIMULATOR: request " + path + " deleted");
                     requests.erase(it);
                     return ok({{"success", true}});
                 }

@@ -15,6 +15,7 @@ namespace kolvaro {
 
 namespace {
 constexpr double kGutter = 2;  // inner margin of the box on each side
+constexpr double kSmallestFit = 0.5;  // a one-line text shrinks to fit down to this share of its size
 
 int pixelSize(double fontSize, double scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
 
@@ -63,22 +64,55 @@ void TextField::setText(std::string text) {
     text_ = std::move(text);
 }
 
+namespace {
+// The width of the widest line of a text laid out in a font.
+double widestLine(TTF_Font* font, const std::string& text, bool multiline, double room) {
+    double w = 0;
+    for (const auto& l : layoutLines(font, text, multiline, room)) w = std::max(w, lineWidth(font, l));
+    return w;
+}
+}  // namespace
+
+// A text with a line wider than its box (a long translation on a button, a word longer
+// than a wrapping box) is drawn smaller, down to half its size, rather than losing its
+// ends; measured at design size, so every scale agrees.
+double TextField::fittedSize() const {
+    FontLibrary& fonts = FontLibrary::instance();
+    TTF_Font* font = fonts.font(pixelSize(fontSize, 1), bold);
+    if (!font || text_.empty()) return fontSize;
+    double room = fieldWidth - 2 * kGutter;
+    double width = widestLine(font, text_, multiline, room);
+    if (width <= room) return fontSize;
+    int smallest = pixelSize(fontSize * kSmallestFit, 1);
+    int size = std::max(smallest, pixelSize(fontSize * room / width, 1));
+    for (; size > smallest; --size) {
+        TTF_Font* smaller = fonts.font(size, bold);
+        if (smaller && widestLine(smaller, text_, multiline, room) <= room) break;
+    }
+    return size;
+}
+
 TextField::Layout TextField::measure() const {
-    TTF_Font* font = FontLibrary::instance().font(pixelSize(fontSize, 1), bold);
-    if (!font || text_.empty()) return {};
+    TTF_Font* full = FontLibrary::instance().font(pixelSize(fontSize, 1), bold);
+    TTF_Font* font = FontLibrary::instance().font(pixelSize(fittedSize(), 1), bold);
+    if (!full || !font || text_.empty()) return {};
     auto lines = layoutLines(font, text_, multiline, fieldWidth - 2 * kGutter);
     double w = 0;
     for (const auto& l : lines) w = std::max(w, lineWidth(font, l));
-    return {w, static_cast<double>(TTF_FontLineSkip(font)) * static_cast<double>(lines.size())};
+    // A shrunk single line keeps the height of its full size: it is drawn centred in it.
+    int skip = TTF_FontLineSkip(multiline ? font : full);
+    return {w, static_cast<double>(skip) * static_cast<double>(lines.size())};
 }
 
 double TextField::textWidth() const { return measure().width; }
 double TextField::textHeight() const { return measure().height; }
 
 ImagePtr TextField::rasterise(double scale) const {
-    TTF_Font* font = FontLibrary::instance().font(pixelSize(fontSize, scale), bold);
-    TTF_Font* unscaled = FontLibrary::instance().font(pixelSize(fontSize, 1), bold);
-    if (!font || !unscaled || text_.empty()) return nullptr;
+    double size = fittedSize();
+    TTF_Font* font = FontLibrary::instance().font(pixelSize(size, scale), bold);
+    TTF_Font* full = FontLibrary::instance().font(pixelSize(fontSize, scale), bold);
+    TTF_Font* unscaled = FontLibrary::instance().font(pixelSize(size, 1), bold);
+    if (!font || !full || !unscaled || text_.empty()) return nullptr;
     // Wrap at design size so the lines match textWidth/textHeight at every scale.
     auto lines = layoutLines(unscaled, text_, multiline, fieldWidth - 2 * kGutter);
     int pw = std::max(1, static_cast<int>(std::ceil(fieldWidth * scale)));
@@ -88,7 +122,7 @@ ImagePtr TextField::rasterise(double scale) const {
     SDL_FillRect(out, nullptr, 0);
     SDL_Color c{Uint8((color >> 16) & 0xff), Uint8((color >> 8) & 0xff), Uint8(color & 0xff), 255};
     int skip = TTF_FontLineSkip(font);
-    int y = static_cast<int>(std::lround(kGutter * scale));
+    int y = static_cast<int>(std::lround(kGutter * scale)) + (multiline ? 0 : (TTF_FontLineSkip(full) - skip) / 2);
     for (const auto& line : lines) {
         if (!line.empty()) {
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), c);

@@ -20,7 +20,7 @@ public:
 
     double fieldWidth = 100;
     double fieldHeight = 20;
-    double fontSize = 16;
+    double fontSize = 16;  // a line too wide for the box is drawn smaller, down to half this
     bool bold = false;
     uint32_t color = 0xffffff;  // RGB
     TextAlign align = TextAlign::Left;
@@ -38,6 +38,7 @@ private:
         double width = 0, height = 0;
     };
     Layout measure() const;
+    double fittedSize() const;
     ImagePtr rasterise(double scale) const;
 
     std::string text_;

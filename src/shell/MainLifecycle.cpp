@@ -221,16 +221,18 @@ void Main::inviteDialogCallback(const std::string& dialogType, const std::vector
 
 void Main::presentDialogCallback(const std::string& dialogType, const std::vector<std::string>&) {
     fullScreen();
+    if (dialogType == "finished") {
+        // Today's local calendar day; the next gift is offered from the day after.
+        std::time_t seconds = static_cast<std::time_t>(now());
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        presentDate.fullYear = local.tm_year + 1900;
+        presentDate.month = local.tm_mon;
+        presentDate.date = local.tm_mday;
+        if (friendsBox) friendsBox->updateFriendsWindow();
+    }
+    // Counted after the date: the badge no longer offers the gift just sent.
     if (levelMenu) levelMenu->updateInvitableFriends();
-    if (dialogType != "finished") return;
-    // Today's local calendar day; the next gift is offered from the day after.
-    std::time_t seconds = static_cast<std::time_t>(now());
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    presentDate.fullYear = local.tm_year + 1900;
-    presentDate.month = local.tm_mon;
-    presentDate.date = local.tm_mday;
-    if (friendsBox) friendsBox->updateFriendsWindow();
 }
 
 }  // namespace kolvaro

@@ -86,7 +86,9 @@ void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& reque
 void FbGetPresentWindow::collect() {
     Main& root = *root_;
     if (!isOpen()) return;
-    if (grantGifts(root, requestsArray) > 0 && root.levelMenu) root.levelMenu->heartUpdate();
+    int granted = grantGifts(root, requestsArray);
+    Log::write("GIFTS COLLECTED: " + std::to_string(granted) + ", lives " + std::to_string(root.heart));
+    if (granted > 0 && root.levelMenu) root.levelMenu->heartUpdate();
     if (!requestsArray.empty() && root.facebookConnect) root.facebookConnect->removeRequests(requestsArray);
     root.presentsArray.clear();
     bool giveBack = root.mainFriendsNumber > 0 && inTime;

@@ -303,7 +303,15 @@ void FriendsBox::tapFriends(Point press, Point release) {
 }
 
 void FriendsBox::friendsBoxUpdate() {
-    if (!root_ || !friendsWindow_) return;  // the tabs come with the profile answer
+    if (!root_) return;
+    // Logged in elsewhere (the result window's Share) while the panel offered the login:
+    // the tabs take the connect view's place.
+    if (connectWindow_ && facebookLoggedIn()) {
+        connectLoggedIn();
+        showFriendsMenu();
+        return;
+    }
+    if (!friendsWindow_) return;  // the tabs come with the profile answer
     if (!friendsStatsOk) startFriends();
     if (!globalStatsOk && world_.empty() && root_->serverConnect) {
         listen(ServerEvent::GET_GLOBAL_STATS, &FriendsBox::globalStatsArrived, globalStatsListener_);

@@ -1,5 +1,6 @@
 #include "social/SocialWindowFrame.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
@@ -18,6 +19,7 @@ SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char*
                                      const char* descriptionKey, std::weak_ptr<int> alive)
     : graphics(root.platform_.art->create(symbol)), root_(root), alive_(std::move(alive)) {
     graphics->name = name;
+    Log::write(std::string("SOCIAL WINDOW: ") + name);
     setText(graphics, "titleTxt", root.text(titleKey));
     setText(graphics, "descriptionTxt", root.text(descriptionKey));
     friendsWindow = root.platform_.art->create("FriendsWindowBigMC");

@@ -405,6 +405,7 @@ void LevelMenu::updateButtons() {
     for (int i = 1; i <= LevelStrip::kLevels; ++i)
         if (root.starsArray[static_cast<size_t>(i)] >= 3) highest = i;
     root.mainLevelNumber = std::max(root.mainLevelNumber, static_cast<double>(std::min(highest + 1, LevelStrip::kLevels)));
+    Log::write("LEVEL MENU: REBUILT");
     root.updateLevelMenuButtons();  // this map goes; a new one opens
 }
 

@@ -106,6 +106,13 @@ TEST(HeadlessRunner, FailedExpectationExitsWithOne) {
     RunResult r = runScript("expect.script", "wait 1\nexpect-log \"NO SUCH LINE\"\n", "/tmp");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("expect.script:2"), std::string::npos) << r.output;
+    // A line that must not have come yet.
+    RunResult absent = runScript("absent.script", "wait 1\nexpect-no-log \"NO SUCH LINE\"\n", "/tmp");
+    EXPECT_EQ(absent.status, 0) << absent.output;
+    RunResult present = runScript("present.script", "wait 1\nexpect-no-log \"PRELOADER\"\n", "/tmp");
+    EXPECT_EQ(present.status, 1);
+    EXPECT_NE(present.output.find("present.script:2: a log line holds \"PRELOADER\""), std::string::npos)
+        << present.output;
 }
 
 TEST(ScriptParser, RejectsMalformedLines) {

@@ -151,6 +151,31 @@ TEST(DisplayTree, HitTestFollowsRotationAndScale) {
     EXPECT_EQ(stage->hitTest({195, 150}), node.get());
 }
 
+// A bar scaled to nothing (an empty progress bar) covers no point, neither its own
+// nor those of what lies beneath it.
+TEST(DisplayTree, NodeScaledToNothingIsNeverHit) {
+    auto stage = std::make_shared<Stage>(960, 640);
+    auto button = box(600, 500, 200, 80);
+    stage->addChild(button);
+    auto bar = std::make_shared<DisplayObject>();
+    auto fill = box(0, -11, 300, 22);
+    bar->addChild(fill);
+    bar->x = 100;
+    bar->y = 540;
+    stage->addChild(bar);
+    for (double zero : {0.0, -0.0}) {
+        SCOPED_TRACE(zero);
+        for (bool flatX : {true, false}) {
+            bar->scaleX = flatX ? zero : 1;
+            bar->scaleY = flatX ? 1 : zero;
+            EXPECT_EQ(stage->hitTest({680, 540}), button.get());
+            EXPECT_EQ(stage->hitTest({150, 540}), nullptr);
+        }
+    }
+    bar->scaleX = bar->scaleY = 1;
+    EXPECT_EQ(stage->hitTest({150, 540}), fill.get());
+}
+
 TEST(DisplayTree, PointerEventsBubbleWithLocalPositions) {
     auto stage = std::make_shared<Stage>(960, 640);
     auto parent = std::make_shared<DisplayObject>();

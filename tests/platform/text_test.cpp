@@ -63,6 +63,42 @@ TEST(TextFields, MultilineWrapsToTheFieldWidth) {
     wrapped.setText("Tap a car to stop it");
     EXPECT_GT(wrapped.textHeight(), 1.5 * one.textHeight());
     EXPECT_LE(wrapped.textWidth(), 120);
+    // A word longer than the box is drawn smaller, not cut at both ends.
+    TextField word(60, 100);
+    word.multiline = true;
+    word.setText("Tap a carriageway");
+    EXPECT_LE(word.textWidth(), 56);
+}
+
+// A one-line label too long for its button shrinks to fit it, down to half its size; a
+// text that fits keeps its size.
+TEST(TextFields, OneLineTextShrinksToFitItsBox) {
+    auto platform = Platform::forTests(200, 100);
+    struct Case {
+        const char* text;
+        double width;
+        bool fits, shrunk;
+    };
+    const Case cases[] = {
+        {"Ask friends", 240, true, false},
+        {"\xD0\x9F\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81\xD0\xB8\xD1\x82\xD1\x8C \xD0\xB4\xD1\x80\xD1\x83\xD0\xB7\xD0\xB5\xD0\xB9",
+         240, true, true},
+        {"Collect and send back", 40, false, true},  // beyond half the size: clipped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextField natural(2000, 60);
+        auto field = std::make_shared<TextField>(c.width, 60);
+        natural.fontSize = field->fontSize = 26;
+        natural.bold = field->bold = true;
+        natural.setText(c.text);
+        field->setText(c.text);
+        EXPECT_EQ(field->textWidth() <= c.width - 4, c.fits);
+        EXPECT_EQ(field->textWidth() < natural.textWidth(), c.shrunk);
+        EXPECT_DOUBLE_EQ(field->textHeight(), natural.textHeight()) << "the line keeps its height";
+        platform->stage->addChild(field);
+    }
+    platform->renderer->renderFrame(*platform->stage);
 }
 
 // The end of the media libraries closes the open fonts first: after the font

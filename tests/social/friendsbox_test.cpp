@@ -255,5 +255,20 @@ TEST_F(FriendsBoxTest, WithoutTheFacebookLoginTheConnectViewShowsTheBestScore) {
     EXPECT_FALSE(panel().connectWindow());
 }
 
+// A login made elsewhere while the panel offers its own: the next sync answer turns the
+// connect view into the tabs, and the panel's button is gone with it.
+TEST_F(FriendsBoxTest, ALoginElsewhereTurnsTheConnectViewIntoTheTabsOnTheSync) {
+    facebook->loggedIn = false;
+    openLevel(7);
+    ASSERT_TRUE(panel().connectWindow());
+    m->friendsBox->friendsBoxUpdate();
+    EXPECT_TRUE(panel().connectWindow()) << "still not logged in";
+    facebook->loggedIn = true;
+    m->friendsBox->friendsBoxUpdate();
+    EXPECT_FALSE(panel().connectWindow());
+    EXPECT_TRUE(panel().friendsWindow());
+    EXPECT_TRUE(facebook->logins.empty());
+}
+
 }  // namespace
 }  // namespace kolvaro::test

@@ -164,6 +164,19 @@ TEST_F(GiftWindowsTest, InvitationOffersTheUninvitedAndCountsThem) {
     EXPECT_EQ(m->invitedFriendsArray.size(), 8u);
 }
 
+// Nobody invited yet leaves the statistics bar empty; a tap on Ask still reaches the button.
+TEST_F(GiftWindowsTest, FirstInvitationAsksOnATapOfTheButton) {
+    m->invitableFriendsArray = friends(3);
+    m->invitedFriendsArray = {};
+    m->addFbInviteWindow();
+    frame();
+    ASSERT_DOUBLE_EQ(m->fbInviteWindow->graphics->clip("friendsBar")->clip("bar")->scaleX, 0);
+    tap(m->fbInviteWindow->graphics->clip("sendButton"));
+    EXPECT_FALSE(m->fbInviteWindow);
+    ASSERT_EQ(facebook->dialogs.size(), 1u);
+    EXPECT_EQ(facebook->dialogs[0].message.to.size(), 3u);
+}
+
 TEST_F(GiftWindowsTest, InvitationWithNobodyLeftShowsOnlyTheDialog) {
     m->invitedFriendsArray = {};
     m->addFbInviteWindow();

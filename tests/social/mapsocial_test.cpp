@@ -98,6 +98,22 @@ TEST_F(MapSocialTest, GiftButtonAlternatesBetweenGiftsAndInvitations) {
     m->removeFbPresentWindow();
 }
 
+// A gift sent today turns the badge to the invitation on offer, as the next press would.
+TEST_F(MapSocialTest, FinishedGiftDialogCountsTheBadgeAgainWithoutTheGift) {
+    clock().setWallMs(1'798'718'400'000);  // noon of 31 December 2026 (UTC)
+    m->invitableFriendsArray = friends(1, 20);
+    openMap();
+    facebook->playersAsked.back()(friends(2));
+    ASSERT_EQ(badge("presentButton"), 2);
+    m->presentDialogCallback("canceled");
+    EXPECT_EQ(badge("presentButton"), 2);
+    m->presentDialogCallback("finished");
+    EXPECT_EQ(badge("presentButton"), 1);
+    pressGift();
+    EXPECT_TRUE(m->fbInviteWindow);
+    m->removeFbInviteWindow();
+}
+
 TEST_F(MapSocialTest, GiftButtonDialogsSayWhyNothingOpens) {
     struct Case {
         const char* name;
