@@ -514,8 +514,12 @@ std::string inheritedPaint(pugi::xml_node n, const char* property) {
 // tooDeep() before this runs.
 void foldShapeOpacity(pugi::xml_node n) {
     static const char* const kShapes[] = {"rect", "circle", "ellipse", "path", "polygon", "polyline", "line"};
+    // What <use> draws takes its paints from the <use>, not from where it is defined.
+    static const char* const kReferenced[] = {"defs", "symbol", "clipPath", "mask", "pattern", "marker"};
     for (pugi::xml_node child : n.children()) {
         if (child.type() != pugi::node_element) continue;
+        if (std::any_of(std::begin(kReferenced), std::end(kReferenced), [&](const char* t) { return std::strcmp(child.name(), t) == 0; }))
+            continue;
         foldShapeOpacity(child);
         pugi::xml_attribute opacity = child.attribute("opacity");
         if (!opacity || child.attribute("style") || child.attribute("filter") || child.attribute("mask") ||

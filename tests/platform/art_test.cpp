@@ -569,6 +569,10 @@ TEST(ArtOpacity, ShapeOpacityLooksTheSameWithEitherPaint) {
          0x80000080u},
         {"fill and stroke", "<rect x='2' y='2' width='20' height='20' fill='#ff0000' stroke='#0000ff' stroke-width='4' opacity='0.5'/>",
          3, 12, 0x80000080u},
+        {"fill, and a stroke from the <use> that draws it",
+         "<defs><rect id='square' x='2' y='2' width='20' height='20' fill='#ff0000' opacity='0.5'/></defs>"
+         "<use xmlns:xlink='http://www.w3.org/1999/xlink' xlink:href='#square' stroke='#0000ff' stroke-width='4'/>",
+         3, 12, 0x80000080u},
         {"fill and a group's stroke",
          "<g stroke='#0000ff' stroke-width='4'><rect x='2' y='2' width='20' height='20' fill='#ff0000' opacity='0.5'/></g>", 3,
          12, 0x80000080u},
