@@ -190,6 +190,27 @@ void SocialSimulator::graphRequest(const std::string& method, const std::string&
     postGraphResult(path, answer(method, path), std::move(done));
 }
 
+// Friends come in pages of kFriendsPage, as the network sends them: the cursor of the page
+// after is the index of its first friend.
+json SocialSimulator::friendsPage(const std::string& path) const {
+    json all = personList(profile_, "friends");
+    size_t cut = path.find("?after="), first = 0;
+    if (cut != std::string::npos) {
+        std::string after = path.substr(cut + 7);
+        bool digits = !after.empty() && after.size() <= 6 &&
+                      std::all_of(after.begin(), after.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) return {{"data", json::array()}};
+        first = std::stoul(after);
+    }
+    json page = {{"data", json::array()}};
+    for (size_t i = first; i < all.size() && i < first + kFriendsPage; ++i) page["data"].push_back(all[i]);
+    if (first + kFriendsPage < all.size()) {
+        std::string next = std::to_string(first + kFriendsPage);
+        page["paging"] = {{"cursors", {{"after", next}}}, {"next", "https://graph.local/me/friends?after=" + next}};
+    }
+    return page;
+}
+
 json SocialSimulator::userObject(const std::string& id) const {
     if (textOf(profile_["player"], "id") == id) return person(profile_["player"]);
     for (const char* key : {"friends", "users"})
@@ -213,7 +234,7 @@ SocialBridge::GraphResult SocialSimulator::answer(const std::string& method, con
     auto fail = [](std::string error) { return GraphResult{false, nullptr, std::move(error)}; };
     if (!open_) return fail("not logged in");
     if (method == "GET" && path == "me") return ok(person(profile_["player"]));
-    if (method == "GET" && path == "me/friends") return ok({{"data", personList(profile_, "friends")}});
+    if (method == "GET" && path.substr(0, path.find('?')) == "me/friends") return ok(friendsPage(path));
     if (method == "GET" && path.rfind("me/invitable_friends", 0) == 0)
         return ok({{"data", personList(profile_, "invitable")},
                    {"paging", {{"cursors", {{"before", "MA"}, {"after", "MQ"}}}}}});

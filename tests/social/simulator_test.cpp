@@ -14,6 +14,8 @@
 namespace kolvaro::test {
 namespace {
 
+using nlohmann::json;
+
 const char* kProfile = R"({
   "player": {"id": "100000000000001", "name": "Ann"},
   "friends": [{"id": "100000000000002", "name": "Bo"}],
@@ -175,6 +177,23 @@ TEST(SimulatorFiles, AFieldOfTheWrongTypeIsLoggedAndTakesItsDefault) {
         EXPECT_EQ(friends, c.friends);
     }
     Log::setEcho(true);
+}
+
+TEST(SimulatorFiles, SixtyFriendsComeInPagesAndFiftyAreRead) {
+    json friends = json::array();
+    for (int i = 0; i < 60; ++i) friends.push_back({{"id", std::to_string(200 + i)}, {"name", "F"}});
+    EventQueue events;
+    MemoryStorage storage;
+    storage.files[SocialSimulator::kProfileFile] =
+        json{{"player", {{"id", "1"}, {"name", "Ann"}}}, {"friends", friends}, {"loggedIn", true}}.dump();
+    auto bridge = SocialSimulator::fromStorage(events, storage);
+    ASSERT_TRUE(bridge);
+    FacebookConnect fb(bridge.get(), FacebookConnect::Settings{"1", "", ""});
+    std::vector<SocialUser> got;
+    fb.showFriends([&](const std::vector<SocialUser>& f) { got = f; });
+    for (int i = 0; i < 8; ++i) events.runPending();
+    ASSERT_EQ(got.size(), 50u);
+    EXPECT_EQ(got.back().id, "249");
 }
 
 TEST(SimulatedFaces, EveryoneWithoutAPictureGetsAFaceOfTheBoxSize) {
