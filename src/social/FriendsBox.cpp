@@ -230,7 +230,8 @@ void FriendsBox::friendsStatsArrived(const ServerEvent& event) {
     buildFriendRows();
 }
 
-// On a level held with three stars, a friend's better score becomes the run's target.
+// On a level held with three stars, a friend's better score becomes the run's target,
+// held to what a run of the level can score (the server's number is not trusted).
 void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
     Main& root = *root_;
     size_t level = static_cast<size_t>(std::clamp(levelNumber, 0, 95));
@@ -241,6 +242,7 @@ void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
         if (!any || r.score > bestFriend) bestFriend = r.score;
         any = true;
     }
+    if (any && root.level) bestFriend = static_cast<int>(std::min<double>(bestFriend, root.level->highestScore()));
     if (!any || bestFriend <= root.survivalArray[level] || root.starsArray[level] <= 4) return;
     if (root.level) root.level->scoreTarget = bestFriend;
     if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateScore(bestFriend);

@@ -112,6 +112,22 @@ TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) 
     }
 }
 
+// A friend's score from the server is held to what a run of the level can score, so
+// that no number makes a three-star level unwinnable.
+TEST_F(FriendsBoxTest, AFriendsTargetIsHeldToTheHighestScoreOfTheLevel) {
+    m->starsArray[9] = 5;
+    m->survivalArray[9] = 500;
+    m->playFriendsArray = friends(2);
+    openLevel(9);
+    const double highest = m->level->highestScore();
+    EXPECT_GT(highest, 21000 + 990 * 60);
+    EXPECT_LT(highest, 5e6) << "a bound a level's rules give, not a number no one reaches";
+    emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {2000000000}}})}});
+    EXPECT_EQ(m->level->scoreTarget, std::floor(highest));
+    EXPECT_EQ(text(m->chooseBoosterWindow->graphics, "goalText_01"),
+              GoalText::of(*m, 9, 5, std::floor(highest)).first);
+}
+
 TEST_F(FriendsBoxTest, WorldRowsWithDuplicatesFailedLookUpsAndOtherLevels) {
     openLevel(7);
     EXPECT_EQ(server->listeners(ServerEvent::GET_GLOBAL_STATS), 1u);
