@@ -41,6 +41,7 @@ public:
     void play(const std::string& asset, int repeats = 1) override;
     void stopAll() override;
     void setAmbient(bool ambient) override { ambient_ = ambient; }
+    bool available() const { return open_; }
 
     // Whether music streams now, and how many decoded sounds play.
     bool streaming() const;
