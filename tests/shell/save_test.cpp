@@ -586,10 +586,14 @@ TEST(SaveFile, AnIdentityWithNoRecordGetsOneEvenWithoutADeviceRecordToTakeOver) 
     files(r).files[kFile] = fileOf({{"socialId", "fb1"}, {"usersArray", {recordOf("fb2", {{"money", 33}})}}});
     Main& m = r.start();
     EXPECT_EQ(m.socialID, "fb1");
+    // The load's own save already writes the state under the identity played.
+    json first = savedFile(r);
+    ASSERT_EQ(recordsOf(first, "fb1").size(), 1u);
+    EXPECT_EQ(recordsOf(first, "fb1")[0]["money"], 250);
     m.moneyCounter = 321;
     m.deviceData->save();
     json saved = savedFile(r);
-    ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u) << "the state is written under the identity played";
+    ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 321);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["socialID"], "fb1");
     ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
