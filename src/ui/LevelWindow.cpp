@@ -26,7 +26,8 @@ std::string wholeNumber(double value) {
 struct StarPlace {
     double x, y, angle, delay;
 };
-constexpr StarPlace kStarPlaces[3] = {{-140, -210, -10, 0}, {0, -220, 0, 0.5}, {140, -210, 10, 1}};
+// Low enough to clear the top bar's clock and score panel, above the window's title.
+constexpr StarPlace kStarPlaces[3] = {{-140, -186, -10, 0}, {0, -196, 0, 0.5}, {140, -186, 10, 1}};
 
 }  // namespace
 
@@ -88,7 +89,8 @@ void LevelWindow::showOutOfTime() {
     soundManager_->ohNoSound(root_->gameSound);
     writeText("levelTxt", root_->text("level"));
     writeText("levelNumber", wholeNumber(levelNumber));
-    writeText("highScoreTxt", root_->text("highScore"));
+    // The figure below is this run's score against the target, not the level's best.
+    writeText("highScoreTxt", root_->text("yourScore"));
     double target = root_->level ? root_->level->scoreTarget : 0;
     writeText("scoreTxt", wholeNumber(score) + "/" + wholeNumber(target));
     writeText("outOfTimeTxt", root_->text("outOfTime"));
