@@ -174,6 +174,8 @@ public:
     void showTopBar();
     // The score as the top bar shows it: "score/target", the score alone on levels 1 to 4.
     std::string scoreText() const;
+    // The most a run of this level can score by its rules (a friend's target is held to it).
+    double highestScore() const;
     void updateButtons();
     // Sets the run's score and shows it (the headless runner's level-score).
     void setScore(double points) {
