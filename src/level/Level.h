@@ -198,6 +198,9 @@ public:
     void levelRemover();
     // The level's ambience and music, each under its switch.
     void playLevelSounds();
+    // The clock's next second starts now: at the start of play, at the paid
+    // continue and when play resumes after a pause.
+    void restartClockTick();
 
     // --- boosters and hints
     // The frame of the start-car hint, which starting a car takes away.

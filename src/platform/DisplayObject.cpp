@@ -229,6 +229,7 @@ void DisplayObject::render(Renderer& renderer, const Matrix& parentWorld, double
     double a = parentAlpha * alpha;
     if (a <= 0) return;
     Matrix world = parentWorld * localMatrix();
+    if (snapToPixels) world = renderer.atWholePixels(world);
     renderContent(renderer, world, a);
     renderChildren(renderer, world, a);
 }

@@ -81,6 +81,8 @@ public:
     // A rectangle of one premultiplied colour: plain art kept without pixels.
     void drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha);
     void drawPaint(const PlainPaint& paint, const Rect& area, const Matrix& world, double alpha);
+    // `world` moved by less than a pixel so that its origin lands on a whole pixel of the target.
+    Matrix atWholePixels(const Matrix& world) const;
 
     // Drawing from here to the matching popClip lands only inside the rectangle
     // (design units of `world`), within any clip already set; its edges are rounded
