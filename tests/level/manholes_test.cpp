@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 #include "level/Sewer.h"
+#include "platform/Log.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -78,9 +79,9 @@ TEST_F(Manholes, OpensPictureByPictureThenSmokes) {
     }
 }
 
-// Any car close to the closed manhole in its opening step keeps it shut, not only the
-// car that stepped last; the opening time is then lost until a restart.
-TEST_F(Manholes, DoesNotOpenUnderAnyCloseCarAndTheTimeIsLost) {
+// Any driving car close to the closed manhole keeps it shut, not only the car that
+// stepped last; the due opening waits and comes in the first step it is clear.
+TEST_F(Manholes, WaitsUnderAnyCloseCarThenOpens) {
     Sewer& s = manhole(5, 0);  // opens at step 120
     Spawn& spawn = addSpawn();
     Car& near = addCar(spawn, "small", -99, 0, 0);
@@ -89,19 +90,59 @@ TEST_F(Manholes, DoesNotOpenUnderAnyCloseCarAndTheTimeIsLost) {
     Car& far = addCar(spawn, "small", -300, 250, 180);  // steps after the near one
     far.go = false;
     far.speed = 0;
-    for (int i = 0; i < 119; ++i) step();
-    EXPECT_EQ(s.sewerTimer, 119);
-    step();
-    EXPECT_EQ(s.sewerTimer, 120);
-    EXPECT_EQ(s.graphics->currentFrame(), 1);
+    auto meetBoth = [&] {
+        s.meetCar(near, near.x(), near.y(), 1, 0);
+        s.meetCar(far, far.x(), far.y(), -1, 0);
+    };
+    near.go = true;  // driving, held in place by the test
+    Log::startCapture();
+    for (int i = 0; i < 620; ++i) {
+        meetBoth();
+        s.update();
+    }
+    EXPECT_EQ(s.sewerTimer, 620);
+    EXPECT_EQ(s.graphics->currentFrame(), 1) << "a driving car is still close";
     EXPECT_FALSE(s.occupied) << "cleared after the manhole's step";
-    level->spawnArray.clear();
-    for (int i = 0; i < 2000; ++i) step();
-    EXPECT_EQ(s.graphics->currentFrame(), 1);
+    EXPECT_FALSE(Log::capturedContains("SEWER OPEN"));
+    near.graphics->x = -100;
+    meetBoth();
+    s.update();
+    EXPECT_EQ(s.graphics->currentFrame(), 2);
+    EXPECT_TRUE(Log::capturedContains("SEWER OPEN"));
+    Log::stopCapture();
 
     s.restart();
     EXPECT_EQ(s.sewerTime, 240);
     EXPECT_EQ(stepUntilOpen(s), 240 + s.graphics->totalFrames() - 2);
+}
+
+// Only a driving car holds the manhole shut: a wreck or a stopped car beside it
+// (a jam behind a wreck) does not, nor a car 100 px away on either axis.
+TEST_F(Manholes, WhichCarsHoldItShut) {
+    struct Case {
+        const char* what;
+        bool go, crash;
+        double x, y;
+        bool holds;
+    } cases[] = {
+        {"driving, close", true, false, -99, 99, true},
+        {"driving, 100 px along x", true, false, -100, 0, false},
+        {"driving, 100 px along y", true, false, 0, 100, false},
+        {"stopped", false, false, -60, 0, false},
+        {"wreck", false, true, -60, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sewer& s = manhole(12, 0);  // due at step 1000
+        Car& car = addCar(addSpawn(), "small", c.x, c.y, 0);
+        car.go = c.go;
+        car.carCrash = c.crash;
+        for (int i = 0; i < 1000; ++i) {
+            s.meetCar(car, c.x, c.y, 1, 0);
+            s.update();
+        }
+        EXPECT_EQ(s.graphics->currentFrame(), c.holds ? 1 : 2);
+    }
 }
 
 // Five taps cost 10 each and leave it open with the ring on frame 6; the sixth closes it.
