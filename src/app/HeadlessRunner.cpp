@@ -8,12 +8,14 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "app/PlatformSetup.h"
 #include "app/Runtime.h"
+#include "app/ShotCheck.h"
 #include "levels/LevelData.h"
 #include "platform/Log.h"
 
@@ -29,7 +31,7 @@ const std::map<std::string, int>& grammar() {
         {"exit", 0},    {"restart", 0},    {"shot", -2},      {"expect-log", -1}, {"wait-log", -3},
         {"expect-no-log", -1},
         {"frame-ms", 1}, {"level", 1},   {"open-level", 1}, {"real-time", 0},   {"shop", 0},
-        {"open", -2},    {"level-clock", 1}, {"level-score", 1},
+        {"open", -2},    {"level-clock", 1}, {"level-score", 1}, {"expect-drawn", -2},
     };
     return g;
 }
@@ -60,6 +62,7 @@ std::vector<ScriptCommand> parseScript(const std::string& source, const std::str
     std::vector<ScriptCommand> out;
     std::istringstream in(source);
     std::string line;
+    std::set<std::string> shots;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
@@ -92,6 +95,9 @@ std::vector<ScriptCommand> parseScript(const std::string& source, const std::str
             if (op == "key" && cmd.text != "back") throw std::runtime_error(where + ": unknown key \"" + cmd.text + "\"");
             if (op == "shot" && cmd.text.find_first_of("/\\") != std::string::npos)
                 throw std::runtime_error(where + ": a shot name cannot hold a path");
+            if (op == "shot") shots.insert(cmd.text);
+            if (op == "expect-drawn" && !shots.count(cmd.text))
+                throw std::runtime_error(where + ": no shot \"" + cmd.text + "\" comes before it");
         } else {
             std::istringstream r(rest);
             double v;
@@ -185,6 +191,7 @@ public:
         else if (cmd.op == "foreground") platform_->app.dispatch(AppEvent::Foreground);
         else if (cmd.op == "exit") return Outcome::Stop;
         else if (cmd.op == "shot") return shot(cmd);
+        else if (cmd.op == "expect-drawn") return expectDrawn(cmd);
         else if (cmd.op == "expect-log") return expectLog(cmd);
         else if (cmd.op == "wait-log") return waitLog(cmd);
         return Outcome::Next;
@@ -246,7 +253,15 @@ private:
         std::string path = options_.shotsDir + "/" + cmd.text + ".png", error;
         if (!platform_->renderer->saveScreenPng(path, &error)) return fail(cmd, error);
         Log::write("SHOT: " + path);
+        shots_[cmd.text] = measureVariety(platform_->renderer->readScreen());
         return Outcome::Next;
+    }
+    Outcome expectDrawn(const ScriptCommand& cmd) {
+        auto it = shots_.find(cmd.text);
+        if (it == shots_.end()) return fail(cmd, "no shot \"" + cmd.text + "\" was taken");
+        std::string why = undrawnReason(it->second);
+        if (why.empty()) return Outcome::Next;
+        return fail(cmd, "shot \"" + cmd.text + "\" shows a flat screen: " + why);
     }
     Outcome openLevel(const ScriptCommand& cmd, bool play) {
         std::string error;
@@ -290,6 +305,7 @@ private:
     const Options& options_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Runtime> runtime_;  // ends before its platform
+    std::map<std::string, PictureVariety> shots_;  // what each shot taken so far shows
     double frameMs_ = 1000.0 / 60.0;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};

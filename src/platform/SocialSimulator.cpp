@@ -34,6 +34,66 @@ json personList(const json& profile, const char* key) {
     return data;
 }
 
+// One line for a field of the wrong type; the caller then uses the field's default.
+void reportType(const char* file, const std::string& field, const char* wanted) {
+    Log::write(std::string("SOCIAL FILE ERROR: ") + file + ": \"" + field + "\" is not " + wanted +
+               "; its default is used");
+}
+
+// Removes a member of the wrong type, so that every later read finds its default.
+void keepIfTyped(json& object, const char* file, const std::string& where, const char* key,
+                 bool (json::*is)() const noexcept, const char* wanted) {
+    auto it = object.find(key);
+    if (it == object.end() || ((*it).*is)()) return;
+    reportType(file, where + key, wanted);
+    object.erase(it);
+}
+
+// The fields of one person or request: text each.
+void checkEntry(json& entry, const char* file, const std::string& where) {
+    for (const char* key : {"id", "name", "picture", "data", "from"})
+        keepIfTyped(entry, file, where, key, &json::is_string, "a text");
+}
+
+void checkList(json& profile, const char* file, const char* key) {
+    keepIfTyped(profile, file, "", key, &json::is_array, "a list");
+    auto list = profile.find(key);
+    if (list == profile.end()) return;
+    json kept = json::array();
+    for (size_t i = 0; i < list->size(); ++i) {
+        std::string where = std::string(key) + "[" + std::to_string(i) + "].";
+        json& entry = (*list)[i];
+        if (!entry.is_object()) {
+            reportType(file, where.substr(0, where.size() - 1), "an object");
+            continue;
+        }
+        checkEntry(entry, file, where);
+        kept.push_back(std::move(entry));
+    }
+    *list = std::move(kept);
+}
+
+void checkProfile(json& profile) {
+    const char* file = SocialSimulator::kProfileFile;
+    checkEntry(profile["player"], file, "player.");
+    for (const char* key : {"friends", "invitable", "requests", "users"}) checkList(profile, file, key);
+    keepIfTyped(profile, file, "", "loggedIn", &json::is_boolean, "true or false");
+}
+
+void checkSession(json& session) {
+    const char* file = SocialSimulator::kSessionFile;
+    keepIfTyped(session, file, "", "open", &json::is_boolean, "true or false");
+    keepIfTyped(session, file, "", "permissions", &json::is_array, "a list");
+    auto list = session.find("permissions");
+    if (list == session.end()) return;
+    json kept = json::array();
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].is_string()) kept.push_back((*list)[i]);
+        else reportType(file, "permissions[" + std::to_string(i) + "]", "a text");
+    }
+    *list = std::move(kept);
+}
+
 }  // namespace
 
 std::unique_ptr<SocialSimulator> SocialSimulator::fromStorage(EventQueue& events, Storage& storage) {
@@ -49,12 +109,16 @@ std::unique_ptr<SocialSimulator> SocialSimulator::fromStorage(EventQueue& events
 
 SocialSimulator::SocialSimulator(EventQueue& events, Storage& storage, json profile)
     : SocialBridge(events), storage_(storage), profile_(std::move(profile)) {
+    if (!profile_.is_object()) profile_ = json::object();
+    checkProfile(profile_);
     json session = json::parse(storage_.read(kSessionFile).value_or("{}"), nullptr, false);
-    if (session.is_object()) {
-        open_ = session.value("open", false);
-        for (const json& p : listOf(session, "permissions"))
-            if (p.is_string()) permissions_.push_back(p.get<std::string>());
+    if (!session.is_object()) {
+        Log::write(std::string("SOCIAL FILE ERROR: ") + kSessionFile + " is not a JSON object; logged out");
+        session = json::object();
     }
+    checkSession(session);
+    open_ = session.value("open", false);
+    for (const json& p : listOf(session, "permissions")) permissions_.push_back(p.get<std::string>());
     if (profile_.value("loggedIn", false)) open_ = true;
 }
 
@@ -126,6 +190,27 @@ void SocialSimulator::graphRequest(const std::string& method, const std::string&
     postGraphResult(path, answer(method, path), std::move(done));
 }
 
+// Friends come in pages of kFriendsPage, as the network sends them: the cursor of the page
+// after is the index of its first friend.
+json SocialSimulator::friendsPage(const std::string& path) const {
+    json all = personList(profile_, "friends");
+    size_t cut = path.find("?after="), first = 0;
+    if (cut != std::string::npos) {
+        std::string after = path.substr(cut + 7);
+        bool digits = !after.empty() && after.size() <= 6 &&
+                      std::all_of(after.begin(), after.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) return {{"data", json::array()}};
+        first = std::stoul(after);
+    }
+    json page = {{"data", json::array()}};
+    for (size_t i = first; i < all.size() && i < first + kFriendsPage; ++i) page["data"].push_back(all[i]);
+    if (first + kFriendsPage < all.size()) {
+        std::string next = std::to_string(first + kFriendsPage);
+        page["paging"] = {{"cursors", {{"after", next}}}, {"next", "https://graph.local/me/friends?after=" + next}};
+    }
+    return page;
+}
+
 json SocialSimulator::userObject(const std::string& id) const {
     if (textOf(profile_["player"], "id") == id) return person(profile_["player"]);
     for (const char* key : {"friends", "users"})
@@ -149,7 +234,7 @@ SocialBridge::GraphResult SocialSimulator::answer(const std::string& method, con
     auto fail = [](std::string error) { return GraphResult{false, nullptr, std::move(error)}; };
     if (!open_) return fail("not logged in");
     if (method == "GET" && path == "me") return ok(person(profile_["player"]));
-    if (method == "GET" && path == "me/friends") return ok({{"data", personList(profile_, "friends")}});
+    if (method == "GET" && path.substr(0, path.find('?')) == "me/friends") return ok(friendsPage(path));
     if (method == "GET" && path.rfind("me/invitable_friends", 0) == 0)
         return ok({{"data", personList(profile_, "invitable")},
                    {"paging", {{"cursors", {{"before", "MA"}, {"after", "MQ"}}}}}});

@@ -20,6 +20,7 @@ class SocialSimulator : public SocialBridge {
 public:
     static constexpr const char* kProfileFile = "social.json";
     static constexpr const char* kSessionFile = "social-session.json";
+    static constexpr size_t kFriendsPage = 25;
 
     // Null (never logged in) when the data folder holds no profile file or it cannot be read.
     static std::unique_ptr<SocialSimulator> fromStorage(EventQueue& events, Storage& storage);
@@ -45,6 +46,7 @@ private:
              std::function<void(bool)> answer);
     GraphResult answer(const std::string& method, const std::string& path);
     nlohmann::json userObject(const std::string& id) const;
+    nlohmann::json friendsPage(const std::string& path) const;
     void keepSession();
 
     Storage& storage_;

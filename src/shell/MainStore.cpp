@@ -92,6 +92,10 @@ void Main::startStore() {
 // Prices are kept by product id as they come, also when the shop that asked has closed, so
 // a report never reads a price row that a later opening has emptied.
 void Main::productsAnswered(const std::string& json) {
+    if (shopMenu && shopMenu->pricesTaken()) {
+        Log::write("PRODUCT INFO: THE SHOP HAS TAKEN ITS PRICES, THIS ANSWER IS IGNORED");
+        return;
+    }
     auto prices = ShopMenu::readPrices(json, platform);
     for (const auto& [id, price] : prices) productPrices[id] = price;
     if (shopMenu) shopMenu->productInfo(prices);

@@ -293,9 +293,12 @@ void Main::addSmallWindow(const std::string& type, std::function<void()> callbac
     TweenOptions grow;
     grow.ease = Ease::ElasticOut;
     platform_.tweens.to(node, 0.25, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, grow);
+    if (heartsWindowSmall) heartsWindowSmall->dialogOver(true);
 }
 
-void Main::removeSmallWindow() { closeWindow(smallWindow); }
+void Main::removeSmallWindow() {
+    if (closeWindow(smallWindow) && heartsWindowSmall) heartsWindowSmall->dialogOver(false);
+}
 
 void Main::addRateWindow() { openWindow(rateWindow, std::make_shared<RateWindow>(*this)); }
 void Main::removeRateWindow() { closeWindow(rateWindow); }

@@ -1,6 +1,7 @@
 #include "social/FacebookConnect.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/Log.h"
 #include "platform/SocialBridge.h"
@@ -12,6 +13,7 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t kMaxIdDigits = 32;
+constexpr size_t kMaxCursor = 512;
 constexpr const char* kProfilePath = "me";
 constexpr const char* kFriendsPath = "me/friends";
 constexpr const char* kInvitablePath = "me/invitable_friends";
@@ -55,6 +57,19 @@ std::vector<SocialRequest> requestsOf(const json& answer) {
         requests.push_back(std::move(r));
     }
     return requests;
+}
+
+// The cursor of the page after this answer's, when its `paging` has a `next`. A cursor
+// goes into a Graph path, so it must be a plain token.
+std::optional<std::string> nextPageCursor(const json& answer) {
+    auto paging = answer.is_object() ? answer.find("paging") : answer.end();
+    if (paging == answer.end() || textOf(*paging, "next").empty()) return std::nullopt;
+    std::string cursor = paging->is_object() && paging->contains("cursors") ? textOf((*paging)["cursors"], "after") : "";
+    bool plain = !cursor.empty() && cursor.size() <= kMaxCursor && std::all_of(cursor.begin(), cursor.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '=' || c == '%';
+    });
+    if (!plain) return std::nullopt;
+    return cursor;
 }
 
 }  // namespace
@@ -217,8 +232,9 @@ void FacebookConnect::removeRequests(const std::vector<SocialRequest>& requests)
 
 void FacebookConnect::route(const std::string& path, const json& answer) {
     const std::string invitable = fbPrefix + kInvitablePath;
+    const size_t query = path.find('?');
     if (path == fbPrefix + kProfilePath) routeProfile(answer);
-    if (path == fbPrefix + kFriendsPath && friendsCallback_) friendsCallback_(usersOf(answer, true));
+    if (path.compare(0, query, fbPrefix + kFriendsPath) == 0) routeFriends(query == std::string::npos, answer);
     if (path.compare(0, invitable.size(), invitable) == 0) routeInvitable(answer);
     if (path == fbPrefix + kRequestsPath && requestsCallback_) requestsCallback_(requestsOf(answer));
     if (path == fbPrefix + kGiftObjectPath) routeObject(answer);
@@ -232,6 +248,25 @@ void FacebookConnect::routeProfile(const json& answer) {
         return;
     }
     if (infoCallback_) infoCallback_(SocialUser{*id, textOf(answer, "name")});
+}
+
+// A first page starts the list again; each page adds the friends not read yet, and the next
+// page is asked for while the list is short and the page added someone.
+void FacebookConnect::routeFriends(bool firstPage, const json& answer) {
+    if (firstPage) friendsRead_.clear();
+    size_t before = friendsRead_.size();
+    for (SocialUser& user : usersOf(answer, true)) {
+        if (friendsRead_.size() == kMaxFriends) break;
+        bool known = std::any_of(friendsRead_.begin(), friendsRead_.end(),
+                                 [&](const SocialUser& u) { return u.id == user.id; });
+        if (!known) friendsRead_.push_back(std::move(user));
+    }
+    auto cursor = nextPageCursor(answer);
+    if (cursor && friendsRead_.size() < kMaxFriends && friendsRead_.size() > before && ready()) {
+        bridge_->graphRequest("GET", fbPrefix + kFriendsPath + "?after=" + *cursor, {});
+        return;
+    }
+    if (friendsCallback_) friendsCallback_(friendsRead_);
 }
 
 void FacebookConnect::routeInvitable(const json& answer) {

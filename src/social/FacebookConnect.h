@@ -54,6 +54,9 @@ public:
     using RecordCallback = std::function<void()>;
     using NameListener = std::function<void(const FacebookEvent& event)>;
 
+    // The most friends who play that any window shows.
+    static constexpr size_t kMaxFriends = 50;
+
     struct Settings {
         std::string appId;
         std::string recordLink;     // where the record post leads (the store page)
@@ -76,7 +79,8 @@ public:
     virtual void login(const std::string& permissions, LoginCallback callback);
     // The player's profile (a profile answer without a valid id is dropped).
     virtual void showInfo(ProfileCallback callback);
-    // The friends who also play (first page; entries without a valid id are dropped).
+    // The friends who also play, read page by page up to kMaxFriends (entries without a
+    // valid id are dropped); the callback gets them once the last page needed has come.
     virtual void showFriends(FriendsCallback callback);
     // The friends who can be invited: `id` is an invitation token, for the dialog's recipients.
     virtual void showInvitableFriends(FriendsCallback callback);
@@ -114,6 +118,7 @@ public:
 private:
     void route(const std::string& path, const nlohmann::json& answer);
     void routeProfile(const nlohmann::json& answer);
+    void routeFriends(bool firstPage, const nlohmann::json& answer);
     void routeInvitable(const nlohmann::json& answer);
     void routeObject(const nlohmann::json& answer);
     void routeNames(const std::string& path, const nlohmann::json& answer);
@@ -134,6 +139,7 @@ private:
     DialogCallback dialogCallback_;
     RecordCallback recordCallback_;
     std::vector<std::string> invitedFriendsArrayBlock_;
+    std::vector<SocialUser> friendsRead_;  // the pages of friends read so far
     std::vector<std::pair<int, NameListener>> nameListeners_;
     bool publishAsked_ = false;
     std::vector<std::pair<std::string, std::function<void()>>> publishWaiters_;

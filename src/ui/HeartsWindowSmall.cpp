@@ -7,8 +7,6 @@
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
 #include "ui/StarPurchases.h"
-#include "ui/ChooseBoosterWindow.h"
-#include "ui/LevelMenu.h"
 
 namespace kolvaro {
 
@@ -32,6 +30,8 @@ void addBoughtLife(Main& root) {
 }  // namespace
 
 HeartsWindowSmall::HeartsWindowSmall(Main& parent) : MenuWindow(parent, "HeartsWindowSmallMC", "heartsWindowSmall") {
+    label("titleTxt", "oneLifeTitle");
+    buttonLabel("buyButton", "buyButton");
     if (auto number = graphics->textField("heartsNumberTxt")) number->setText(std::to_string(kHeartsNumber));
     if (auto price = graphics->clip("buyButton"))
         if (auto text = price->textField("priceTxt")) text->setText(std::to_string(kHeartsNumber * kHeartPrice));
@@ -42,6 +42,10 @@ HeartsWindowSmall::HeartsWindowSmall(Main& parent) : MenuWindow(parent, "HeartsW
                              root().removeHeartsWindowSmall();
                          }});
     Log::write("HEARTS WINDOW SMALL");
+}
+
+void HeartsWindowSmall::dialogOver(bool covered) {
+    if (auto close = graphics->clip("closeButton")) close->visible = !covered;
 }
 
 bool HeartsWindowSmall::isOpen() const { return root().heartsWindowSmall.get() == this; }

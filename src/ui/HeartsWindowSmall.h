@@ -17,6 +17,9 @@ public:
 
     // A purchase of this window waits for its answer, or its "+1" still rises.
     bool busy() const;
+    // A one-message dialog stands over the window: its own close button then gives way
+    // to the dialog's.
+    void dialogOver(bool covered);
 
 private:
     bool isOpen() const override;

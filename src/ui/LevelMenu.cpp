@@ -45,8 +45,15 @@ void showInterstitial(Main& root) {
 
 }  // namespace
 
+std::string badgeText(int number) { return number > 99 ? "99+" : std::to_string(number); }
+
 std::string offerClock(int64_t seconds) {
     int64_t hours = seconds / 3600;
+    // Past 99 hours the field shows days, hours and minutes: "26 d 14:30".
+    if (hours > 99) {
+        int64_t inDay = seconds % 86400;
+        return std::to_string(seconds / 86400) + " d " + twoDigits(inDay / 3600) + ":" + twoDigits(inDay % 3600 / 60);
+    }
     int64_t minutes = (seconds - 3600 * hours) / 60;
     int64_t rest = seconds - 3600 * hours - 60 * minutes;
     return twoDigits(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(rest);
@@ -368,7 +375,7 @@ void LevelMenu::setBadge(const std::string& button, int number) {
     auto ring = node ? node->clip("redRing") : nullptr;
     if (!ring) return;
     ring->alpha = number > 0 ? 1 : 0;
-    if (number > 0) setText(ring, "numberTxt", std::to_string(number));
+    if (number > 0) setText(ring, "numberTxt", badgeText(number));
 }
 
 ClipPtr LevelMenu::addFace(int level) {

@@ -16,8 +16,11 @@ class LevelStrip;
 class LevelMenuSocial;
 struct ServerEvent;
 
-// The offer's time left as hours, minutes and seconds, each at least two digits.
+// The offer's time left as hours, minutes and seconds, each two digits; past 99 hours as
+// days, hours and minutes.
 std::string offerClock(int64_t seconds);
+// The number a badge shows: "99+" above 99.
+std::string badgeText(int number);
 
 // The level map: the screen between the title and play. The 48 levels stand on a strip
 // the player drags sideways; a tap on an open level starts it. Around the strip stand

@@ -88,7 +88,8 @@ void LevelWindow::showOutOfTime() {
     soundManager_->ohNoSound(root_->gameSound);
     writeText("levelTxt", root_->text("level"));
     writeText("levelNumber", wholeNumber(levelNumber));
-    writeText("highScoreTxt", root_->text("highScore"));
+    // The figure below is this run's score against the target, not the level's best.
+    writeText("highScoreTxt", root_->text("yourScore"));
     double target = root_->level ? root_->level->scoreTarget : 0;
     writeText("scoreTxt", wholeNumber(score) + "/" + wholeNumber(target));
     writeText("outOfTimeTxt", root_->text("outOfTime"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "ui/PagedSheet.h"
 
 namespace kolvaro {
@@ -15,6 +17,7 @@ public:
 private:
     void fillFirstPage();
     void fillLastPage();
+    void labelRows(const char* const* keys, size_t rows);
     void next();
     void previous();
     void exit();

@@ -123,6 +123,8 @@ std::string ShopMenu::priceLabel(const std::string& code, double price) {
 }
 
 void ShopMenu::productInfo(const std::map<std::string, Main::StorePrice>& prices) {
+    if (pricesTaken_) return;
+    pricesTaken_ = true;
     Log::write("PRODUCT INFO: " + Main::platform);
     for (int row = 1; row <= kRows; ++row) {
         auto it = prices.find(productId(row));

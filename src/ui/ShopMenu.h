@@ -47,9 +47,11 @@ public:
     static std::string priceLabel(const std::string& code, double price);
 
     // The store's prices, handed over by the root: they write the labels and price rows of
-    // the table in use. An answer asked for by an earlier opening may arrive here too, so
-    // every answer is taken, and a product it does not hold leaves its row as it was.
+    // the table in use. One answer is taken per opening (it may be one an earlier opening
+    // asked for); a product it does not hold leaves its row as it was.
     void productInfo(const std::map<std::string, Main::StorePrice>& prices);
+    // Whether this opening has taken its price answer: a later one changes nothing.
+    bool pricesTaken() const { return pricesTaken_; }
     void setProductPrice(const std::string& currencyCode, double productPrice, int productNumber);
 
     // Closes the shop through the root, as its close button and the Back key do.
@@ -75,6 +77,7 @@ private:
     Main& root_;
     std::unique_ptr<SoundManager> soundManager_;
     int waitingRow_ = 0;
+    bool pricesTaken_ = false;
     std::string waitingProduct_;  // the product of the waiting tap, as the table was at the tap
     ServerConnect* balanceFrom_ = nullptr;
     int balanceListener_ = 0;

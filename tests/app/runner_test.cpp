@@ -19,12 +19,13 @@ struct RunResult {
 };
 
 // Runs the real program headless with a script, capturing its output.
-RunResult runScript(const std::string& name, const std::string& script, const std::string& shots) {
+RunResult runScript(const std::string& name, const std::string& script, const std::string& shots,
+                    const std::string& environment = "") {
     auto dir = std::filesystem::temp_directory_path() / ("kolvaro-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / name).string();
     std::ofstream(path) << script;
-    std::string cmd = std::string(KOLVARO_BINARY) + " --headless --seed 3 --script " + path + " --shots " + shots +
+    std::string cmd = environment + " " + std::string(KOLVARO_BINARY) + " --headless --seed 3 --script " + path + " --shots " + shots +
                       " --data-dir " + (dir / "data").string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -39,10 +40,22 @@ RunResult runScript(const std::string& name, const std::string& script, const st
 TEST(HeadlessRunner, RunsAScriptAndWritesAScreenshot) {
     auto shots = std::filesystem::temp_directory_path() / ("kolvaro-shots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(shots);
-    RunResult r = runScript("ok.script", "# comment\nwait 2\nshot first\nexpect-log \"PRELOADER\"\n", shots.string());
+    RunResult r = runScript("ok.script", "# comment\nwait 2\nshot first\nexpect-log \"PRELOADER\"\nexpect-drawn first\n",
+                            shots.string());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(shots / "first.png")) << r.output;
-    EXPECT_GT(std::filesystem::file_size(shots / "first.png"), 1000u);
+}
+
+// Without its art the game draws nothing: the screen stays flat and the check fails on it.
+TEST(HeadlessRunner, ExpectDrawnFailsOnAScreenThatDrawsNothing) {
+    auto shots = std::filesystem::temp_directory_path() / ("kolvaro-shots-" + std::to_string(::getpid()));
+    auto noArt = std::filesystem::temp_directory_path() / ("kolvaro-no-art-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(noArt);
+    RunResult r = runScript("flat.script", "wait 2\nshot first\nexpect-drawn first\n", shots.string(),
+                            "KOLVARO_ASSETS=" + noArt.string());
+    std::filesystem::remove_all(noArt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("flat.script:3: shot \"first\" shows a flat screen"), std::string::npos) << r.output;
 }
 
 TEST(HeadlessRunner, ScriptErrorsNameTheLineAndExitWithTwo) {
@@ -139,6 +152,7 @@ TEST(ScriptParser, RejectsMalformedLines) {
         {"level 2.5", "level number from 1 to 48"},
         {"level", "level needs 1 numbers"},
         {"open-level 49", "open-level needs a level number from 1 to 48"},
+        {"expect-drawn later\nshot later", "no shot \"later\" comes before it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -88,6 +88,53 @@ TEST_F(Wrapper, AnswersInAnyOrderStillGoToTheirOwnKind) {
     EXPECT_EQ(got, (std::vector<std::string>{"friends", "profile"}));
 }
 
+// Friends who play come page by page: the pages are followed up to the 50 the windows
+// show, the answers routed on the path before its query.
+TEST_F(Wrapper, FriendsArePagedUpToFifty) {
+    auto page = [](int first, int count, const std::string& after) {
+        json data = json::array();
+        for (int i = first; i < first + count; ++i) data.push_back({{"id", std::to_string(1000 + i)}, {"name", "F"}});
+        json answer = {{"data", data}};
+        if (!after.empty())
+            answer["paging"] = {{"cursors", {{"after", after}}}, {"next", "https://graph/me/friends?after=" + after}};
+        return answer;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, json>> pages;  // path -> answer
+        size_t friends;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"one page", {{"me/friends", page(0, 3, "")}}, 3, {"GET me/friends"}},
+        {"three pages, cut at fifty",
+         {{"me/friends", page(0, 25, "QVE")}, {"me/friends?after=QVE", page(25, 20, "QVF")},
+          {"me/friends?after=QVF", page(45, 25, "QVG")}},
+         50,
+         {"GET me/friends", "GET me/friends?after=QVE", "GET me/friends?after=QVF"}},
+        {"a page repeating itself ends the reading",
+         {{"me/friends", page(0, 5, "QVE")}, {"me/friends?after=QVE", page(0, 5, "QVE")}},
+         5,
+         {"GET me/friends", "GET me/friends?after=QVE"}},
+        {"a cursor that is not a plain token is not followed",
+         {{"me/friends", page(0, 5, "x&access_token=1")}}, 5, {"GET me/friends"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bridge.calls.clear();
+        bridge.answers.clear();
+        for (const auto& [path, answer] : c.pages) bridge.answers[path] = answer;
+        std::vector<size_t> got;
+        fb->showFriends([&](const std::vector<SocialUser>& f) {
+            got.push_back(f.size());
+            EXPECT_EQ(f.front().id, "1000");
+        });
+        run(8);
+        EXPECT_EQ(got, std::vector<size_t>{c.friends});
+        EXPECT_EQ(bridge.graphPaths(), c.asked);
+    }
+}
+
 TEST_F(Wrapper, ProfileAnswersWithoutAUserIdAreIgnored) {
     struct Case {
         json id;

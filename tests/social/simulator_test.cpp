@@ -1,6 +1,9 @@
 // The desktop social network played from a profile, through the wrapper.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/EventQueue.h"
 #include "platform/Log.h"
 #include "platform/PictureService.h"
@@ -10,6 +13,8 @@
 
 namespace kolvaro::test {
 namespace {
+
+using nlohmann::json;
 
 const char* kProfile = R"({
   "player": {"id": "100000000000001", "name": "Ann"},
@@ -103,6 +108,92 @@ TEST_F(Simulator, ALoggedInPlayerSeesTheProfilesPeopleAndRequests) {
     EXPECT_EQ(result, "finished");
     EXPECT_TRUE(posted);
     EXPECT_EQ(questions.back(), "Gift! \"You have got a gift\" to 1 friend?");
+}
+
+std::string dataFile(const std::string& name) {
+    std::ifstream in(std::string(KOLVARO_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Files a player may have edited by hand: a field of the wrong type is one log line and
+// its default, never an abort.
+struct WrongType {
+    const char* profile;
+    const char* session;  // nullptr: no session file
+    const char* logged;   // the field named in the log line
+    bool open;
+    size_t friends;
+};
+
+TEST(SimulatorFiles, AFieldOfTheWrongTypeIsLoggedAndTakesItsDefault) {
+    const std::string good = kProfile;
+    const std::string loggedInString = dataFile("social_loggedin_string.json");
+    const std::string openNumber = dataFile("social-session_open_number.json");
+    ASSERT_FALSE(loggedInString.empty());
+    ASSERT_FALSE(openNumber.empty());
+    const std::string friendsText = R"({"player": {"id": "1", "name": 7}, "friends": "Bo", "loggedIn": true})";
+    const std::string badEntries =
+        R"({"player": {"id": "1"}, "friends": [3, {"id": 4, "name": "Cy"}, {"id": "5", "name": ["x"]}]})";
+    const WrongType cases[] = {
+        {loggedInString.c_str(), nullptr, "\"loggedIn\"", false, 2},
+        {good.c_str(), openNumber.c_str(), "\"open\"", false, 1},
+        {good.c_str(), R"({"open": true, "permissions": "publish_actions"})", "\"permissions\"", true, 1},
+        {good.c_str(), R"({"open": true, "permissions": [1, "publish_actions"]})", "\"permissions[0]\"", true, 1},
+        {good.c_str(), "[true]", "social-session.json is not a JSON object", false, 1},
+        {friendsText.c_str(), nullptr, "\"friends\"", true, 0},
+        {friendsText.c_str(), nullptr, "\"player.name\"", true, 0},
+        {badEntries.c_str(), nullptr, "\"friends[0]\"", false, 1},
+        {badEntries.c_str(), nullptr, "\"friends[1].id\"", false, 1},
+        {badEntries.c_str(), nullptr, "\"friends[2].name\"", false, 1},
+    };
+    Log::setEcho(false);
+    for (const WrongType& c : cases) {
+        SCOPED_TRACE(c.logged);
+        EventQueue events;
+        MemoryStorage storage;
+        storage.files[SocialSimulator::kProfileFile] = c.profile;
+        if (c.session) storage.files[SocialSimulator::kSessionFile] = c.session;
+        Log::startCapture();
+        auto bridge = SocialSimulator::fromStorage(events, storage);
+        const std::vector<std::string> lines = Log::captured();
+        Log::stopCapture();
+        ASSERT_TRUE(bridge);
+        auto named = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind("SOCIAL FILE ERROR: ", 0) == 0 && line.find(c.logged) != std::string::npos;
+        });
+        EXPECT_EQ(named, 1);
+        EXPECT_EQ(bridge->sessionOpen(), c.open);
+
+        // The simulator still answers: the friends whose fields are sound, as a logged-in player sees them.
+        bridge->setPrompt([](const std::string&, const std::string&, const std::string&,
+                             std::function<void(bool)> answer) { answer(true); });
+        FacebookConnect fb(bridge.get(), FacebookConnect::Settings{"1", "", ""});
+        fb.login("", [] {});
+        size_t friends = 99;
+        fb.showFriends([&](const std::vector<SocialUser>& f) { friends = f.size(); });
+        for (int i = 0; i < 6; ++i) events.runPending();
+        EXPECT_EQ(friends, c.friends);
+    }
+    Log::setEcho(true);
+}
+
+TEST(SimulatorFiles, SixtyFriendsComeInPagesAndFiftyAreRead) {
+    json friends = json::array();
+    for (int i = 0; i < 60; ++i) friends.push_back({{"id", std::to_string(200 + i)}, {"name", "F"}});
+    EventQueue events;
+    MemoryStorage storage;
+    storage.files[SocialSimulator::kProfileFile] =
+        json{{"player", {{"id", "1"}, {"name", "Ann"}}}, {"friends", friends}, {"loggedIn", true}}.dump();
+    auto bridge = SocialSimulator::fromStorage(events, storage);
+    ASSERT_TRUE(bridge);
+    FacebookConnect fb(bridge.get(), FacebookConnect::Settings{"1", "", ""});
+    std::vector<SocialUser> got;
+    fb.showFriends([&](const std::vector<SocialUser>& f) { got = f; });
+    for (int i = 0; i < 8; ++i) events.runPending();
+    ASSERT_EQ(got.size(), 50u);
+    EXPECT_EQ(got.back().id, "249");
 }
 
 TEST(SimulatedFaces, EveryoneWithoutAPictureGetsAFaceOfTheBoxSize) {

@@ -442,7 +442,9 @@ TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
         const char* text;
     };
     const Case cases[] = {
-        {7, 3661, true, "01:01:01"}, {7, 59, true, "00:00:59"}, {7, 100 * 3600 + 5, true, "100:00:05"},
+        {7, 3661, true, "01:01:01"}, {7, 59, true, "00:00:59"}, {7, 99 * 3600 + 59 * 60 + 59, true, "99:59:59"},
+        {7, 100 * 3600 + 5, true, "4 d 04:00"},     {7, 26 * 86400 + 14 * 3600 + 30 * 60 + 59, true, "26 d 14:30"},
+        {7, 640008LL * 3600 + 30 * 60 + 4, true, "26667 d 00:30"},
         {7, 0, false, nullptr},      {7, -5, false, nullptr},   {7, -now, false, nullptr},
         {0, 3600, false, nullptr},
     };
@@ -637,6 +639,11 @@ TEST_F(LevelMapTest, SocialHooksPutBadgesAndFacesOnTheMap) {
         map.setBadge(button, 3);
         EXPECT_EQ(ring->alpha, 1);
         EXPECT_EQ(text(ring, "numberTxt"), "3");
+        const std::pair<int, const char*> shown[] = {{99, "99"}, {100, "99+"}, {1249, "99+"}, {9991, "99+"}};
+        for (const auto& [number, label] : shown) {
+            map.setBadge(button, number);
+            EXPECT_EQ(text(ring, "numberTxt"), label);
+        }
         map.setBadge(button, 0);
         EXPECT_EQ(ring->alpha, 0);
     }

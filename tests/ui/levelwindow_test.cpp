@@ -165,6 +165,7 @@ TEST(ResultWindowPaths, ViewsShowTheirTexts) {
     lost.end(9, false, 0, 123.7);
     LevelWindow& w = lost.window();
     EXPECT_EQ(w.graphics->currentFrame(), 2);
+    EXPECT_EQ(UiRoot::text(w.graphics, "highScoreTxt"), "Your score") << "the run's score is not the best score";
     EXPECT_EQ(UiRoot::text(w.graphics, "scoreTxt"), "123/" + std::to_string(static_cast<int>(lost.m.level->scoreTarget)));
     EXPECT_EQ(UiRoot::text(w.graphics->clip("fundsBlock"), "fundsNumber"), "250");
     EXPECT_EQ(UiRoot::label(w.graphics, "playButton"), lost.m.text("continueButton"));

@@ -150,6 +150,40 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
     }
 }
 
+// The window says what it sells; the "+1" rises beside the heart's number, never over it;
+// while a dialog stands over the window only the dialog's close button shows.
+TEST_F(Lives, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
+    logIn();
+    m.addHeartsWindowSmall();
+    auto w = buyLife();
+    EXPECT_EQ(UiRoot::text(w, "titleTxt"), m.text("oneLifeTitle"));
+    EXPECT_FALSE(m.text("oneLifeTitle").empty());
+    EXPECT_EQ(UiRoot::label(w, "buyButton"), m.text("buyButton"));
+
+    press(w, "buyButton");
+    answer(true, 150);
+    auto badge = w->clip("plusOne");
+    Rect number = w->textField("heartsNumberTxt")->boundsIn(w.get());
+    for (int frame = 0; frame < 16 && badge->visible; ++frame) {
+        Rect b = badge->boundsIn(w.get());
+        bool apart = b.right() <= number.x || b.x >= number.right() || b.bottom() <= number.y || b.y >= number.bottom();
+        EXPECT_TRUE(apart) << "frame " << frame;
+        this->frame();
+    }
+
+    auto close = w->clip("closeButton");
+    EXPECT_TRUE(close->visible);
+    press(w, "buyButton");
+    answer(false, 150);
+    ASSERT_TRUE(m.smallWindow);
+    EXPECT_EQ(m.smallWindow->type, "coins");
+    EXPECT_FALSE(close->visible) << "one close button at a time";
+    m.removeSmallWindow();
+    EXPECT_TRUE(close->visible);
+    press(w, "closeButton");
+    EXPECT_FALSE(m.heartsWindowSmall);
+}
+
 TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
     logIn();
     m.heart = 2;

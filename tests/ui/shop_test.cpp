@@ -133,6 +133,30 @@ TEST(ShopMenu, StorePricesWriteLabelsAndPriceRows) {
     }
 }
 
+// The price answer is taken once per opening: a second one relabels nothing and keeps no price.
+TEST(ShopMenu, OneOpeningTakesOnePriceAnswer) {
+    ShopGame g;
+    g.open();
+    g.store().emitProducts(androidPrices({{"sheriffstars_600", 2.99, "USD"}}));
+    g.frame();
+    g.store().emitProducts(androidPrices({{"sheriffstars_600", 1, "GBP"}, {"sheriffstars_1100", 7, "GBP"}}));
+    g.frame();
+    EXPECT_EQ(g.priceLabel(1), "$2.99");
+    EXPECT_EQ(g.priceLabel(2), "$4.99");
+    EXPECT_EQ(g.m.priceArray, (std::vector<double>{0, 2.99}));
+    EXPECT_EQ(g.m.currencyArray, (std::vector<std::string>{"", "USD"}));
+    EXPECT_EQ(g.m.productPrices["sheriffstars_600"].currency, "USD");
+    EXPECT_EQ(g.m.productPrices.count("sheriffstars_1100"), 0u);
+
+    // The next opening takes its own answer.
+    g.m.removeShopMenu();
+    g.open();
+    g.store().emitProducts(androidPrices({{"sheriffstars_600", 1, "GBP"}}));
+    g.frame();
+    EXPECT_EQ(g.priceLabel(1), "1 GBP");
+    EXPECT_EQ(g.m.priceArray, (std::vector<double>{0, 1}));
+}
+
 // The store purchase starts on the balance answer, for the one tap that waits for it.
 TEST(ShopMenu, ATapBuysItsRowOnTheBalanceAnswerAndOnlyOneTapWaits) {
     ShopGame g;
