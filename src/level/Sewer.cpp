@@ -103,15 +103,15 @@ void Sewer::restart() {
     remover();
 }
 
-// Every close driving car marks the manhole; the manhole's own step clears the
-// mark. Wrecks and stopped cars do not hold it shut, or a jam beside it would
+// Every close moving car marks the manhole; the manhole's own step clears the
+// mark. Wrecks and standing cars do not hold it shut, or a jam beside it would
 // keep it closed for good.
 void Sewer::meetCar(Car& car, double x, double y, double cosH, double sinH) {
     const double mx = graphics->x, my = graphics->y;
     if (opening()) {
         const double bx = mx - 72 * cosH, by = my - 48 * sinH;
         if (std::abs(x - bx) < 24 && std::abs(y - by) < 24) car.fastSpeedReducing();
-    } else if (car.go && !car.carCrash && std::abs(mx - x) < 100 && std::abs(my - y) < 100) {
+    } else if (!car.carCrash && car.speed > 0 && std::abs(mx - x) < 100 && std::abs(my - y) < 100) {
         occupied = true;
     }
 }

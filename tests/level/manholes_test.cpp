@@ -79,7 +79,7 @@ TEST_F(Manholes, OpensPictureByPictureThenSmokes) {
     }
 }
 
-// Any driving car close to the closed manhole keeps it shut, not only the car that
+// Any moving car close to the closed manhole keeps it shut, not only the car that
 // stepped last; the due opening waits and comes in the first step it is clear.
 TEST_F(Manholes, WaitsUnderAnyCloseCarThenOpens) {
     Sewer& s = manhole(5, 0);  // opens at step 120
@@ -95,13 +95,14 @@ TEST_F(Manholes, WaitsUnderAnyCloseCarThenOpens) {
         s.meetCar(far, far.x(), far.y(), -1, 0);
     };
     near.go = true;  // driving, held in place by the test
+    near.speed = 1.6;
     Log::startCapture();
     for (int i = 0; i < 620; ++i) {
         meetBoth();
         s.update();
     }
     EXPECT_EQ(s.sewerTimer, 620);
-    EXPECT_EQ(s.graphics->currentFrame(), 1) << "a driving car is still close";
+    EXPECT_EQ(s.graphics->currentFrame(), 1) << "a moving car is still close";
     EXPECT_FALSE(s.occupied) << "cleared after the manhole's step";
     EXPECT_FALSE(Log::capturedContains("SEWER OPEN"));
     near.graphics->x = -100;
@@ -116,20 +117,22 @@ TEST_F(Manholes, WaitsUnderAnyCloseCarThenOpens) {
     EXPECT_EQ(stepUntilOpen(s), 240 + s.graphics->totalFrames() - 2);
 }
 
-// Only a driving car holds the manhole shut: a wreck or a stopped car beside it
-// (a jam behind a wreck) does not, nor a car 100 px away on either axis.
+// Only a moving car holds the manhole shut: a wreck, a stopped car or one standing
+// in a queue beside it (a jam behind a wreck) does not, nor a car 100 px away.
 TEST_F(Manholes, WhichCarsHoldItShut) {
     struct Case {
         const char* what;
         bool go, crash;
-        double x, y;
+        double speed, x, y;
         bool holds;
     } cases[] = {
-        {"driving, close", true, false, -99, 99, true},
-        {"driving, 100 px along x", true, false, -100, 0, false},
-        {"driving, 100 px along y", true, false, 0, 100, false},
-        {"stopped", false, false, -60, 0, false},
-        {"wreck", false, true, -60, 0, false},
+        {"moving, close", true, false, 1.6, -99, 99, true},
+        {"moving slowly", true, false, 0.05, -60, 0, true},
+        {"moving, 100 px along x", true, false, 1.6, -100, 0, false},
+        {"moving, 100 px along y", true, false, 1.6, 0, 100, false},
+        {"standing in a queue", true, false, 0, -60, 0, false},
+        {"stopped", false, false, 0, -60, 0, false},
+        {"wreck, spinning", false, true, -0.5, -60, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +140,7 @@ TEST_F(Manholes, WhichCarsHoldItShut) {
         Car& car = addCar(addSpawn(), "small", c.x, c.y, 0);
         car.go = c.go;
         car.carCrash = c.crash;
+        car.speed = c.speed;
         for (int i = 0; i < 1000; ++i) {
             s.meetCar(car, c.x, c.y, 1, 0);
             s.update();
