@@ -368,7 +368,7 @@ void Level::badgeAppearance() {
         star->x = place.xx;
         star->y = place.yy;
         manScreen->addChild(star);
-        if (levelNumber <= 10) addTutorialBubble(place.xx, place.yy, "sherifStar");
+        if (levelNumber <= 10) addTutorialBubble(place.xx, place.yy, "sherifStar", true, star->bounds());
         colorStarsArray.push_back({star, 300});
         star->scaleX = star->scaleY = 0.5;
         p.tweens.to(star, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, {.ease = Ease::ElasticOut});
@@ -486,7 +486,8 @@ private:
             if (c->carCrash) continue;
             c->crash();
             level_.quakeTimer = 10;
-            if (level_.levelNumber <= 10) level_.addTutorialBubble(c->x(), c->y(), "removeCar");
+            if (level_.levelNumber <= 10)
+                level_.addTutorialBubble(c->x(), c->y(), "removeCar", true, c->graphics->bounds());
         }
         level_.comboClear();
     }
