@@ -163,7 +163,7 @@ void BM_LevelStepCrowd200(benchmark::State& state) {
             auto& spawn = *level.spawnArray[s];
             for (int k = 0; k < 5; ++k) {
                 if (spawn.carArray.size() <= static_cast<size_t>(k)) {
-                    auto car = std::make_shared<Car>(*run.root, level, spawn, "small", k);
+                    auto car = std::make_shared<Car>(*run.root, level, spawn, "small");
                     level.carScreen->addChild(car->graphics);
                     spawn.carArray.push_back(car);
                 }

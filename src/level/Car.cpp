@@ -55,7 +55,7 @@ double bitmapHeight(const std::shared_ptr<Bitmap>& b) { return b && b->bitmapDat
 
 }  // namespace
 
-Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int /*index*/) {
+Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
     Platform& p = root.platform_;
     parentMC = &level;
     mainParentMC = &root;

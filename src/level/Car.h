@@ -28,7 +28,7 @@ class SoundManager;
 //   effects: smokeShadow two per puff; starExp three per sparkle (turn, scale, direction).
 class Car {
 public:
-    Car(Main& root, Level& level, Spawn& spawn, const std::string& type, int index);
+    Car(Main& root, Level& level, Spawn& spawn, const std::string& type);
     ~Car();
     Car(const Car&) = delete;
     Car& operator=(const Car&) = delete;
@@ -160,7 +160,6 @@ private:
     void turns();
     void swerve();
     void trafficatorBlink();
-    void reactToWreck();
     void axisFlag();
     void endBoost();
     void bounce();

@@ -62,7 +62,7 @@ void Spawn::update() {
 void Spawn::makeCar() {
     Level& lvl = *level;
     const double r = root->platform_.random->next();
-    auto car = std::make_shared<Car>(*root, lvl, *this, carTypeFor(spawnType, r), static_cast<int>(carArray.size()));
+    auto car = std::make_shared<Car>(*root, lvl, *this, carTypeFor(spawnType, r));
     car->graphics->x = x;
     car->graphics->y = y;
     car->setHeading(heading);

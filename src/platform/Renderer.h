@@ -84,7 +84,6 @@ public:
 
     uint64_t drawCalls() const { return drawCalls_; }
     // Threads that draw a frame of the screen in bands (1: this thread only).
-    int bandThreads() const { return static_cast<int>(workers_.size()) + 1; }
     void setBandThreads(int threads);
 
 private:

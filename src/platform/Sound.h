@@ -28,7 +28,6 @@ public:
     void play(const std::string& asset, int repeats = 1) override;
     void stopAll() override;
     void setAmbient(bool ambient) override { ambient_ = ambient; }
-    bool available() const { return open_; }
 
 private:
     Mix_Chunk* chunk(const std::string& asset);

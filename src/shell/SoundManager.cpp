@@ -26,7 +26,6 @@ SoundManager::SoundManager(SoundService& sound, Random& random) : sound_(sound),
 
 void SoundManager::play(bool on, const std::string& asset, int repeats) {
     if (!on) return;
-    last_ = asset;
     sound_.play(asset, repeats);
 }
 

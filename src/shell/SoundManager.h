@@ -40,9 +40,6 @@ public:
     void knockSound(bool on);
     void ohNoSound(bool on);
 
-    // The asset of the last sound started ("" before the first).
-    const std::string& lastSound() const { return last_; }
-
 private:
     void play(bool on, const std::string& asset, int repeats = 1);
     // r = factor x a uniform draw; the asset of the band r falls in.
@@ -51,7 +48,6 @@ private:
 
     SoundService& sound_;
     Random& random_;
-    std::string last_;
 };
 
 }  // namespace kolvaro

@@ -68,9 +68,9 @@ void DragList::release() {
     double rest = std::clamp(at, low_, high_);
     if (rest == at) return;
     auto prop = axis_ == Axis::X ? TweenProp::X : TweenProp::Y;
-    std::weak_ptr<DisplayObject> box = box_;
-    tweens_.to(box_, 0.35, {{prop, rest}}, {.ease = Ease::CubicOut, .onComplete = [this, box] {
-                   if (box.lock()) hideOutside();
+    std::weak_ptr<int> alive = alive_;
+    tweens_.to(box_, 0.35, {{prop, rest}}, {.ease = Ease::CubicOut, .onComplete = [this, alive] {
+                   if (alive.lock()) hideOutside();
                }});
     // The slide's last frames show the tiles that come into the window.
     hideOutside();

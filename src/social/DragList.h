@@ -61,6 +61,7 @@ private:
     double offset_ = 0;
     Point pressAt_;
     std::vector<int> listeners_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for the slide back, which may end after the list
 };
 
 }  // namespace kolvaro

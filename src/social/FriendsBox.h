@@ -40,7 +40,6 @@ public:
 
     // --- inspection
     const ClipPtr& friendsWindow() const { return friendsWindow_; }
-    const ClipPtr& worldWindow() const { return worldWindow_; }
     const ClipPtr& connectWindow() const { return connectWindow_; }
     const std::vector<ClipPtr>& friendRowTiles() const { return friendWindowArray_; }
     const std::vector<ClipPtr>& worldRowTiles() const { return globalFriendWindowArray_; }

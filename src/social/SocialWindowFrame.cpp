@@ -10,7 +10,7 @@
 namespace kolvaro {
 
 namespace {
-constexpr double kPanelY = 60;
+constexpr double kPanelY = 15;
 // The list panel's window, in its own coordinates (its well in the art).
 constexpr double kWindowLeft = -355, kWindowRight = 355, kWindowHalfHeight = 140;
 }  // namespace

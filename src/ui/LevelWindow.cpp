@@ -26,7 +26,8 @@ std::string wholeNumber(double value) {
 struct StarPlace {
     double x, y, angle, delay;
 };
-constexpr StarPlace kStarPlaces[3] = {{-140, -210, -10, 0}, {0, -220, 0, 0.5}, {140, -210, 10, 1}};
+// Low enough to clear the top bar's clock and score panel, above the window's title.
+constexpr StarPlace kStarPlaces[3] = {{-140, -186, -10, 0}, {0, -196, 0, 0.5}, {140, -186, 10, 1}};
 
 }  // namespace
 

@@ -67,7 +67,7 @@ protected:
 
     // A car of the entry point at (x, y) with the heading, at full speed.
     Car& addCar(Spawn& spawn, const std::string& type, double x, double y, double heading) {
-        auto car = std::make_shared<Car>(*root, *level, spawn, type, static_cast<int>(spawn.carArray.size()));
+        auto car = std::make_shared<Car>(*root, *level, spawn, type);
         car->graphics->x = x;
         car->graphics->y = y;
         car->setHeading(heading);

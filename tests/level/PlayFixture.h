@@ -100,7 +100,7 @@ public:
         return *spawn;
     }
     Car& addCar(Spawn& spawn, const std::string& type, double x, double y, double heading = 0) {
-        auto car = std::make_shared<Car>(*root, *level, spawn, type, static_cast<int>(spawn.carArray.size()));
+        auto car = std::make_shared<Car>(*root, *level, spawn, type);
         car->graphics->x = x;
         car->graphics->y = y;
         car->setHeading(heading);

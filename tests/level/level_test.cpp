@@ -302,6 +302,9 @@ TEST_F(LevelTest, FiveCarSlotLimitStillDrawsDelays) {
     level->carDelay = 60;
     Spawn& spawn = addSpawn(0, 0, 0, 0);
     spawn.delay = 0;
+    // Every draw 0.3: each delay is 60 + floor(0.3 * 40) = 72 steps, so the timer restarts
+    // at steps 1, 73, 145, ...
+    setRandom({0.3});
     for (int i = 0; i < 4000; ++i) {
         step(1);
         // Park every car away from the entry cell, so nothing blocks it.
@@ -321,7 +324,9 @@ TEST_F(LevelTest, FiveCarSlotLimitStillDrawsDelays) {
         redraws += spawn.timer == 0;
     }
     EXPECT_EQ(spawn.carArray.size(), 5u);
-    EXPECT_GE(redraws, 3);
+    // Steps 4001 to 4600 hold the restarts at 4033, 4105, ..., 4537, each with a delay drawn anew.
+    EXPECT_EQ(redraws, 8);
+    EXPECT_DOUBLE_EQ(spawn.delay, 72);
 }
 
 TEST_F(LevelTest, OwnCarNearTheCellBlocksButOthersDoNot) {

@@ -1,8 +1,11 @@
-// The built-in level tables (src/levels/LevelData.h): level 1 cell for cell,
+// The built-in level tables (src/levels/LevelData.h): level 1 against its source file,
 // the range of time limits, the range of level numbers and the per-level rules that the
 // level checker (tools/levelcheck) does not look at.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -14,41 +17,35 @@
 namespace kolvaro {
 namespace {
 
-// The table of level 1: "a code followed by xN stands for N equal cells in a row".
-const char* const kLevelOneRows[kGridRows] = {
-    "120x14 125 41 2 43 0x8",
-    "120x14 125 41 5 43 0x8",
-    "120x14 125 41 5 43 0x8",
-    "201 120x13 125 41 5 43 0x8",
-    "120x14 125 41 5 43 0 92 0x6",
-    "120x14 125 41 116 43 0x8",
-    "120x14 125 41 5 43 0x8",
-    "120x11 205 120x2 125 41 5 43 0x8",
-    "127x14 126 41 5 43 99 0 99 0 99 0x3",
-    "0x3 92 0x3 93 0x3 91 0x3 41 5 43 93 92 0x6",
-    "42x15 31 5 32 42x8",
-    "1 5x6 115 5x10 215 5 115 5x5",
-    "44x15 34 5 33 44x8",
-    "0x3 93 0x2 91 0x2 92 0x2 99 0 94 41 215 43 92 93 0x2 94 0x3",
-    "0x4 99 0x10 41 5 43 91 0x7",
-    "0x15 41 116 43 0x2 99 0x5",
-    "0x7 99 0x7 41 5 43 0x8",
-    "0x15 41 5 43 0x8",
-    "0x15 41 5 43 0x8",
-    "0x15 41 5 43 0x8",
+// Level 1 as its source file states it: the keyed numbers and the rows after "level" and "layer".
+struct SourceLevel {
+    std::map<std::string, std::vector<int>> keyed;
+    std::vector<std::vector<int>> level, layer;
 };
 
-std::vector<int> expandRow(const std::string& text) {
-    std::vector<int> codes;
-    std::istringstream in(text);
-    std::string token;
-    while (in >> token) {
-        std::size_t times = token.find('x');
-        int code = std::stoi(token.substr(0, times));
-        int count = times == std::string::npos ? 1 : std::stoi(token.substr(times + 1));
-        codes.insert(codes.end(), static_cast<std::size_t>(count), code);
+SourceLevel readSourceLevel(const std::string& path) {
+    SourceLevel out;
+    std::ifstream in(path);
+    std::vector<std::vector<int>>* grid = nullptr;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        if (first == "level" || first == "layer") {
+            grid = first == "level" ? &out.level : &out.layer;
+            continue;
+        }
+        std::vector<int> numbers;
+        for (int n; words >> n;) numbers.push_back(n);
+        if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+            numbers.insert(numbers.begin(), std::stoi(first));
+            if (grid) grid->push_back(numbers);
+        } else {
+            out.keyed[first] = numbers;
+        }
     }
-    return codes;
+    return out;
 }
 
 bool isCarEntry(int code) {
@@ -69,38 +66,49 @@ int countLayerCodes(const LevelDefinition& d, int code) {
     return n;
 }
 
-TEST(LevelOne, GridsMatchTheHandWrittenRowsCellForCell) {
+TEST(LevelOne, TablesMatchTheSourceFileCellForCell) {
     const LevelDefinition& one = levelDefinition(1);
+    SourceLevel source = readSourceLevel(std::string(KOLVARO_TEST_DATA) + "/../../../src/levels/data/level01.txt");
+    EXPECT_EQ(source.keyed["time"], std::vector<int>{one.time});
+    EXPECT_EQ(source.keyed["stars"], std::vector<int>{one.starBase});
+    EXPECT_EQ(source.keyed["jam"], std::vector<int>{one.jam});
+    EXPECT_EQ(source.keyed["goals"], std::vector<int>(one.goals.begin(), one.goals.end()));
+    ASSERT_EQ(source.level.size(), static_cast<std::size_t>(kGridRows));
+    ASSERT_EQ(source.layer.size(), static_cast<std::size_t>(kGridRows));
     for (int row = 0; row < kGridRows; ++row) {
-        std::vector<int> expected = expandRow(kLevelOneRows[row]);
-        ASSERT_EQ(expected.size(), static_cast<std::size_t>(kGridColumns)) << "row " << row;
-        for (int column = 0; column < kGridColumns; ++column)
-            EXPECT_EQ(one.level[row][column], expected[column]) << "row " << row << ", column " << column;
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(source.level[row], std::vector<int>(one.level[row].begin(), one.level[row].end()));
+        EXPECT_EQ(source.layer[row], std::vector<int>(one.layer[row].begin(), one.layer[row].end()));
     }
-    for (const auto& row : one.layer)
-        for (int code : row) EXPECT_EQ(code, 0);
-    EXPECT_EQ(one.time, 1800);
-    EXPECT_EQ(one.starBase, 0);
-    EXPECT_EQ(one.jam, 6);
 }
 
-TEST(LevelOne, SpotCellsOfTheCrossingAndItsEntries) {
+// What the cells of level 1 are for.
+TEST(LevelOne, CellsOfTheCrossingAndItsEntries) {
+    struct Case {
+        int row, column, code;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 16, 2, "entry point, spawn type 0, heading down"},
+        {11, 0, 1, "entry point, spawn type 0, heading right"},
+        {10, 15, 31, "the crossing's north-west corner"},
+        {10, 17, 32, "the crossing's north-east corner"},
+        {12, 17, 33, "the crossing's south-east corner"},
+        {12, 15, 34, "the crossing's south-west corner"},
+        {11, 18, 215, "bonus block beyond the crossing"},
+        {13, 16, 215, "bonus block beyond the crossing"},
+        {11, 7, 115, "faint arrow"},
+        {11, 20, 115, "faint arrow"},
+        {5, 16, 116, "faint arrow"},
+        {15, 16, 116, "faint arrow"},
+        {3, 0, 201, "building on the plaza"},
+        {7, 11, 205, "parking"},
+        {8, 14, 126, "the plaza's corner piece"},
+    };
     const auto& g = levelDefinition(1).level;
-    EXPECT_EQ(g[0][16], 2);    // entry point, spawn type 0, heading down
-    EXPECT_EQ(g[11][0], 1);    // entry point, spawn type 0, heading right
-    EXPECT_EQ(g[10][15], 31);  // the crossing's corner pieces
-    EXPECT_EQ(g[10][17], 32);
-    EXPECT_EQ(g[12][17], 33);
-    EXPECT_EQ(g[12][15], 34);
-    EXPECT_EQ(g[11][18], 215);  // bonus blocks beyond the crossing
-    EXPECT_EQ(g[13][16], 215);
-    EXPECT_EQ(g[11][7], 115);  // faint arrows
-    EXPECT_EQ(g[11][20], 115);
-    EXPECT_EQ(g[5][16], 116);
-    EXPECT_EQ(g[15][16], 116);
-    EXPECT_EQ(g[3][0], 201);   // building on the plaza
-    EXPECT_EQ(g[7][11], 205);  // parking
-    EXPECT_EQ(g[8][14], 126);  // the plaza's corner piece
+    for (const auto& c : cases) EXPECT_EQ(g[c.row][c.column], c.code) << c.what;
+    for (const auto& row : levelDefinition(1).layer)
+        for (int code : row) EXPECT_EQ(code, 0);
 }
 
 TEST(LevelOne, CarEntryPointsInScanOrderAndTwoBonusBlocks) {

@@ -27,7 +27,7 @@ TEST(BitmapCaches, EntryCountsFollowTheArt) {
     struct Car {
         const char* symbol;
         const std::vector<BitmapDataPtr>* list;
-        int atLeast;
+        int frames;
     };
     const Car cars[] = {{"CarMC", &m.carSpriteArray_01, 14},         {"CarMediumMC", &m.carSpriteArray_02, 14},
                         {"CarBigMC", &m.carSpriteArray_03, 6},       {"CarPoliceMC", &m.carSpriteArray_04, 1},
@@ -35,7 +35,7 @@ TEST(BitmapCaches, EntryCountsFollowTheArt) {
     for (const auto& c : cars) {
         auto clip = art.create(c.symbol);
         EXPECT_EQ(static_cast<int>(c.list->size()), clip->totalFrames()) << c.symbol;
-        EXPECT_GE(static_cast<int>(c.list->size()), c.atLeast) << c.symbol;
+        EXPECT_EQ(static_cast<int>(c.list->size()), c.frames) << c.symbol;
     }
     EXPECT_EQ(m.trafficatorsArray.size(), 3u);
     EXPECT_EQ(m.shadowSpriteArray.size(), 3u);

@@ -42,7 +42,7 @@ TEST(StartUp, LogsItsLinesInOrderAndCompletesNothingAsynchronouslyInside) {
     EXPECT_FALSE(m.mainMenuOnStage());
     EXPECT_EQ(m.deviceID, "");
     EXPECT_EQ(m.text("level"), "");
-    EXPECT_GE(r.platform->events.pending(), 2u);
+    EXPECT_EQ(r.platform->events.pending(), 2u);  // the text file and the device id
     long device = Root::logIndex("DEVICE ID: "), levels = Root::logIndex("LEVEL ARRAY: "),
          done = Root::logIndex("START-UP DONE");
     EXPECT_GE(device, 0);

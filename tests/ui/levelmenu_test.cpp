@@ -374,7 +374,7 @@ TEST_F(LevelMapTest, ASecondTapDuringTheSpringBackOpensNothingMore) {
     ASSERT_TRUE(m->level);
     EXPECT_DOUBLE_EQ(m->levelNumber, 2);
     EXPECT_EQ(count("LEVEL MENU: START"), 1);
-    EXPECT_GE(sound().stops, 1);
+    EXPECT_EQ(sound().stops, 2);  // the map's own stop as it starts the level, then the new level's
 }
 
 // ---------------------------------------------------------------- the blocks

@@ -99,7 +99,7 @@ private:
         for (auto& other : level_->spawnArray)
             while (!other->carArray.empty()) Level::removeCar(*other, other->carArray.size() - 1);
         for (auto& cell : level_->rotationBlockArray) cell->checkCounter = way.phase;
-        auto car = std::make_shared<Car>(*root_, *level_, spawn, "small", 0);
+        auto car = std::make_shared<Car>(*root_, *level_, spawn, "small");
         car->graphics->x = spawn.x;
         car->graphics->y = spawn.y;
         car->setHeading(spawn.heading);

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "platform/Tweener.h"
+#include "social/DragList.h"
+
+namespace kolvaro {
+namespace {
+
+struct ListNodes {
+    DisplayObject::Ptr list = std::make_shared<DisplayObject>(), box = std::make_shared<DisplayObject>();
+    std::shared_ptr<HitArea> tile = std::make_shared<HitArea>();
+    ListNodes() {
+        tile->area = {0, 0, 50, 40};
+        box->addChild(tile);
+        list->addChild(box);
+    }
+};
+
+// A list taken down while its box slides back (its box lives on until the frame ends):
+// the slide's end must not reach the list built in its place.
+TEST(DragList, ASlideEndingAfterItsListIsGoneLeavesTheNextListAlone) {
+    Tweener tweens;
+    ListNodes first, second;
+    alignas(DragList) unsigned char place[sizeof(DragList)];
+    auto* drag = new (place) DragList(tweens, first.list, first.box, DragList::Axis::Y);
+    drag->press({0, 0});
+    drag->move({0, 100});
+    drag->release();
+    ASSERT_TRUE(tweens.isTweening(first.box.get()));
+
+    drag->~DragList();
+    drag = new (place) DragList(tweens, second.list, second.box, DragList::Axis::Y);
+    drag->setWindow(100, 200);
+    ASSERT_FALSE(second.tile->visible);
+    second.tile->visible = true;  // as its owner shows it for now
+    tweens.update(1000);
+    EXPECT_FALSE(tweens.isTweening(first.box.get()));
+    EXPECT_TRUE(second.tile->visible);
+    drag->~DragList();
+}
+
+}  // namespace
+}  // namespace kolvaro
