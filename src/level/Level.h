@@ -184,6 +184,9 @@ public:
     void comboShow();
     void quake();
     void pauseButtonPressed();
+    // Hides the pause button and the hint bubbles while a window covers the level.
+    void coverControls(bool covered);
+    bool controlsCovered() const { return controlsCovered_; }
     static bool hitTestCircle(double x1, double y1, double x2, double y2, double radius);
 
     // --- end of level, clearing phase and restart
@@ -282,6 +285,7 @@ private:
     Rect visibleArea() const;  // what the screen shows, in level coordinates
     Rect crossingNear(double x, double y) const;
     void placeTutorialBubble(Clip& bubble, Point tip, const Rect& subject) const;
+    bool controlsCovered_ = false;
     // The point each removable bubble was added for: removals near a point measure from it.
     std::vector<std::pair<const Clip*, Point>> bubblePoints_;
 };

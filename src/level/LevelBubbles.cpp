@@ -53,7 +53,7 @@ void Level::addTutorialBubble(double xx, double yy, const std::string& frameNumb
         if (bubble->currentFrame() != 9) Main::verticalAlignTextField(*caption);
     }
     placeTutorialBubble(*bubble, tip, subject);
-    if (removeable && !tutorialBubblesArray.empty()) bubble->visible = false;
+    if ((removeable && !tutorialBubblesArray.empty()) || controlsCovered_) bubble->visible = false;
     bubble->mouseEnabled = false;
     bubble->mouseChildren = false;
     bubble->scaleX = bubble->scaleY = 0.8;
@@ -146,9 +146,10 @@ void Level::removeAllTutorialBubbles() {
     tutorialBubblesBigArray.clear();
 }
 
-// The first removable bubble shows; the others wait hidden.
+// The first removable bubble shows; the others wait hidden, and all of them under a window.
 void Level::showFirstTutorialBubble() {
-    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i) tutorialBubblesArray[i]->visible = i == 0;
+    for (size_t i = 0; i < tutorialBubblesArray.size(); ++i)
+        tutorialBubblesArray[i]->visible = i == 0 && !controlsCovered_;
 }
 
 void Level::setTutorialScene() {

@@ -139,6 +139,8 @@ void Main::update() {
     frameTime();
 
     if (levelOnStage && !pause && levelStep && levelStep->levelReady()) levelStep->update();
+    // A window's backdrop over the level hides its pause button and hint bubbles.
+    if (level) level->coverControls(!faderArray_.empty());
     updateOpenScreens();
 
     faderStep();
