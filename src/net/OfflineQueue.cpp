@@ -1,10 +1,18 @@
 #include "net/OfflineQueue.h"
 
+#include "protocol/Currency.h"
 #include "protocol/FrameReader.h"
 #include "protocol/TransportDecoder.h"
 #include "protocol/kolvaro.pb.h"
 
 namespace kolvaro {
+
+void readPayment(const protocol::Transport& transport, QueuedReport& report) {
+    const auto& payment = transport.data().GetExtension(protocol::PaymentMessage::payment);
+    report.orderId = payment.order_id();
+    report.amount = payment.amount();
+    report.currency = currencyCode(payment.currency());
+}
 
 bool splitReportQueue(const std::vector<uint8_t>& bytes, std::vector<QueuedReport>* reports) {
     size_t at = 0;
@@ -19,7 +27,7 @@ bool splitReportQueue(const std::vector<uint8_t>& bytes, std::vector<QueuedRepor
         report.command = transport.command();
         if (report.command == protocol::Transport::C_PAYMENT) {
             if (!transport.data().HasExtension(protocol::PaymentMessage::payment)) return false;
-            report.orderId = transport.data().GetExtension(protocol::PaymentMessage::payment).order_id();
+            readPayment(transport, report);
         } else if (report.command != protocol::Transport::C_SAVE_STAT ||
                    !transport.data().HasExtension(protocol::SaveStatMessage::save_stat)) {
             return false;

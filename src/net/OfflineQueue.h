@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace protocol {
+class Transport;
+}
+
 namespace kolvaro {
 
 // One frame of the offline queue: a result report or a store-payment report.
@@ -11,8 +15,13 @@ struct QueuedReport {
     int command = 0;          // C_SAVE_STAT or C_PAYMENT
     std::vector<uint8_t> frame;  // length field included
     std::string orderId;      // the store's order id of a payment report
+    double amount = 0;        // ... and the price it carries
+    std::string currency;     // ISO 4217 code, "" for none
     bool sent = false;        // written on the current connection, its answer still due
 };
+
+// Fills a payment report's order id and price from its frame's payment.
+void readPayment(const protocol::Transport& transport, QueuedReport& report);
 
 // Splits a saved queue into its reports. Returns false when the bytes are anything but
 // complete frames of result and payment reports back to back; `reports` then holds the

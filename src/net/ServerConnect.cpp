@@ -1,5 +1,6 @@
 #include "net/ServerConnect.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -148,7 +149,7 @@ void ServerConnect::saveStat(int level, int score, int stars, int sheriffStarsGo
     m->set_stars(stars);
     m->set_timestamp(*ms);
     m->set_sheriff_stars_got(static_cast<uint32_t>(sheriffStarsGot));
-    queueReport(t, "");
+    queueReport(t);
 }
 
 void ServerConnect::getFriendStats(const std::vector<std::string>& friendsIds) {
@@ -184,7 +185,7 @@ void ServerConnect::paymentMessage(int sheriffStarsGot, double amount, const std
     m->set_timestamp(*ms);
     m->set_order_id(orderId);
     m->set_package_id(packageId);
-    queueReport(t, orderId);
+    queueReport(t);
 }
 
 void ServerConnect::purchaseMessage(int sheriffStarsSpent, int lifesGot, int level, const std::string& timestamp) {
@@ -216,29 +217,50 @@ void ServerConnect::send(const Transport& transport) {
     socket_.write(encodeFrame(transport));
 }
 
-void ServerConnect::queueReport(const Transport& transport, const std::string& orderId) {
-    reports_.push_back({transport.command(), encodeFrame(transport), orderId, false});
+void ServerConnect::queueReport(const Transport& transport) {
+    QueuedReport report;
+    report.command = transport.command();
+    report.frame = encodeFrame(transport);
+    if (report.command == Transport::C_PAYMENT) readPayment(transport, report);
+    reports_.push_back(std::move(report));
     rebuildCollectBytes();
-    if (socket_.connected() && root_.login && *root_.login) flushReports();
+    if (mayFlush()) flushReports();
 }
 
+// Answers carry no request id, so one report of each kind is in flight at a time: the next
+// goes out once the one before is answered, or has gone back to the queue with its connection.
+// A kind answered in the arrival being handled waits for the arrival's end, so that a copy of
+// that answer behind it finds nothing in flight.
 void ServerConnect::flushReports() {
     for (auto& report : reports_) {
-        if (report.sent) continue;
+        if (report.sent || inFlight(report.command) || held(report.command)) continue;
         socket_.write(report.frame);
         report.sent = true;
+        stamp(report.command == Transport::C_PAYMENT ? &RequestStamps::payment : &RequestStamps::saveStat);
     }
 }
 
-void ServerConnect::reportAnswered(int command, std::string* orderId) {
-    for (auto it = reports_.begin(); it != reports_.end(); ++it) {
-        if (it->command != command || !it->sent) continue;
-        if (orderId) *orderId = it->orderId;
-        reports_.erase(it);
-        rebuildCollectBytes();
-        if (root_.onQueueAnswered) root_.onQueueAnswered();
-        return;
-    }
+bool ServerConnect::inFlight(int command) const {
+    return std::any_of(reports_.begin(), reports_.end(),
+                       [command](const QueuedReport& r) { return r.command == command && r.sent; });
+}
+
+bool ServerConnect::held(int command) const {
+    return std::find(answeredInArrival_.begin(), answeredInArrival_.end(), command) != answeredInArrival_.end();
+}
+
+bool ServerConnect::mayFlush() const { return socket_.connected() && root_.login && *root_.login; }
+
+bool ServerConnect::reportAnswered(int command, std::string* orderId) {
+    auto it = std::find_if(reports_.begin(), reports_.end(),
+                           [command](const QueuedReport& r) { return r.command == command && r.sent; });
+    if (it == reports_.end()) return false;
+    if (orderId) *orderId = it->orderId;
+    reports_.erase(it);
+    if (dispatching_) answeredInArrival_.push_back(command);
+    rebuildCollectBytes();
+    if (root_.onQueueAnswered) root_.onQueueAnswered();
+    return true;
 }
 
 void ServerConnect::rebuildCollectBytes() {
@@ -253,7 +275,7 @@ void ServerConnect::updateCollectBytes(const std::vector<uint8_t>& data) {
         Log::write("SAVED QUEUE: " + std::to_string(restored.size()) + " REPORTS KEPT, THE REST IS NOT A REPORT FRAME");
     for (auto& report : restored) reports_.push_back(std::move(report));
     rebuildCollectBytes();
-    if (socket_.connected() && root_.login && *root_.login) flushReports();
+    if (mayFlush()) flushReports();
 }
 
 // ---------------------------------------------------------------- receiving
@@ -274,6 +296,9 @@ void ServerConnect::received(const std::vector<uint8_t>& bytes) {
         handle(body);
     }
     dispatching_ = false;
+    if (answeredInArrival_.empty()) return;
+    answeredInArrival_.clear();
+    if (mayFlush()) flushReports();
 }
 
 void ServerConnect::handle(const std::string& body) {
@@ -311,8 +336,11 @@ void ServerConnect::handle(const std::string& body) {
         handleBalanceAnswer(t);
         break;
     case Transport::S_SAVE_STAT_OK:
+        if (!reportAnswered(Transport::C_SAVE_STAT, nullptr)) {
+            Log::write("SAVE STAT OK WITH NO REPORT IN FLIGHT: IGNORED");
+            break;
+        }
         if (root_.stamps) root_.stamps->saveStat = 0;
-        reportAnswered(Transport::C_SAVE_STAT, nullptr);
         emit({ServerEvent::SAVE_STAT_OK, nlohmann::json::object()});
         break;
     default:
@@ -405,11 +433,15 @@ void ServerConnect::handleBalanceAnswer(const Transport& t) {
         emit({ServerEvent::PURCHASE_RESULT, data});
         return;
     }
-    if (root_.stamps) root_.stamps->payment = 0;
+    // The answered report's order id, so the store purchase behind it can be finished. An
+    // answer with no payment in flight finishes nothing; its balance is still the server's.
     std::string orderId;
-    reportAnswered(Transport::C_PAYMENT, &orderId);
-    // The answered report's order id, so the store purchase behind it can be finished.
-    if (!orderId.empty()) data["orderId"] = orderId;
+    if (reportAnswered(Transport::C_PAYMENT, &orderId)) {
+        if (root_.stamps) root_.stamps->payment = 0;
+        data["orderId"] = orderId;
+    } else {
+        Log::write("PAYMENT ANSWER WITH NO PAYMENT IN FLIGHT: NOTHING FINISHED");
+    }
     emit({ServerEvent::PAYMENT_RESULT, data});
 }
 

@@ -45,7 +45,8 @@ struct ServerRoot {
 // result and payment reports, and a stamp per request kind for the root's time-out.
 //
 // A report stays in the queue until its answer arrives; it goes out only while the root
-// is logged in, after any older report, and again after a reconnect if its answer never came.
+// is logged in, after any older report of its kind has been answered, and again after a
+// reconnect if its answer never came.
 class ServerConnect {
 public:
     using Listener = std::function<void(const ServerEvent&)>;
@@ -97,9 +98,13 @@ private:
 
     bool stamp(int64_t RequestStamps::*kind);
     void send(const protocol::Transport& transport);
-    void queueReport(const protocol::Transport& transport, const std::string& orderId);
+    void queueReport(const protocol::Transport& transport);
     void flushReports();
-    void reportAnswered(int command, std::string* orderId);
+    bool inFlight(int command) const;
+    bool held(int command) const;
+    bool mayFlush() const;
+    // Takes the report of this kind in flight out of the queue; false when none is.
+    bool reportAnswered(int command, std::string* orderId);
     void rebuildCollectBytes();
     void endSession();
     void onClosedByPeer();
@@ -114,6 +119,7 @@ private:
     FrameReader reader_;
     std::deque<std::string> frames_;  // complete frames split out and waiting for dispatch
     bool dispatching_ = false;
+    std::vector<int> answeredInArrival_;  // report kinds answered by the frames being dispatched
     bool loginPending_ = false;
     size_t friendsAsked_ = 0;
     std::deque<QueuedReport> reports_;

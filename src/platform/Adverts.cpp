@@ -5,7 +5,7 @@
 namespace kolvaro {
 
 void DesktopAdService::start(const std::string& appId, const std::string& signature) {
-    Log::write("ADS START: " + appId + " " + Log::redact(signature));
+    Log::write("ADS START: " + Log::redact(appId) + " " + Log::redact(signature));
 }
 
 void DesktopAdService::cacheInterstitial(const std::string& location) {

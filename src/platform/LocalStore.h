@@ -25,8 +25,6 @@ public:
     void finish(const std::string& productId, const std::string& receiptJson) override;
     void restore() override;
 
-    size_t unfinished() const { return open_.size(); }
-
 private:
     nlohmann::json receiptFor(const std::string& productId, const std::string& orderId, int64_t timeMs) const;
     static std::string orderIdOf(const nlohmann::json& receipt);

@@ -21,11 +21,14 @@ bool ownedBy(const json& record, const std::string& identity) {
     return it != record.end() && it->is_string() && it->get_ref<const std::string&>() == identity;
 }
 
-// The record as logged: device ids shortened like every other log line.
+// The record as logged: device ids shortened like every other log line, and the offline
+// queue, whose payment reports hold store order ids, as its size alone.
 std::string loggable(json record) {
     for (const char* key : {"deviceID", "deviceId"})
         if (auto it = record.find(key); it != record.end() && it->is_string())
             *it = Log::redact(it->get<std::string>());
+    if (auto it = record.find("collectBytes"); it != record.end() && it->is_string())
+        *it = std::to_string(base64Decode(it->get<std::string>()).value_or(std::vector<uint8_t>{}).size()) + " bytes";
     return record.dump();
 }
 

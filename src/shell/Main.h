@@ -32,6 +32,7 @@ class Level;
 class SoundManager;
 class DeviceData;
 class ServerConnect;
+struct QueuedReport;
 class FacebookConnect;
 class FriendPictures;
 class SocialPrompt;
@@ -472,6 +473,8 @@ private:
     void startStore();
     void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
     void paymentAnswered(const ServerEvent& event);
+    const QueuedReport* queuedPayment(const std::string& orderId);
+    StorePrice reportPrice(const std::string& productId, size_t row, const std::string& orderId);
     // What waits for an answer of the connection that has just ended or been replaced.
     void dropServerWaits();
     void updateOpenScreens();
@@ -507,6 +510,7 @@ private:
     int faderCounter_ = 0;
     std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
     std::vector<StorePurchase> storePurchases_;
+    std::map<std::string, StorePrice> orderPrices_;  // by order id, until the store purchase is finished
     int64_t attemptStartedMs_ = 0;  // when the last connection attempt started
     bool exited_ = false;           // the exit steps have run
     int balanceListener_ = 0;       // the balance asked for on return to the foreground

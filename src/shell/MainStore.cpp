@@ -139,14 +139,48 @@ void Main::completeStorePurchase(const std::string& productId, const nlohmann::j
         f.timeMs = std::to_string(nowMs());
     }
     Log::write("PURCHASE INFO OBJECT: " + productId + " ORDER " + Log::redact(f.orderId) + " TIME " + f.timeMs);
+    if (!android) Log::write("ORDER_ID: " + Log::redact(f.orderId) + " TIME STAMP: " + f.timeMs);
     bool reported = std::any_of(storePurchases_.begin(), storePurchases_.end(),
                                 [&](const StorePurchase& p) { return p.orderId == f.orderId; });
     if (reported) return;  // its answer is still due
+    if (queuedPayment(f.orderId)) {
+        // A report restored with the saved queue: its answer finishes the purchase.
+        storePurchases_.push_back({productId, f.orderId, receipt.dump()});
+        return;
+    }
     if (!shopPurchase(productId, f.orderId, f.payload, f.timeMs)) return;
     storePurchases_.push_back({productId, f.orderId, receipt.dump()});
     if (android) adBlock = true;
     // The report must survive a crash before its answer.
     if (deviceData) deviceData->save();
+}
+
+// The queued payment report of an order; its price is kept for any later report of it.
+const QueuedReport* Main::queuedPayment(const std::string& orderId) {
+    if (!serverConnect) return nullptr;
+    for (const auto& report : serverConnect->reports()) {
+        if (report.orderId != orderId) continue;
+        orderPrices_.try_emplace(orderId, StorePrice{report.amount, report.currency});
+        return &report;
+    }
+    return nullptr;
+}
+
+// An order is reported at the price it was first reported at; a new one at the store's
+// price of this run, or else at the price row the shop stored for the product.
+Main::StorePrice Main::reportPrice(const std::string& productId, size_t row, const std::string& orderId) {
+    if (auto kept = orderPrices_.find(orderId); kept != orderPrices_.end()) return kept->second;
+    StorePrice price;
+    if (auto store = productPrices.find(productId); store != productPrices.end()) {
+        price = store->second;
+    } else if (row < priceArray.size() && row < currencyArray.size() && !currencyArray[row].empty()) {
+        price = {priceArray[row], currencyArray[row]};
+    } else {
+        Log::write("NO PRICE FOR " + productId + ": AMOUNT 0, NO CURRENCY");
+        return price;
+    }
+    orderPrices_[orderId] = price;
+    return price;
 }
 
 bool Main::shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
@@ -156,15 +190,8 @@ bool Main::shopPurchase(const std::string& productId, const std::string& orderId
         Log::write("PAYMENT NOT SENT: NO PRODUCT " + productId);
         return false;
     }
-    double amount = 0;
-    std::string currency;
-    if (auto price = productPrices.find(productId); price != productPrices.end()) {
-        amount = price->second.price;
-        currency = price->second.currency;
-    } else {
-        Log::write("NO PRICE FOR " + productId + ": AMOUNT 0, NO CURRENCY");
-    }
-    serverConnect->paymentMessage(product->sheriffStars, amount, currency, productId, orderId, payload,
+    StorePrice price = reportPrice(productId, product->row, orderId);
+    serverConnect->paymentMessage(product->sheriffStars, price.price, price.currency, productId, orderId, payload,
                                   decimal(timestamp) ? timestamp : std::to_string(nowMs()));
     return true;
 }
@@ -180,6 +207,7 @@ void Main::paymentAnswered(const ServerEvent& event) {
         Log::write("PAYMENT REFUSED: " + purchase.productId + " STAYS WITH THE STORE");
         return;
     }
+    orderPrices_.erase(purchase.orderId);
     if (platform_.store) platform_.store->finish(purchase.productId, purchase.receipt);
     Log::write("STORE PURCHASE FINISHED: " + purchase.productId);
 }

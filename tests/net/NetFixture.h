@@ -38,6 +38,12 @@ inline std::string hexOf(const std::vector<uint8_t>& bytes) {
     return s;
 }
 
+inline std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 // A server frame built with libprotobuf: the command and whatever `fill` puts into Data.
 inline std::vector<uint8_t> serverFrame(protocol::Transport::Command command,
                                         const std::function<void(protocol::Data&)>& fill = nullptr) {

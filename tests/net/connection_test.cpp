@@ -9,12 +9,6 @@ namespace {
 using protocol::Transport;
 using Strings = std::vector<std::string>;
 
-std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 const std::vector<uint8_t> kSaveStatOk = hex("00 00 00 04 08 17 12 00");
 const std::vector<uint8_t> kPong = hex("00 00 00 02 08 02");
 
@@ -41,6 +35,8 @@ TEST(Connection, AnswersBecomeNotificationsInOrder) {
         Connection conn;
         conn.open();
         conn.server.login("device", "abc");
+        conn.login = true;
+        conn.server.saveStat(1, 2, 3, 0, 0, "4");  // in flight: its answer is one
         conn.heard.clear();
         for (const auto& a : c.arrivals) conn.serverSends(a);
         EXPECT_EQ(conn.types(), c.types);
@@ -154,14 +150,17 @@ TEST(Connection, ReportsWaitForTheLoginAndStayUntilAnswered) {
     conn.serverSends(loginAnswer());
     conn.login = true;
     conn.server.syncUser({});
-    EXPECT_EQ(conn.writtenCommands(), (std::vector<int>{Transport::C_LOGIN_USER, Transport::C_SAVE_STAT,
-                                                        Transport::C_PAYMENT, Transport::C_SAVE_STAT, Transport::C_SYNC}));
+    EXPECT_EQ(conn.writtenCommands(),
+              (std::vector<int>{Transport::C_LOGIN_USER, Transport::C_SAVE_STAT, Transport::C_PAYMENT, Transport::C_SYNC}))
+        << "one report of each kind in flight";
     EXPECT_EQ(conn.server.reports().size(), 3u) << "written is not answered";
 
-    // The first result answer takes the first result report out; the others wait on.
+    // The first result answer takes the first result report out; the next one goes out.
+    conn.socket.written.clear();
     conn.serverSends(kSaveStatOk);
     EXPECT_EQ(conn.server.reports().size(), 2u);
     EXPECT_EQ(conn.queueAnswers, 1);
+    EXPECT_EQ(conn.writtenCommands(), (std::vector<int>{Transport::C_SAVE_STAT}));
 
     // Lost before their answers: they go out again after the next login, in order.
     conn.socket.serverClose();
@@ -179,6 +178,62 @@ TEST(Connection, ReportsWaitForTheLoginAndStayUntilAnswered) {
     EXPECT_TRUE(conn.server.collectBytes.empty());
     ASSERT_EQ(conn.heard.size(), 2u);
     EXPECT_EQ(conn.heard[0].data["orderId"], "order-1") << "the answer names the report it answered";
+}
+
+// Answers carry no request id: an answer that comes twice, or with nothing of its kind in
+// flight, must not be taken for the answer to a report still waiting.
+TEST(Connection, AnAnswerWithNothingInFlightTakesNoReportOut) {
+    const auto paid = balanceAnswer(Transport::S_PAYMENT_RESULT, true, 850);
+    struct Case {
+        const char* name;
+        std::function<void(ServerConnect&)> twoReports;
+        std::vector<uint8_t> answer;
+        int command;
+        const char* log;
+        Strings heard;  // what the copy raises
+    };
+    const Case cases[] = {
+        {"two result reports", [](ServerConnect& s) {
+             s.saveStat(3, 100, 1, 0, 0, "1000");
+             s.saveStat(4, 200, 2, 0, 0, "2000");
+         },
+         kSaveStatOk, Transport::C_SAVE_STAT, "SAVE STAT OK WITH NO REPORT IN FLIGHT: IGNORED", {}},
+        {"two payments", [](ServerConnect& s) {
+             s.paymentMessage(600, 0.99, "USD", "sheriffstars_600", "order-1", "", "1000");
+             s.paymentMessage(1100, 1.99, "USD", "sheriffstars_1100", "order-2", "", "2000");
+         },
+         paid, Transport::C_PAYMENT, "PAYMENT ANSWER WITH NO PAYMENT IN FLIGHT: NOTHING FINISHED",
+         {ServerEvent::PAYMENT_RESULT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connection conn;
+        conn.openLoggedIn();
+        c.twoReports(conn.server);
+        EXPECT_EQ(conn.writtenCommands(), (std::vector<int>{c.command})) << "the second waits for the first's answer";
+
+        // The first answer twice in one arrival: the copy finds nothing in flight.
+        conn.socket.written.clear();
+        conn.serverSends(join({c.answer, c.answer}));
+        ASSERT_EQ(conn.server.reports().size(), 1u) << "the second report is still due";
+        EXPECT_EQ(conn.queueAnswers, 1);
+        EXPECT_TRUE(Log::capturedContains(c.log));
+        Strings types = conn.types();
+        ASSERT_GE(types.size(), 1u);
+        EXPECT_EQ(Strings(types.begin() + 1, types.end()), c.heard);
+        if (c.command == Transport::C_PAYMENT) {
+            EXPECT_EQ(conn.heard[0].data["orderId"], "order-1");
+            EXPECT_FALSE(conn.heard[1].data.contains("orderId")) << "the copy names no order";
+            EXPECT_EQ(conn.heard[1].data["currentMoney"], 850) << "its balance is still the server's";
+        }
+        EXPECT_EQ(conn.writtenCommands(), (std::vector<int>{c.command})) << "the second goes out after the arrival";
+
+        // Its own answer takes it out; another copy then changes nothing.
+        conn.serverSends(c.answer);
+        EXPECT_TRUE(conn.server.reports().empty());
+        conn.serverSends(c.answer);
+        EXPECT_EQ(conn.queueAnswers, 2);
+    }
 }
 
 TEST(Connection, EveryCloseFromThisSideEndsTheSession) {
@@ -230,6 +285,7 @@ TEST(Connection, FramesAlreadySplitOutOutliveAReconnectInTheirHandler) {
     conn.server.addEventListener(ServerEvent::SAVE_STAT_OK, [&](const ServerEvent&) {
         conn.server.connect("127.0.0.1", 65065);
     });
+    conn.server.saveStat(1, 2, 3, 0, 0, "4");
     conn.serverSends(join({kSaveStatOk, kPong, hex("00 00 00 02 08")}));
     EXPECT_EQ(conn.types(), (Strings{"saveStatOk", "pong"}));
     conn.open();

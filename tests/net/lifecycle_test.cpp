@@ -141,10 +141,12 @@ TEST(ConnectionLifeCycle, OfflineReportsSurviveACloseAndAReconnect) {
     g.m.sendScore(3, 400, 1, 2, 0);
     g.m.sendScore(4, 900, 3, 0, 0);
     g.logIn();
-    EXPECT_EQ(g.writtenCommands(), (std::vector<int>{Transport::C_LOGIN_USER, Transport::C_SAVE_STAT,
-                                                     Transport::C_SAVE_STAT, Transport::C_SYNC}));
-    // The first is answered; the connection is then lost before the second's answer.
+    EXPECT_EQ(g.writtenCommands(),
+              (std::vector<int>{Transport::C_LOGIN_USER, Transport::C_SAVE_STAT, Transport::C_SYNC}))
+        << "one result report in flight";
+    // The first is answered and the second goes out; the connection is then lost before its answer.
     g.deliver(hex("00 00 00 04 08 17 12 00"));
+    EXPECT_EQ(g.writtenCommands().back(), Transport::C_SAVE_STAT);
     g.socket().serverClose();
     g.frame();
     EXPECT_FALSE(Main::login);

@@ -83,23 +83,40 @@ TEST(AgainstTheServer, SurvivesEveryMisbehaviourWithoutLosingAReportOrAPayment) 
         {"garbage ahead of answers", {.garbageFrames = 3}, 1},
         {"a length beyond 1 MiB", {.oversizedFrames = 1}, 2},
         {"every byte on its own", {.singleBytes = true}, 1},
-        {"duplicate answers", {.duplicateAnswers = 4}, 1},
+        {"the first answers twice", {.duplicateAnswers = 4}, 1},
+        {"every answer twice", {.duplicateAnswers = peer::kEveryAnswer}, 1},
+        {"a server that credits every copy", {.creditEveryCopy = true}, 1},
+        {"every answer twice to a server that credits every copy",
+         {.duplicateAnswers = peer::kEveryAnswer, .creditEveryCopy = true}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Online o(c.bad);
-        // A result and a payment made before the first connection.
+        // Two results and two payments made before the first connection.
         o.m->sendScore(7, 900, 3, 2, 0);
+        o.m->sendScore(8, 400, 1, 1, 0);
+        o.store().emitPurchased(purchase("sheriffstars_600", "GPA.6"));
         o.store().emitPurchased(purchase("sheriffstars_1100", "GPA.7"));
-        ASSERT_TRUE(o.until([&] { return o.settled() && o.store().finished.size() == 1; }));
+        ASSERT_TRUE(o.until([&] { return o.settled() && o.store().finished.size() == 2; }));
+        for (int i = 0; i < 20; ++i) o.until([] { return true; });  // any answer still on its way
         auto state = o.server.state();
         if (c.connections) {
             EXPECT_EQ(state.connections, c.connections);
         }
-        EXPECT_GE(state.reports.size(), 1u);
-        for (const auto& r : state.reports) EXPECT_EQ(r.level, 7);
-        EXPECT_EQ(state.creditedOrders.size(), 1u);
-        EXPECT_EQ(o.m->moneyCounter, 250 + 2 * state.reports.size() + 1100);
+        EXPECT_EQ(state.creditedReports, 2);
+        EXPECT_EQ(state.creditedPayments, 2);
+        EXPECT_EQ(state.creditedOrders, (std::set<std::string>{"GPA.6", "GPA.7"}));
+        auto& results = state.players.at("device:" + o.m->deviceID).results;
+        EXPECT_EQ(results.at(7).score, 900u);
+        EXPECT_EQ(results.at(8).score, 400u);
+        ASSERT_EQ(o.store().finished.size(), 2u) << "each purchase finished once, when credited";
+        EXPECT_EQ(o.store().finished[0].productId, "sheriffstars_600");
+        EXPECT_EQ(o.store().finished[1].productId, "sheriffstars_1100");
+        EXPECT_EQ(state.players.at("device:" + o.m->deviceID).balance, 250u + 2 + 1 + 600 + 1100);
+        // The game takes the balance over with the next sync.
+        o.m->serverConnect->syncUser({});
+        ASSERT_TRUE(o.until([&] { return Main::checkConnect.sync == 0; }));
+        EXPECT_EQ(o.m->moneyCounter, 250 + 2 + 1 + 600 + 1100);
     }
 }
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "platform/AppEvents.h"
+#include "platform/LocalStore.h"
+#include "support/MemoryStorage.h"
 #include "shell/Base64.h"
 #include "shell/GetField.h"
 #include "ui/StarPurchases.h"
@@ -81,6 +84,8 @@ TEST(StorePurchase, IosPurchaseReadsItsReceiptText) {
     EXPECT_FLOAT_EQ(p->amount(), 1.99f);
     EXPECT_EQ(p->order_id(), "1000000042");
     EXPECT_EQ(p->timestamp(), 1450000000123u);
+    EXPECT_GE(Root::logIndex("ORDER_ID: 1000... TIME STAMP: 1450000000123"), 0);
+    EXPECT_EQ(Root::logIndex("1000000042"), -1) << "the order id is not logged whole";
     EXPECT_FALSE(s.m.adBlock);
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1900));
     EXPECT_EQ(s.store().finished.size(), 1u);
@@ -119,16 +124,87 @@ TEST(StorePurchase, FieldsAreCheckedBeforeAnythingIsReported) {
     }
 }
 
-TEST(StorePurchase, WithoutTheProductsPriceTheReportCarriesNoAmountAndNoCurrency) {
-    Shop s;
-    s.m.productPrices.clear();
-    s.store().emitPurchased(androidPurchase("sheriffstars_34000", "A3", ",\"purchaseTime\":7"));
-    s.frame();
-    const auto* p = s.lastPayment();
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->amount(), 0);
-    EXPECT_EQ(p->currency(), protocol::NO_CURRENCY);
-    EXPECT_GE(Root::logIndex("NO PRICE FOR sheriffstars_34000"), 0);
+// A product the store has not priced in this run is reported at the price row the shop
+// stored for it: the three tables share the rows.
+TEST(StorePurchase, WithoutTheStoresPriceTheReportCarriesTheShopsRow) {
+    struct Case {
+        const char* product;
+        float amount;
+        protocol::Currency currency;
+    };
+    const Case cases[] = {
+        {"sheriffstars_34000", 29.99f, protocol::EUR},
+        {"sheriffstars_900", 0.99f, protocol::EUR},
+        {"sheriffstars_8550", 9.99f, protocol::USD},
+        {"sheriffstars_1650", 0, protocol::NO_CURRENCY},  // a row the store left unpriced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        Shop s;
+        // Only the base table priced, rows 1, 4 and 5 of it.
+        s.m.productPrices = {{"sheriffstars_600", {0.99, "EUR"}},
+                             {"sheriffstars_5700", {9.99, "USD"}},
+                             {"sheriffstars_17000", {29.99, "EUR"}}};
+        s.m.priceArray = {0, 0.99, 0, 0, 9.99, 29.99};
+        s.m.currencyArray = {"", "EUR", "", "", "USD", "EUR"};
+        s.store().emitPurchased(androidPurchase(c.product, "A3", ",\"purchaseTime\":7"));
+        s.frame();
+        const auto* p = s.lastPayment();
+        ASSERT_TRUE(p);
+        EXPECT_FLOAT_EQ(p->amount(), c.amount);
+        EXPECT_EQ(p->currency(), c.currency);
+        EXPECT_EQ(Root::logIndex(std::string("NO PRICE FOR ") + c.product) >= 0, c.amount == 0);
+    }
+}
+
+// A purchase reported again carries the price of its first report, also when the prices of
+// this run are gone or have not come.
+TEST(StorePurchase, AReportMadeAgainCarriesThePriceOfTheFirst) {
+    auto purchase = androidPurchase("sheriffstars_2500", "GPA.9", ",\"purchaseTime\":9");
+    struct Case {
+        const char* name;
+        bool fromTheSavedQueue;  // else first reported in this run
+    };
+    for (const Case& c : {Case{"reported in this run, then refused", false},
+                          Case{"restored with the saved queue, then refused", true}}) {
+        SCOPED_TRACE(c.name);
+        Shop s;
+        if (c.fromTheSavedQueue) {
+            auto saved = serverFrame(Transport::C_PAYMENT, [](protocol::Data& d) {
+                auto* m = d.MutableExtension(protocol::PaymentMessage::payment);
+                m->set_sheriff_stars(2500);
+                m->set_amount(3.99f);
+                m->set_currency(protocol::EUR);
+                m->set_timestamp(9);
+                m->set_order_id("GPA.9");
+                m->set_package_id("sheriffstars_2500");
+            });
+            s.m.productPrices.clear();
+            s.m.serverConnect->updateCollectBytes(saved);
+            s.store().emitRestored(nlohmann::json{{"purchases", {nlohmann::json::parse(purchase)}}}.dump());
+            s.frame();
+            EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT})) << "the saved report, not a second";
+        } else {
+            s.store().emitPurchased(purchase);
+            s.frame();
+        }
+        s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, false, 250));
+        EXPECT_TRUE(s.store().finished.empty());
+
+        s.m.productPrices.clear();
+        s.m.priceArray = {0};
+        s.m.currencyArray = {""};
+        s.socket().written.clear();
+        s.store().emitRestored(nlohmann::json{{"purchases", {nlohmann::json::parse(purchase)}}}.dump());
+        s.frame();
+        const auto* p = s.lastPayment();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->order_id(), "GPA.9") << "the same order id on every report";
+        EXPECT_FLOAT_EQ(p->amount(), 3.99f);
+        EXPECT_EQ(p->currency(), protocol::EUR);
+        s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 2750));
+        EXPECT_EQ(s.store().finished.size(), 1u);
+    }
 }
 
 TEST(StorePurchase, EveryPaymentAnswerSetsTheBalanceAndARefusalFinishesNothing) {
@@ -143,6 +219,32 @@ TEST(StorePurchase, EveryPaymentAnswerSetsTheBalanceAndARefusalFinishesNothing) 
     EXPECT_EQ(s.m.moneyCounter, 1400) << "the second answer counts too";
     ASSERT_EQ(s.store().finished.size(), 1u);
     EXPECT_EQ(s.store().finished[0].productId, "sheriffstars_1100");
+}
+
+// The issue's loss: a copy of the first answer was taken for the second payment's, which was
+// finished with the store though the server had credited only the first.
+TEST(StorePurchase, ACopyOfTheFirstAnswerFinishesOnlyTheFirstPurchase) {
+    Shop s;
+    s.store().emitPurchased(androidPurchase("sheriffstars_600", "D1", ",\"purchaseTime\":1"));
+    s.store().emitPurchased(androidPurchase("sheriffstars_1100", "D2", ",\"purchaseTime\":2"));
+    s.frame();
+    EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT})) << "one payment in flight";
+
+    auto first = balanceAnswer(Transport::S_PAYMENT_RESULT, true, 850);
+    s.socket().written.clear();
+    s.deliver(join({first, first}));
+    ASSERT_EQ(s.store().finished.size(), 1u);
+    EXPECT_EQ(s.store().finished[0].productId, "sheriffstars_600");
+    EXPECT_EQ(s.m.moneyCounter, 850);
+    ASSERT_EQ(s.m.unfinishedPurchases().size(), 1u);
+    const auto* p = s.lastPayment();
+    ASSERT_TRUE(p) << "the second payment goes out after the arrival";
+    EXPECT_EQ(p->order_id(), "D2");
+
+    s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1950));
+    ASSERT_EQ(s.store().finished.size(), 2u);
+    EXPECT_EQ(s.store().finished[1].productId, "sheriffstars_1100");
+    EXPECT_EQ(s.m.moneyCounter, 1950);
 }
 
 TEST(StorePurchase, UnansweredPaymentIsNeverFinishedAndGoesOutAgain) {
@@ -170,10 +272,11 @@ TEST(StorePurchase, RestoredPurchasesAreReportedLikeNewOnes) {
     s.store().emitRestored(nlohmann::json{{"purchases", {first, second}}}.dump());
     s.store().emitRestored(nlohmann::json{{"purchases", {first}}}.dump());  // asked again before the answers
     s.frame();
-    EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT, Transport::C_PAYMENT}));
+    EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT}));
     EXPECT_EQ(s.m.moneyCounter, balance) << "nothing is credited by the game itself";
     EXPECT_TRUE(s.store().finished.empty());
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 850));
+    EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT, Transport::C_PAYMENT}));
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1750));
     EXPECT_EQ(s.store().finished.size(), 2u);
     EXPECT_EQ(s.m.moneyCounter, 1750);
@@ -197,6 +300,64 @@ TEST(StorePurchase, ReceiptTextIsSplitIntoKeysAndValues) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GetField::splitData(c.text), c.table);
     }
+}
+
+// The desktop store keeps an unfinished purchase in its file: a restart brings it back with
+// the restore, and once the server has credited it the store forgets it.
+struct DesktopStoreRun : Root {
+    explicit DesktopStoreRun(const std::map<std::string, std::string>& files) {
+        storage().files = files;
+        auto prices = nlohmann::json{{"sheriffstars_600", {{"price", 0.99}, {"currency", "USD"}}}};
+        platform->store = std::make_unique<LocalStore>(prices, *platform->storage, platform->events, *platform->clock);
+        start();
+        frame();
+        socket().accept();
+        frame();
+        socket().deliver(loginAnswer());
+        frame();
+    }
+    MemoryStorage& storage() { return static_cast<MemoryStorage&>(*platform->storage); }
+    ScriptedSocket& socket() { return static_cast<ScriptedSocket&>(*platform->socket); }
+    size_t restoredPurchases() {
+        Log::startCapture();
+        platform->store->restore();
+        frame();
+        return static_cast<size_t>(std::count_if(Log::captured().begin(), Log::captured().end(), [](const std::string& l) {
+            return l.find("PURCHASE INFO OBJECT: sheriffstars_600") != std::string::npos;
+        }));
+    }
+    std::map<std::string, std::string> quit() {
+        platform->app.dispatch(AppEvent::Exit);
+        return storage().files;
+    }
+};
+
+TEST(DesktopStore, AnUnfinishedPurchaseSurvivesARestartUntilTheServerCreditsIt) {
+    std::map<std::string, std::string> files;
+    {
+        DesktopStoreRun first(files);
+        first.platform->store->purchase("sheriffstars_600");
+        first.frame();
+        ASSERT_EQ(framesOf(first.socket().written).back().command(), Transport::C_PAYMENT);
+        auto queue = base64Encode(first.main->serverConnect->collectBytes);
+        files = first.quit();  // before the server's answer
+        EXPECT_EQ(Root::logIndex(queue), -1) << "the queue, with its order id, is not logged";
+        EXPECT_GE(Root::logIndex("\"collectBytes\":\"" + std::to_string(first.main->serverConnect->collectBytes.size()) +
+                                 " bytes\""),
+                  0);
+    }
+    {
+        DesktopStoreRun second(files);
+        EXPECT_EQ(second.restoredPurchases(), 1u);
+        second.socket().deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 850));
+        second.frame();
+        EXPECT_EQ(second.main->moneyCounter, 850);
+        EXPECT_GE(Root::logIndex("STORE: FINISHED sheriffstars_600"), 0);
+        EXPECT_EQ(Root::logIndex("(not open)"), -1);
+        files = second.quit();
+    }
+    DesktopStoreRun third(files);
+    EXPECT_EQ(third.restoredPurchases(), 0u);
 }
 
 // Two windows selling for sheriff stars at once.

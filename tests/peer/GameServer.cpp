@@ -46,6 +46,29 @@ Transport answer(Transport::Command command) {
     return t;
 }
 
+// Whether a request carries the payload its command needs; the commands without one do.
+bool hasPayload(const Transport& t) {
+    const auto& d = t.data();
+    switch (t.command()) {
+    case Transport::C_LOGIN_USER:
+        return d.HasExtension(protocol::LoginUserMessage::login_user);
+    case Transport::C_SYNC:
+        return d.HasExtension(protocol::SyncMessage::sync);
+    case Transport::C_SAVE_STAT:
+        return d.HasExtension(protocol::SaveStatMessage::save_stat);
+    case Transport::C_PAYMENT:
+        return d.HasExtension(protocol::PaymentMessage::payment);
+    case Transport::C_PURCHASE:
+        return d.HasExtension(protocol::PurchaseMessage::purchase);
+    case Transport::C_GET_FRIENDS_STATS:
+        return d.HasExtension(protocol::GetFriendsStatsMessage::get_friends_stats);
+    case Transport::C_GET_GLOBAL_STATS:
+        return d.HasExtension(protocol::GetGlobalStatsMessage::get_global_stats);
+    default:
+        return true;
+    }
+}
+
 }  // namespace
 
 // One game's connection.
@@ -155,8 +178,12 @@ struct Session : std::enable_shared_from_this<Session> {
         }
         if (garbage) write({0, 0, 0, 5, 0xff, 0xff, 0xff, 0xff, 0xff}, oneByOne);
         if (oversized) write({0x00, 0x20, 0x00, 0x00, 0x08, 0x02}, oneByOne);
+        // Both copies in one write, as a server that repeats itself would send them.
+        if (twice) {
+            std::vector<uint8_t> copy = frame;
+            frame.insert(frame.end(), copy.begin(), copy.end());
+        }
         write(frame, oneByOne);
-        if (twice) write(frame, oneByOne);
     }
 
     void handle(const std::string& body) {
@@ -166,12 +193,14 @@ struct Session : std::enable_shared_from_this<Session> {
             server.say("an undecodable frame from the game: " + error);
             return close();
         }
+        std::string command = std::to_string(t.command());
+        if (!t.has_command()) return server.say("a frame without a command: no answer");
+        if (!hasPayload(t)) return server.say("command " + command + " without its data: no answer");
+        if (t.command() == Transport::C_PING) return send(answer(Transport::S_PONG));
         const auto& d = t.data();
+        if (t.command() == Transport::C_LOGIN_USER) return login(d.GetExtension(protocol::LoginUserMessage::login_user));
+        if (player.empty()) return server.say("command " + command + " before a login: no answer");
         switch (t.command()) {
-        case Transport::C_PING:
-            return send(answer(Transport::S_PONG));
-        case Transport::C_LOGIN_USER:
-            return login(d.GetExtension(protocol::LoginUserMessage::login_user));
         case Transport::C_SYNC:
             return sync(d.GetExtension(protocol::SyncMessage::sync));
         case Transport::C_SAVE_STAT:
@@ -190,7 +219,7 @@ struct Session : std::enable_shared_from_this<Session> {
         case Transport::C_GET_GLOBAL_STATS:
             return world(d.GetExtension(protocol::GetGlobalStatsMessage::get_global_stats).level());
         default:
-            server.say("no answer to command " + std::to_string(t.command()));
+            server.say("no answer to command " + command);
         }
     }
 
@@ -210,7 +239,7 @@ struct Session : std::enable_shared_from_this<Session> {
             bool refuse = server.bad.refuseLogins > 0;
             if (refuse) --server.bad.refuseLogins;
             info->set_success(!refuse);
-            if (!refuse) player = m.has_social_id() ? m.social_id() : "device:" + m.device_id();
+            player = refuse ? "" : m.has_social_id() ? m.social_id() : "device:" + m.device_id();
             if (!refuse) me();
             if (server.offerId) {
                 info->mutable_offer()->set_id(server.offerId);
@@ -250,18 +279,28 @@ struct Session : std::enable_shared_from_this<Session> {
         {
             std::lock_guard lock(server.mutex);
             server.state.reports.push_back({player, m.level(), m.score(), m.stars(), m.sheriff_stars_got(), m.timestamp()});
-            Player& p = me();
-            if (m.level() > 0) {
-                auto& r = p.results[static_cast<uint32_t>(m.level())];
-                r.score = std::max<uint32_t>(r.score, static_cast<uint32_t>(std::max(0, m.score())));
-                r.stars = std::max<uint32_t>(r.stars, static_cast<uint32_t>(std::clamp(m.stars(), 0, 3)));
-            }
-            p.balance += m.sheriff_stars_got();
-            server.say("result: level " + std::to_string(m.level()) + " score " + std::to_string(m.score()));
+            std::string key = player + "/" + m.SerializeAsString();
+            bool fresh = server.state.creditedResults.insert(key).second || server.bad.creditEveryCopy;
+            if (fresh) credit(m);
+            server.say("result: level " + std::to_string(m.level()) + " score " + std::to_string(m.score()) +
+                       (fresh ? "" : ", already credited"));
         }
         send(answer(Transport::S_SAVE_STAT_OK));
     }
 
+    void credit(const protocol::SaveStatMessage& m) {  // the mutex is held
+        ++server.state.creditedReports;
+        Player& p = me();
+        if (m.level() > 0) {
+            auto& r = p.results[static_cast<uint32_t>(m.level())];
+            r.score = std::max<uint32_t>(r.score, static_cast<uint32_t>(std::max(0, m.score())));
+            r.stars = std::max<uint32_t>(r.stars, static_cast<uint32_t>(std::clamp(m.stars(), 0, 3)));
+        }
+        p.balance += m.sheriff_stars_got();
+    }
+
+    // A payment that credits nothing (no order id, no stars) is refused; a re-sent order id
+    // is answered with success and the balance it already brought.
     void payment(const protocol::PaymentMessage& m) {
         Transport a = answer(Transport::S_PAYMENT_RESULT);
         auto* result = a.mutable_data()->MutableExtension(protocol::PaymentResultMessage::payment_result);
@@ -269,12 +308,15 @@ struct Session : std::enable_shared_from_this<Session> {
             std::lock_guard lock(server.mutex);
             ++server.state.payments;
             Player& p = me();
-            // An order is credited once, however often it is reported.
-            bool fresh = !m.order_id().empty() && server.state.creditedOrders.insert(m.order_id()).second;
-            if (fresh) p.balance += static_cast<uint32_t>(std::max(0, m.sheriff_stars()));
-            result->set_success(!m.order_id().empty());
+            bool valid = !m.order_id().empty() && m.sheriff_stars() > 0;
+            bool fresh = valid && (server.state.creditedOrders.insert(m.order_id()).second || server.bad.creditEveryCopy);
+            if (fresh) {
+                p.balance += static_cast<uint32_t>(m.sheriff_stars());
+                ++server.state.creditedPayments;
+            }
+            result->set_success(valid);
             result->set_sheriff_stars(p.balance);
-            server.say("payment: " + m.package_id() + (fresh ? " credited" : " already credited"));
+            server.say("payment: " + m.package_id() + (!valid ? " refused" : fresh ? " credited" : " already credited"));
         }
         send(a);
     }

@@ -22,7 +22,10 @@ struct Misbehaviour {
     int oversizedFrames = 0;      // put a length beyond 1 MiB ahead of this many answers
     bool singleBytes = false;     // write every answer one byte at a time
     int duplicateAnswers = 0;     // send this many answers twice
+    bool creditEveryCopy = false; // credit a re-sent payment or result report again
 };
+
+constexpr int kEveryAnswer = 1 << 30;  // a count of answers no run reaches
 
 // One level result a player reported.
 struct Report {
@@ -43,14 +46,20 @@ struct Player {
 // What the server has seen and holds, as of one moment.
 struct ServerState {
     int connections = 0, logins = 0, syncs = 0, purchases = 0, payments = 0;
-    std::vector<Report> reports;
+    std::vector<Report> reports;  // every result report received, copies included
+    int creditedReports = 0, creditedPayments = 0;
     std::map<std::string, Player> players;  // by social id, or "device:" and the device id
     std::set<std::string> creditedOrders;
+    std::set<std::string> creditedResults;  // a report's player and fields, its time included
 };
 
 // A game server for tests and for playing by hand: listens on 127.0.0.1, speaks the
-// game's frames, keeps players, results and balances in memory, answers every request,
-// and misbehaves as told. It runs on a thread of its own.
+// game's frames, keeps players, results and balances in memory, and misbehaves as told.
+// It answers nothing but a ping before a successful login on the connection, nothing for a
+// frame without a command or without the payload its command needs, and credits an order id
+// or a result report (the same player, fields and time) once, however often it is sent: the
+// protocol has no request id, so a report re-sent after a lost answer is known only that way.
+// It runs on a thread of its own.
 class GameServer {
 public:
     explicit GameServer(Misbehaviour misbehaviour = {}, bool verbose = false);

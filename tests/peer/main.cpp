@@ -19,11 +19,14 @@ namespace {
 const char* kUsage =
     "usage: kolvaro-peer [--port N] [--offer ID:END] [--refuse-logins N] [--drop-after BYTES]\n"
     "                    [--stall N] [--stall-ms MS] [--garbage N] [--oversized N] [--single-bytes]\n"
-    "                    [--duplicates N] [--expect-logins N] [--expect-reports N] [--expect-credits N]\n"
+    "                    [--duplicates N] [--duplicate-answers] [--no-dedupe]\n"
+    "                    [--expect-logins N] [--expect-reports N] [--expect-credits N]\n"
     "                    [--quiet] [--exec PROGRAM ARGS...]\n"
-    "Listens on 127.0.0.1 (port 0: any free port). With --exec it runs the program with\n"
-    "KOLVARO_SERVER set to its address, then exits with the program's status, or 1 when\n"
-    "fewer logins, result reports or credited store payments than expected arrived.\n";
+    "Listens on 127.0.0.1 (port 0: any free port). --duplicates sends the first N answers\n"
+    "twice, --duplicate-answers every answer; --no-dedupe credits an order id or a result\n"
+    "report again each time it is sent. With --exec it runs the program with KOLVARO_SERVER\n"
+    "set to its address, then exits with the program's status, or 1 when fewer logins,\n"
+    "credited result reports or credited store payments than expected arrived.\n";
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
         else if (a == "--garbage") value(v), bad.garbageFrames = static_cast<int>(v);
         else if (a == "--oversized") value(v), bad.oversizedFrames = static_cast<int>(v);
         else if (a == "--duplicates") value(v), bad.duplicateAnswers = static_cast<int>(v);
+        else if (a == "--duplicate-answers") bad.duplicateAnswers = kolvaro::peer::kEveryAnswer;
+        else if (a == "--no-dedupe") bad.creditEveryCopy = true;
         else if (a == "--single-bytes") bad.singleBytes = true;
         else if (a == "--expect-reports") value(expectReports);
         else if (a == "--expect-logins") value(expectLogins);
@@ -106,21 +111,22 @@ int main(int argc, char** argv) {
     auto state = server.state();
     server.stop();
     std::cout << "PEER: " << state.connections << " connections, " << state.logins << " logins, " << state.syncs
-              << " syncs, " << state.reports.size() << " result reports, " << state.payments << " payments, " << state.creditedOrders.size() << " credited"
-              << std::endl;
+              << " syncs, " << state.reports.size() << " result reports (" << state.creditedReports << " credited), " << state.payments
+              << " payments (" << state.creditedPayments << " credited)" << std::endl;
     if (!WIFEXITED(status)) return 1;
     if (WEXITSTATUS(status) != 0) return WEXITSTATUS(status);
     if (expectLogins >= 0 && state.logins < expectLogins) {
         std::cerr << "expected " << expectLogins << " logins, the server got " << state.logins << "\n";
         return 1;
     }
-    if (expectReports >= 0 && static_cast<long>(state.reports.size()) < expectReports) {
-        std::cerr << "expected " << expectReports << " result reports, the server got " << state.reports.size() << "\n";
+    if (expectReports >= 0 && state.creditedReports < expectReports) {
+        std::cerr << "expected " << expectReports << " result reports, the server credited " << state.creditedReports
+                  << "\n";
         return 1;
     }
-    if (expectCredits >= 0 && static_cast<long>(state.creditedOrders.size()) < expectCredits) {
+    if (expectCredits >= 0 && state.creditedPayments < expectCredits) {
         std::cerr << "expected " << expectCredits << " credited payments, the server credited "
-                  << state.creditedOrders.size() << "\n";
+                  << state.creditedPayments << "\n";
         return 1;
     }
     return 0;
