@@ -18,6 +18,8 @@ public:
     virtual void stopAll() = 0;
     // Ambient playback: the game's sound mixes with other apps' audio.
     virtual void setAmbient(bool ambient) = 0;
+    // Once a frame: the mix follows the sounds that have ended.
+    virtual void update() {}
 };
 
 // SDL2_mixer; without an audio device it logs once and stays silent.
@@ -28,13 +30,31 @@ public:
     void play(const std::string& asset, int repeats = 1) override;
     void stopAll() override;
     void setAmbient(bool ambient) override { ambient_ = ambient; }
+    void update() override;
+    bool opened() const { return open_; }
+    // The voices' peaks at their volumes, added up: what the loudest instant can reach.
+    double mixPeak() const;
 
 private:
-    Mix_Chunk* chunk(const std::string& asset);
+    struct Voice {
+        int channel;
+        double peak;
+        bool loop;
+    };
+    struct Asset {
+        Mix_Chunk* chunk = nullptr;
+        double peak = 1;  // its loudest sample, of full scale
+    };
+    const Asset& asset(const std::string& name);
+    // Forgets the voices that have ended; true when any had.
+    bool dropEnded();
+    // Sets every voice's volume by the mix's headroom rule.
+    void applyMix();
     std::string dir_;
     bool open_ = false;
     bool ambient_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Asset> assets_;
+    std::vector<Voice> voices_;
 };
 
 }  // namespace kolvaro

@@ -145,6 +145,7 @@ void Main::update() {
 
     faderStep();
     starFxStep();
+    if (platform_.sound) platform_.sound->update();
 
     // What this frame's code closed is destroyed now that none of it runs any more.
     retired_.clear();
