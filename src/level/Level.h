@@ -174,6 +174,8 @@ public:
     void showTopBar();
     // The score as the top bar shows it: "score/target", the score alone on levels 1 to 4.
     std::string scoreText() const;
+    // The most a run of this level can score by its rules (a friend's target is held to it).
+    double highestScore() const;
     void updateButtons();
     // Sets the run's score and shows it (the headless runner's level-score).
     void setScore(double points) {
@@ -199,6 +201,9 @@ public:
     void levelRemover();
     // The level's ambience and music, each under its switch.
     void playLevelSounds();
+    // The clock's next second starts now: at the start of play, at the paid
+    // continue and when play resumes after a pause.
+    void restartClockTick();
 
     // --- boosters and hints
     // The frame of the start-car hint, which starting a car takes away.

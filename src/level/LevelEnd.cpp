@@ -25,14 +25,15 @@ namespace kolvaro {
 void Level::showButtons() {
     Main& root = *parentMC;
     root.levelGamePlay = true;
-    // The clock's first second starts now.
-    realTime = platform().clock->monotonicMs();
+    restartClockTick();
     if (root.facebookConnect) root.facebookConnect->clear();
     playLevelSounds();
     showTopBar();
     root.pause = false;
     levelReady = true;
 }
+
+void Level::restartClockTick() { realTime = platform().clock->monotonicMs(); }
 
 void Level::playLevelSounds() {
     soundManager->backAmbient(gameSound);
@@ -99,11 +100,12 @@ void Level::raiseProgressCode(int code) {
 
 // ---------------------------------------------------------------- continue and restart
 
-// The paid continue of a lost run: 30 more seconds of the same run. The score,
-// the actors, the combo, the clock sound and the clock's last tick stay; what
-// was pending when the clock ran out is dropped.
+// The paid continue of a lost run: 30 more seconds of the same run, whose
+// first starts now. The score, the actors, the combo and the clock sound stay;
+// what was pending when the clock ran out is dropped.
 void Level::playAgain() {
     levelTimer += 1800;
+    restartClockTick();
     levelGameOver = false;
     levelStop = false;
     parentMC->pause = false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -92,6 +93,24 @@ void Level::riseAndGo(const DisplayObject::Ptr& node) {
                          {.ease = Ease::ElasticOut, .onComplete = [weak] {
                               if (auto n = weak.lock()) n->removeFromParent();
                           }});
+}
+
+// A bound from the rules that pay points, not a score anyone plays: no gain is above
+// kGainCap. The clock runs the level's time and at most 105 s more from boosters, at 60
+// steps a second. An entry point lets a car in at most once every 60 B - 39 steps (B the
+// bonus blocks, one at least), and a car is paid at most B + 2 times: once for each block
+// its way crosses, for its first boost and for its removal in the clearing. The near-miss
+// reward (one pending at a time, paid 28 steps later), the helicopter and the badges add
+// at most one gain every 26 steps, and boosters at most 21000 points straight into the
+// score. A continue bought once the clock has run out starts another run.
+double Level::highestScore() const {
+    constexpr double kBoosterSteps = 6300, kBoosterPoints = 21000, kOtherGainSteps = 26;
+    const double steps = timeLimit() + kBoosterSteps;
+    const double blocks = std::max<double>(1, static_cast<double>(bonusBlockArray.size()));
+    const double carsPerEntry = std::floor(steps / (60 * blocks - 39)) + 1;
+    const double cars = static_cast<double>(spawnArray.size()) * carsPerEntry;
+    const double gains = cars * (blocks + 2) + std::floor(steps / kOtherGainSteps) + 1;
+    return kBoosterPoints + kGainCap * gains;
 }
 
 std::string Level::scoreText() const {

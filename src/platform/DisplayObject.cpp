@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Renderer.h"
+
 namespace kolvaro {
 
 Point PointerEvent::local() const {
@@ -209,6 +211,7 @@ void DisplayObject::render(Renderer& renderer, const Matrix& parentWorld, double
     double a = parentAlpha * alpha;
     if (a <= 0) return;
     Matrix world = parentWorld * localMatrix();
+    if (snapToPixels) world = renderer.atWholePixels(world);
     renderContent(renderer, world, a);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->render(renderer, world, a);
 }

@@ -44,6 +44,8 @@ public:
     double scaleX = 1, scaleY = 1;
     double alpha = 1;
     bool visible = true;
+    // Drawn at whole device pixels (a sliding window: whole-pixel places are copied).
+    bool snapToPixels = false;
     std::string name;
     // Pointer flags: whether this node itself, and its children, can be hit.
     bool mouseEnabled = true;

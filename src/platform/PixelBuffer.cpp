@@ -299,10 +299,7 @@ void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& m, double alph
                 }
             };
             edge(x0, inner0);
-            if ((rowColor >> 24) == 255)
-                std::fill(dst + inner0, dst + inner1, rowColor);
-            else
-                for (int x = inner0; x < inner1; ++x) dst[x] = over(dst[x], rowColor);
+            blend::overColorRow(dst, rowColor, inner0, inner1);
             edge(inner1, x1);
         }
         return;

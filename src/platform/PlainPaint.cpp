@@ -96,10 +96,7 @@ void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& m, do
             int fe = std::clamp(static_cast<int>(std::floor(cx + inner)), fs, x1);
             if (inner < 0) fs = fe = x1;
             measured(x0, fs);
-            if ((color >> 24) == 255 && k == 256)
-                std::fill(dst + fs, dst + fe, color);
-            else
-                for (int x = fs; x < fe; ++x) put(dst[x], color, k);
+            blend::overColorRow(dst, k == 256 ? color : blend::scale(color, k), fs, fe);
             measured(fe, x1);
         }
         return;

@@ -310,6 +310,12 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
     commands_.push_back({source, m, alpha});
 }
 
+Matrix Renderer::atWholePixels(const Matrix& world) const {
+    Matrix m = base_ * world;
+    Matrix shift = Matrix::translation(std::round(m.tx) - m.tx, std::round(m.ty) - m.ty);
+    return base_.inverted() * shift * m;
+}
+
 void Renderer::drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha) {
     if (!target_ || color == 0 || area.empty() || alpha <= 0) return;
     Matrix m = base_ * world * Matrix::translation(area.x, area.y) * Matrix::scaling(area.width, area.height);

@@ -81,6 +81,8 @@ public:
     // A rectangle of one premultiplied colour: plain art kept without pixels.
     void drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha);
     void drawPaint(const PlainPaint& paint, const Rect& area, const Matrix& world, double alpha);
+    // `world` moved by less than a pixel so that its origin lands on a whole pixel of the target.
+    Matrix atWholePixels(const Matrix& world) const;
 
     uint64_t drawCalls() const { return drawCalls_; }
     // Threads that draw a frame of the screen in bands (1: this thread only).

@@ -1,14 +1,14 @@
 #include "platform/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace kolvaro {
 
@@ -16,22 +16,58 @@ namespace {
 bool validName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
+
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void removeStaleTemporaries(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && endsWith(entry.path().filename().string(), FileStorage::kTemporarySuffix))
+            std::filesystem::remove(entry.path(), ec);
+}
 }  // namespace
 
 FileStorage::FileStorage(std::string dir) : dir_(std::move(dir)) {
+    // Past a file-size limit the write then returns EFBIG, reported like any failed write.
+    ::signal(SIGXFSZ, SIG_IGN);
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
+    removeStaleTemporaries(dir_);
 }
 
 std::string FileStorage::path(const std::string& name) const { return dir_ + "/" + name; }
 
-std::optional<std::string> FileStorage::read(const std::string& name) {
-    if (!validName(name)) return std::nullopt;
-    std::ifstream in(path(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::optional<std::string> FileStorage::read(const std::string& name, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::optional<std::string> {
+        if (error) *error = what + " " + path(name) + ": " + std::strerror(errno);
+        return std::nullopt;
+    };
+    if (error) error->clear();
+    if (!validName(name)) {
+        if (error) *error = "bad file name \"" + name + "\"";
+        return std::nullopt;
+    }
+    int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::nullopt : fail("cannot open");
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int cause = errno;
+            ::close(fd);
+            errno = cause;
+            return fail("cannot read");
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 bool FileStorage::write(const std::string& name, const std::string& bytes, std::string* error) {
@@ -43,7 +79,7 @@ bool FileStorage::write(const std::string& name, const std::string& bytes, std::
         if (error) *error = "bad file name \"" + name + "\"";
         return false;
     }
-    std::string target = path(name), tmp = target + ".tmp";
+    std::string target = path(name), tmp = target + kTemporarySuffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail("cannot create " + tmp);
     size_t done = 0;
@@ -86,8 +122,10 @@ std::string FileStorage::keepAside(const std::string& name) {
     for (int i = 1; i < 1000; ++i) {
         std::string aside = name + ".damaged-" + std::to_string(i);
         if (std::filesystem::exists(path(aside))) continue;
-        if (std::rename(from.c_str(), path(aside).c_str()) == 0) return aside;
-        return "";
+        if (std::rename(from.c_str(), path(aside).c_str()) != 0) return "";
+        // The copy is as private as the save, whatever mode the damaged file had.
+        ::chmod(path(aside).c_str(), 0600);
+        return aside;
     }
     return "";
 }

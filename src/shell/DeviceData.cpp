@@ -1,11 +1,14 @@
 #include "shell/DeviceData.h"
 
+#include <algorithm>
+
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Base64.h"
 #include "shell/Main.h"
 #include "shell/SaveRecord.h"
+#include "shell/SaveText.h"
 #include "social/FacebookConnect.h"
 
 namespace kolvaro {
@@ -21,6 +24,16 @@ bool ownedBy(const json& record, const std::string& identity) {
     return it != record.end() && it->is_string() && it->get_ref<const std::string&>() == identity;
 }
 
+bool anyOwnedBy(const std::vector<json>& records, const std::string& identity) {
+    return std::any_of(records.begin(), records.end(), [&](const json& r) { return ownedBy(r, identity); });
+}
+
+std::vector<std::string> textsOf(const json& list) {
+    std::vector<std::string> texts;
+    for (const json& e : list) texts.push_back(e.get<std::string>());
+    return texts;
+}
+
 // The record as logged: device ids shortened like every other log line, and the offline
 // queue, whose payment reports hold store order ids, as its size alone.
 std::string loggable(json record) {
@@ -29,7 +42,7 @@ std::string loggable(json record) {
             *it = Log::redact(it->get<std::string>());
     if (auto it = record.find("collectBytes"); it != record.end() && it->is_string())
         *it = std::to_string(base64Decode(it->get<std::string>()).value_or(std::vector<uint8_t>{}).size()) + " bytes";
-    return record.dump();
+    return saveText(record);
 }
 
 }  // namespace
@@ -69,14 +82,17 @@ void DeviceData::load(bool onLoad) {
         root_.socialID = next;
     }
 
-    Storage& storage = *root_.platform_.storage;
-    auto bytes = storage.read(kFileName);
+    std::string readError;
+    auto bytes = root_.platform_.storage->read(kFileName, &readError);
     if (!bytes) {
-        Log::write("FIRST LOAD");
+        if (readError.empty()) Log::write("FIRST LOAD");
+        else keepOffUnreadable(readError);
+        unreadable_ = !readError.empty();
         createNewUser();
         lastIdentity_ = root_.socialID;
         return;
     }
+    unreadable_ = false;
     std::string problem;
     auto text = decodeFile(*bytes, problem);
     json file = text ? json::parse(*text, nullptr, false) : json();
@@ -86,7 +102,7 @@ void DeviceData::load(bool onLoad) {
     if (!problem.empty()) return markDamaged(problem);
 
     root_.usersArray.clear();
-    for (const json& record : file["usersArray"]) root_.usersArray.push_back(record.dump());
+    for (const json& record : file["usersArray"]) root_.usersArray.push_back(saveText(record));
     if (onLoad) {
         auto it = file.find("socialId");
         if (it != file.end() && it->is_string()) root_.socialID = it->get<std::string>();
@@ -121,10 +137,18 @@ void DeviceData::applyRecords() {
     if (!owned) save();
 }
 
+// A file that exists but cannot be read is no first start: this run plays on a
+// fresh record in memory and never writes over the file, which the next start
+// reads again.
+void DeviceData::keepOffUnreadable(const std::string& error) {
+    if (unreadable_) return;  // logged once
+    Log::write("ERROR: " + saveText(error + "; the save file is left as it is until the next start"));
+}
+
 // Logs the problem and moves the file aside, so the next save cannot
 // overwrite what a damaged file still holds.
 void DeviceData::markDamaged(const std::string& problem) {
-    Log::write("ERROR: " + json(problem).dump());
+    Log::write("ERROR: " + saveText(problem));
     std::string aside = root_.platform_.storage->keepAside(kFileName);
     if (!aside.empty()) Log::write("SAVE FILE KEPT AS " + aside);
     // Nothing of this file can be trusted: play goes on as on a first start,
@@ -144,15 +168,44 @@ std::string DeviceData::queueText() const {
 
 void DeviceData::save() {
     const std::string identity = root_.socialID;
-    SavedProgress progress = SavedProgress::of(root_);
-    progress.collectBytesString = queueText();
-
     std::vector<json> records;
     for (const std::string& text : root_.usersArray) {
         json record = parseRecord(text);
         if (record.is_object()) records.push_back(std::move(record));
     }
-    std::optional<size_t> last;  // the last record written, for the log
+    const size_t last = writeProgress(records, identity);
+
+    json file = {{"socialId", identity}, {"usersArray", std::move(records)}};
+    FittedText fitted = fitToBudget(file, kTextBudget);
+    const json& written = file["usersArray"];
+    if (fitted.invitedNames + fitted.requestIds > 0) giveWay(fitted, written[last]);
+    root_.usersArray.clear();
+    for (const json& record : written) root_.usersArray.push_back(saveText(record));
+    lastIdentity_ = identity;
+    if (unreadable_) return;
+
+    auto bytes = encodeFile(fitted.text);
+    if (!bytes) {
+        Log::write("SAVE REFUSED: the save text has " + std::to_string(fitted.text.size()) + " bytes, more than " +
+                   std::to_string(kMaxText) + "; the last save stays");
+        return;
+    }
+    std::string error;
+    if (!root_.platform_.storage->write(kFileName, *bytes, &error)) {
+        Log::write("SAVE FAILED: " + error);
+        return;
+    }
+    Log::write("SAVED: " + loggable(written[last]));
+}
+
+// Writes the root's state into every record of the identity. With none, the
+// device records, with what was played under them, go to the identity (a fresh
+// one when there is none to take over) and a fresh device record is appended.
+// Returns the index of the last record written.
+size_t DeviceData::writeProgress(std::vector<json>& records, const std::string& identity) const {
+    SavedProgress progress = SavedProgress::of(root_);
+    progress.collectBytesString = queueText();
+    std::optional<size_t> last;
     auto writeOwnedBy = [&](const std::string& owner) {
         for (size_t i = 0; i < records.size(); ++i)
             if (ownedBy(records[i], owner)) {
@@ -162,29 +215,20 @@ void DeviceData::save() {
     };
     writeOwnedBy(identity);
     if (!last) {
-        // Takeover: the device records, with what was played under them, go to the new identity.
+        if (!anyOwnedBy(records, "device")) records.push_back(freshRecord(root_.deviceID));
         writeOwnedBy("device");
         records.push_back(freshRecord(root_.deviceID));
     }
+    return *last;
+}
 
-    root_.usersArray.clear();
-    for (const json& record : records) root_.usersArray.push_back(record.dump());
-    lastIdentity_ = identity;
-
-    json file = {{"socialId", identity}, {"usersArray", records}};
-    std::string text = file.dump();
-    auto bytes = encodeFile(text);
-    if (!bytes) {
-        Log::write("SAVE REFUSED: the save text has " + std::to_string(text.size()) + " bytes, more than " +
-                   std::to_string(kMaxText) + "; the last save stays");
-        return;
-    }
-    std::string error;
-    if (!root_.platform_.storage->write(kFileName, *bytes, &error)) {
-        Log::write("SAVE FAILED: " + error);
-        return;
-    }
-    Log::write("SAVED: " + loggable(records[last.value_or(0)]));
+// The player's own lists keep what the save kept of them.
+void DeviceData::giveWay(const FittedText& fitted, const json& played) {
+    Log::write("SAVE TRIMMED: the oldest " + std::to_string(fitted.invitedNames) + " invited names and " +
+               std::to_string(fitted.requestIds) + " granted request ids dropped to keep the save under " +
+               std::to_string(kTextBudget) + " bytes");
+    root_.invitedFriendsArray = textsOf(played["invitedFriendsArray"]);
+    root_.grantedRequestIds = textsOf(played["grantedRequests"]);
 }
 
 void DeviceData::restoreQueue() {
@@ -204,7 +248,7 @@ bool DeviceData::hasRecord(const std::string& identity) const {
     return false;
 }
 
-void DeviceData::createNewUser() { root_.usersArray.push_back(freshRecord(root_.deviceID).dump()); }
+void DeviceData::createNewUser() { root_.usersArray.push_back(saveText(freshRecord(root_.deviceID))); }
 
 void DeviceData::showInfo(const json& info) {
     if (!info.is_object() || !info.contains("id") || !info["id"].is_string()) return;

@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "shell/SaveText.h"
 
 namespace kolvaro {
 
@@ -15,12 +18,15 @@ class Main;
 // save. It reads and writes the root's fields directly.
 //
 // The file is a 2-byte big-endian length and that many bytes of JSON text.
-// It is replaced atomically; a file that cannot be read back is moved aside
-// before anything overwrites it.
+// It is replaced atomically; a file that cannot be parsed is moved aside
+// before anything overwrites it, and one that cannot be read at all is never
+// written over in that run.
 class DeviceData {
 public:
     static constexpr const char* kFileName = "quirvaneTest.dat";
     static constexpr size_t kMaxText = 65535;
+    // What the invited names and granted request ids give way to.
+    static constexpr size_t kTextBudget = 60000;
 
     explicit DeviceData(Main& root);
 
@@ -48,10 +54,14 @@ public:
 private:
     void applyRecords();
     void markDamaged(const std::string& problem);
+    void keepOffUnreadable(const std::string& error);
+    size_t writeProgress(std::vector<nlohmann::json>& records, const std::string& identity) const;
+    void giveWay(const FittedText& fitted, const nlohmann::json& played);
     std::string queueText() const;
 
     Main& root_;
     std::optional<std::string> lastIdentity_;  // the identity the records were last loaded or saved under
+    bool unreadable_ = false;                  // the file exists but could not be read: hands off it
 };
 
 }  // namespace kolvaro

@@ -175,6 +175,7 @@ public:
     std::vector<FriendStats> friendsStatsArray;
     std::vector<std::string> friendsIds, giftObjectsArray, invitedFriendsArray;
     std::vector<std::string> grantedRequestIds;  // received gifts already granted (saved, bounded)
+    std::vector<std::string> giftsHonouredToday;  // "date/sender/kind" of the gifts granted today
     // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
     std::unique_ptr<FriendPictures> friendPictures;
     // The desktop social network's questions to the player.

@@ -12,6 +12,7 @@ constexpr int64_t kDaySeconds = 86400;
 void Main::resumePlay() {
     pause = false;
     if (level) {
+        level->restartClockTick();
         level->playLevelSounds();
     } else if (soundManager) {
         soundManager->inGameMusic(gameMusic);

@@ -1,8 +1,11 @@
 #include "shell/SaveRecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "level/Boosters.h"
 
 namespace kolvaro {
 
@@ -54,7 +57,14 @@ void forEachKey(F&& f) {
     f("socialName", &SavedProgress::socialName, &Main::socialName);
     f("socialID", &SavedProgress::socialID, &Main::socialID);
     f("deviceID", &SavedProgress::deviceID, &Main::deviceID);
+    f("boosterSlots", &SavedProgress::boostersArray, &Main::boostersArray);
 }
+
+using BoosterTable = std::array<std::array<int, 3>, 96>;
+
+// A 64-bit count of seconds holds -2^63 to just below 2^63; as doubles, these two.
+constexpr double kEarliestSecond = -9223372036854775808.0, kLatestSecond = 9223372036854774784.0;
+constexpr int kLastPack = 32;  // the map's packs are named by the level before their first: 0, 16, 32
 
 // Whole numbers are cut toward zero and held inside the range of an int.
 int wholeNumber(double v) {
@@ -82,8 +92,7 @@ bool readValue(const json& v, int64_t& out) {
     }
     double d = 0;
     if (!readValue(v, d)) return false;
-    constexpr double lo = -9.2e18, hi = 9.2e18;
-    out = static_cast<int64_t>(std::trunc(std::clamp(d, lo, hi)));
+    out = static_cast<int64_t>(std::trunc(std::clamp(d, kEarliestSecond, kLatestSecond)));
     return true;
 }
 bool readValue(const json& v, bool& out) {
@@ -116,6 +125,27 @@ bool readValue(const json& v, SavedDate& out) {
     out = d;
     return true;
 }
+// The booster slots: an object from level numbers to the three kinds drawn for the
+// level; a level that is not one of the game's is skipped.
+bool readValue(const json& v, BoosterTable& out) {
+    if (!v.is_object()) return false;
+    BoosterTable table{};
+    for (const auto& [key, kinds] : v.items()) {
+        int level = 0;
+        auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), level);
+        if (!kinds.is_array()) return false;
+        std::array<double, 3> drawn{};
+        for (size_t i = 0; i < kinds.size() && i < drawn.size(); ++i)
+            if (!kinds[i].is_null() && !readValue(kinds[i], drawn[i])) return false;
+        if (error != std::errc() || end != key.data() + key.size() || level < 1 || level > kLevelCount) continue;
+        for (size_t tier = 0; tier < drawn.size(); ++tier) {
+            bool known = drawn[tier] >= 1 && drawn[tier] <= kBoosterKinds[tier] && drawn[tier] == std::trunc(drawn[tier]);
+            table[static_cast<size_t>(level)][tier] = known ? static_cast<int>(drawn[tier]) : 0;
+        }
+    }
+    out = table;
+    return true;
+}
 template <class T, size_t N>
 bool readValue(const json& v, std::array<T, N>& out) {
     if (!v.is_array()) return false;
@@ -128,6 +158,33 @@ bool readValue(const json& v, std::array<T, N>& out) {
     }
     out = table;
     return true;
+}
+
+// What a key holds in the file: the booster slots of the levels that have any.
+template <class T>
+json savedValue(const T& value) {
+    return value;
+}
+json savedValue(const BoosterTable& table) {
+    json slots = json::object();
+    for (size_t level = 1; level <= static_cast<size_t>(kLevelCount); ++level)
+        if (table[level] != std::array<int, 3>{}) slots[std::to_string(level)] = table[level];
+    return slots;
+}
+
+double wholeIn(double v, double lo, double hi) { return std::clamp(std::trunc(v), lo, hi); }
+
+int daysIn(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 1 && leap ? 29 : kDays[month];
+}
+
+// Months count from 0, as the platform's calendar dates do.
+void holdToCalendar(SavedDate& d) {
+    d.fullYear = std::clamp(d.fullYear, 1, 9999);
+    d.month = std::clamp(d.month, 0, 11);
+    d.date = std::clamp(d.date, 1, daysIn(d.fullYear, d.month));
 }
 
 }  // namespace
@@ -148,10 +205,21 @@ std::optional<std::string> SavedProgress::read(const json& record) {
         if (!readValue(*it, this->*own)) problem = std::string("\"") + key + "\" has the wrong type";
     });
     if (problem) return problem;
+    holdToRanges();
+    return std::nullopt;
+}
+
+void SavedProgress::holdToRanges() {
     for (int& code : starsArray) code = std::clamp(code, 1, 5);
     heart = std::max(heart, 0);
     heartMax = std::max(heartMax, 1);
-    return std::nullopt;
+    const double lastLevel = kLevelCount;
+    mainLevelNumber = wholeIn(mainLevelNumber, 1, lastLevel);
+    for (double& level : levelNumberArray) level = wholeIn(level, 1, lastLevel);
+    mainLevelPackNumber = wholeIn(mainLevelPackNumber, 0, kLastPack);
+    for (double* seconds : {&heartTime, &saleTime}) *seconds = std::clamp(*seconds, kEarliestSecond, kLatestSecond);
+    holdToCalendar(date);
+    holdToCalendar(presentDate);
 }
 
 void SavedProgress::applyTo(Main& root) const {
@@ -162,7 +230,7 @@ void SavedProgress::applyTo(Main& root) const {
 }
 
 void SavedProgress::writeTo(json& record) const {
-    forEachKey([&](const char* key, auto own, auto) { record[key] = this->*own; });
+    forEachKey([&](const char* key, auto own, auto) { record[key] = savedValue(this->*own); });
     record["socialId"] = socialID;
 }
 

@@ -33,15 +33,22 @@ struct SavedProgress {
     double gamePlay = 0;
     bool showRateButton = false, showRateWindow = false;
     std::string collectBytesString, socialName, socialID, deviceID;
+    std::array<std::array<int, 3>, 96> boostersArray{};  // kinds drawn for a level, waiting for its next start
 
     static SavedProgress of(const Main& root);
 
     // Reads the record's keys over these values: a missing or null key keeps
     // its value, arrays are copied element by element into the fixed tables
-    // (extra elements are ignored), codes are held to 1..5, `heart` to 0 or
-    // more and `heartMax` to 1 or more. On the first key of a wrong type
-    // nothing more is read and the problem is returned.
+    // (extra elements are ignored). Every number is then held to its range:
+    // codes to 1..5, `heart` to 0 or more and `heartMax` to 1 or more, level
+    // numbers to the levels, the pack number to the map's packs, times to a
+    // 64-bit second count, dates to the calendar and booster kinds to their
+    // tier (an unknown one leaves the slot empty). On the first key of a wrong
+    // type nothing more is read and the problem is returned.
     std::optional<std::string> read(const nlohmann::json& record);
+
+    // Holds every number to its range (as `read` does after reading).
+    void holdToRanges();
 
     // Puts the values into the root: the identity stays the root's (the record
     // was matched by it) and a device id already known is kept.

@@ -1,5 +1,7 @@
 #include "social/FbGetPresentWindow.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
@@ -68,6 +70,7 @@ void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& reque
         root.presentsLoad = true;
     }
     groups = groupGifts(requests);
+    keepShownGroups();
     if (groups.empty()) {
         root.removeFbGetPresentWindow();
         root.addSmallWindow("gifts");
@@ -83,12 +86,27 @@ void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& reque
     frame_.finishTiles(4);
 }
 
+// The list shows at most kMaxTiles groups; the gifts of the others stay on the network
+// for a later opening, neither granted nor deleted now.
+void FbGetPresentWindow::keepShownGroups() {
+    if (groups.size() <= kMaxTiles) return;
+    Log::write("GIFTS NOT SHOWN: " + std::to_string(groups.size() - kMaxTiles) + " senders and kinds, kept for later");
+    groups.resize(kMaxTiles);
+    std::erase_if(requestsArray, [this](const SocialRequest& r) {
+        if (giftFrame(r.data) == 0) return false;
+        return std::none_of(groups.begin(), groups.end(),
+                            [&](const GiftGroup& g) { return g.fromId == r.from.id && g.data == r.data; });
+    });
+}
+
 void FbGetPresentWindow::collect() {
     Main& root = *root_;
     if (!isOpen()) return;
-    int granted = grantGifts(root, requestsArray);
-    Log::write("GIFTS COLLECTED: " + std::to_string(granted) + ", lives " + std::to_string(root.heart));
-    if (granted > 0 && root.levelMenu) root.levelMenu->heartUpdate();
+    GiftCount count = grantGifts(root, requestsArray);
+    Log::write("GIFTS COLLECTED: " + std::to_string(count.granted) + ", lives " + std::to_string(root.heart));
+    if (count.skipped > 0)
+        Log::write("GIFTS SKIPPED: " + std::to_string(count.skipped) + " beyond one per friend and kind today");
+    if (count.granted > 0 && root.levelMenu) root.levelMenu->heartUpdate();
     if (!requestsArray.empty() && root.facebookConnect) root.facebookConnect->removeRequests(requestsArray);
     root.presentsArray.clear();
     bool giveBack = root.mainFriendsNumber > 0 && inTime;

@@ -10,10 +10,15 @@ namespace kolvaro {
 
 class Main;
 
-// The gifts friends sent, by sender and kind, collected with one button: each granted
-// once, the requests deleted, and on a gift day the gift-sending window next.
+// The gifts friends sent, by sender and kind, collected with one button: one a day of
+// each sender and kind granted, the requests deleted, and on a gift day the gift-sending
+// window next.
 class FbGetPresentWindow {
 public:
+    // The most tiles the list holds: 25 columns of two, as many as the other social lists
+    // hold friends.
+    static constexpr size_t kMaxTiles = 50;
+
     explicit FbGetPresentWindow(Main& root);
     FbGetPresentWindow(const FbGetPresentWindow&) = delete;
     FbGetPresentWindow& operator=(const FbGetPresentWindow&) = delete;
@@ -29,6 +34,7 @@ public:
 private:
     void fetchRequests();
     void requestsArrived(const std::vector<SocialRequest>& requests);
+    void keepShownGroups();
     void collect();
     bool isOpen() const;
 

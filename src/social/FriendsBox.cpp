@@ -43,6 +43,12 @@ FriendsBox::FriendsBox(Main& root, double level, const std::string& s)
             t->mouseEnabled = false;  // presses reach the tab beneath
         }
     }
+    // The report's acknowledgement may come before a login through the connect view or
+    // the result window's Share builds the tabs: it is awaited from the start.
+    if (state == "levelWindow") {
+        saveStat = true;
+        listen(ServerEvent::SAVE_STAT_OK, &FriendsBox::reportAcknowledged, saveStatListener_);
+    }
     if (facebookLoggedIn())
         showFriendsMenu();
     else
@@ -156,16 +162,19 @@ void FriendsBox::selectTab(bool friends) {
 }
 
 // Beside the result window the World list waits for the report's acknowledgement, so
-// the new result is ranked.
+// the new result is ranked: it is asked for once the tabs and the acknowledgement are
+// both there, whichever came first.
 void FriendsBox::requestWorld() {
     waitingWorld_ = true;
-    if (state == "levelWindow") {
-        if (saveStat) return;
-        saveStat = true;
-        listen(ServerEvent::SAVE_STAT_OK, nullptr, saveStatListener_);
-        return;
-    }
+    if (state == "levelWindow" && !reportAcknowledged_) return;
     if (root_->serverConnect) root_->serverConnect->getGlobalStats(levelNumber);
+}
+
+void FriendsBox::reportAcknowledged(const ServerEvent&) {
+    Log::write("SAVE STAT OK");
+    stopListening(saveStatListener_);
+    reportAcknowledged_ = true;
+    if (waitingWorld_ && !globalStatsOk && root_->serverConnect) root_->serverConnect->getGlobalStats(levelNumber);
 }
 
 // ---------------------------------------------------------------- subscriptions
@@ -173,16 +182,8 @@ void FriendsBox::requestWorld() {
 void FriendsBox::listen(const char* type, void (FriendsBox::*handler)(const ServerEvent&), int& id) {
     if (id || !root_->serverConnect) return;
     std::weak_ptr<int> alive = alive_;
-    bool ack = std::string(type) == ServerEvent::SAVE_STAT_OK;
-    id = root_->serverConnect->addEventListener(type, [this, alive, handler, ack](const ServerEvent& e) {
-        if (!alive.lock() || !root_) return;
-        if (!ack) {
-            (this->*handler)(e);
-            return;
-        }
-        Log::write("SAVE STAT OK");
-        stopListening(saveStatListener_);
-        if (root_->serverConnect) root_->serverConnect->getGlobalStats(levelNumber);
+    id = root_->serverConnect->addEventListener(type, [this, alive, handler](const ServerEvent& e) {
+        if (alive.lock() && root_) (this->*handler)(e);
     });
 }
 
@@ -230,7 +231,8 @@ void FriendsBox::friendsStatsArrived(const ServerEvent& event) {
     buildFriendRows();
 }
 
-// On a level held with three stars, a friend's better score becomes the run's target.
+// On a level held with three stars, a friend's better score becomes the run's target,
+// held to what a run of the level can score (the server's number is not trusted).
 void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
     Main& root = *root_;
     size_t level = static_cast<size_t>(std::clamp(levelNumber, 0, 95));
@@ -241,6 +243,7 @@ void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
         if (!any || r.score > bestFriend) bestFriend = r.score;
         any = true;
     }
+    if (any && root.level) bestFriend = static_cast<int>(std::min<double>(bestFriend, root.level->highestScore()));
     if (!any || bestFriend <= root.survivalArray[level] || root.starsArray[level] <= 4) return;
     if (root.level) root.level->scoreTarget = bestFriend;
     if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateScore(bestFriend);

@@ -55,6 +55,7 @@ private:
     void armTabs();
     void selectTab(bool friends);
     void requestWorld();
+    void reportAcknowledged(const ServerEvent& event);
 
     void startFriends();
     void friendsArrived(const std::vector<SocialUser>& friends);
@@ -82,6 +83,7 @@ private:
     std::vector<SocialUser> friends_;  // the friends asked about, in the order sent
     WorldList world_;
     bool waitingWorld_ = false;
+    bool reportAcknowledged_ = false;  // beside the result window: its report's "saveStatOk" has come
     DisplayObject::Ptr nameWait_;
     int friendsStatsListener_ = 0, globalStatsListener_ = 0, saveStatListener_ = 0, nameListener_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

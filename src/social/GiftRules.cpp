@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "shell/Main.h"
 
 namespace kolvaro {
@@ -48,14 +50,25 @@ void grantOne(Main& root, int frame) {
 
 }  // namespace
 
-int grantGifts(Main& root, const std::vector<SocialRequest>& requests) {
+GiftCount grantGifts(Main& root, const std::vector<SocialRequest>& requests) {
     auto& granted = root.grantedRequestIds;
-    int count = 0;
+    auto& honoured = root.giftsHonouredToday;
+    LocalDate today = root.platform_.clock->localDate();
+    std::string day = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+                      std::to_string(today.day) + "/";
+    std::erase_if(honoured, [&](const std::string& key) { return key.rfind(day, 0) != 0; });
+    GiftCount count;
     for (const auto& r : giftsAmong(requests)) {
         if (std::find(granted.begin(), granted.end(), r.id) != granted.end()) continue;
+        std::string key = day + r.from.id + "/" + r.data;
+        if (std::find(honoured.begin(), honoured.end(), key) != honoured.end()) {
+            ++count.skipped;
+            continue;
+        }
         grantOne(root, giftFrame(r.data));
         granted.push_back(r.id);
-        ++count;
+        honoured.push_back(std::move(key));
+        ++count.granted;
     }
     if (granted.size() > kMaxGrantedIds) granted.erase(granted.begin(), granted.end() - kMaxGrantedIds);
     return count;

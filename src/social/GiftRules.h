@@ -25,10 +25,13 @@ std::vector<SocialRequest> giftsAmong(const std::vector<SocialRequest>& requests
 std::vector<GiftGroup> groupGifts(const std::vector<SocialRequest>& requests);
 
 // Grants each gift once: its id is kept in the root's granted ids (the newest
-// kMaxGrantedIds of them, saved), and an id already there grants nothing again.
-// Returns how many gifts were granted.
+// kMaxGrantedIds of them, saved), and an id already there grants nothing again. At most
+// one gift per sender and kind is granted on a local day; the others are skipped.
 constexpr size_t kMaxGrantedIds = 500;
-int grantGifts(Main& root, const std::vector<SocialRequest>& requests);
+struct GiftCount {
+    int granted = 0, skipped = 0;
+};
+GiftCount grantGifts(Main& root, const std::vector<SocialRequest>& requests);
 
 // The invitable friends whose name is not among the invited names, in list order.
 std::vector<SocialUser> uninvited(const std::vector<SocialUser>& invitable, const std::vector<std::string>& invited);

@@ -197,7 +197,10 @@ void ChooseBoosterWindow::showStartLabel(bool start) {
     setText(button, "btnTxt", root_->text(start ? "start" : "next"));
 }
 
-void ChooseBoosterWindow::startPressed() { springThen(graphics->clip("startButton"), &ChooseBoosterWindow::startAction); }
+void ChooseBoosterWindow::startPressed() {
+    if (paidDrawWaiting()) return;
+    springThen(graphics->clip("startButton"), &ChooseBoosterWindow::startAction);
+}
 void ChooseBoosterWindow::menuPressed() { springThen(graphics->clip("menuButton"), &ChooseBoosterWindow::menuAction); }
 void ChooseBoosterWindow::hintPressed() { springThen(graphics->clip("hintButton"), &ChooseBoosterWindow::hintButtonEvent); }
 
@@ -206,6 +209,7 @@ void ChooseBoosterWindow::startAction() {
         openDrawStage();
         return;
     }
+    if (paidDrawWaiting()) return;  // tapped while Start sprang back
     Main* root = root_;
     if (root->heart <= 0) {
         root->addHeartsWindow();  // this window stays; Start works again once a life is bought
@@ -287,8 +291,18 @@ void ChooseBoosterWindow::buttonPressed(BoosterTier tier) {
     Log::write(std::string("BOOSTER DRAWN: ") + tierWord(tier) + " " + std::to_string(kind));
 }
 
+// Start is held, dimmed, until every paid draw of the window has its answer, so a
+// booster paid for always goes to the run that starts.
+bool ChooseBoosterWindow::paidDrawWaiting() const {
+    StarPurchases* purchases = root_->starPurchases.get();
+    if (!purchases) return false;
+    return std::any_of(reels_.begin(), reels_.end(),
+                       [purchases](const auto& reel) { return reel && purchases->waiting(reel->control().get()); });
+}
+
 void ChooseBoosterWindow::update() {
     if (!drawStage_) return;
+    if (auto start = graphics->clip("startButton")) start->alpha = paidDrawWaiting() ? 0.6 : 1;
     for (auto& reel : reels_) {
         switch (reel->step()) {
             case BoosterReel::Step::Knocked: soundManager_->knockSound(root_->gameSound); break;

@@ -22,8 +22,9 @@ struct GoalText {
 
 // The window between choosing a level and playing it: the level card (number, stars,
 // best score, goal) and, above level 10, the draw stage with a paid reel per booster
-// tier. Start plays, Menu goes back to the map. Only the root opens and closes it
-// (addFbWindow, removeFbWindow, deleteFbWindow).
+// tier. Start plays (held while a paid draw waits for its answer), Menu goes back to
+// the map. Only the root opens and closes it (addFbWindow, removeFbWindow,
+// deleteFbWindow).
 //
 // The window keeps what it needs of the level from the moment it is made (its number
 // and which features its map has), so a paid draw whose answer comes after the window
@@ -76,6 +77,7 @@ private:
     void setMessage(const std::string& text);
 
     bool isOpen() const;
+    bool paidDrawWaiting() const;
     int slot(BoosterTier tier) const;
 
     Main* root_;

@@ -129,10 +129,15 @@ TEST_F(LevelEndTest, ContinueGivesThirtySecondsOfTheSameRunAndDropsWhatWasPendin
     level->quakeTimer = 6;
     level->clockSoundStarted = true;
     root->pause = true;
+    clock().advance(5000);  // the result window was open a while
     level->playAgain();
     EXPECT_FALSE(level->levelGameOver || level->levelStop || root->pause);
     EXPECT_DOUBLE_EQ(level->levelTimer, 1800);
     EXPECT_TRUE(level->clockSoundStarted);
+    step(1, 999);
+    EXPECT_DOUBLE_EQ(level->levelTimer, 1800) << "the first of the 30 seconds starts at the continue";
+    step(1, 1);
+    EXPECT_DOUBLE_EQ(level->levelTimer, 1740);
     step(40);
     EXPECT_DOUBLE_EQ(level->time, 400);
     EXPECT_DOUBLE_EQ(level->graphics->x, root->levelX);  // the map rests in place

@@ -56,14 +56,16 @@ TEST(SoundMix, NoStackOfEffectsOnTheMusicReachesFullScale) {
     }
 }
 
-// The game's own sounds through the mixer (SDL's dummy audio): the music, the
+// The game's own sounds through the mixer (SDL's dummy audio): the music (a stream,
+// counted at full scale), the
 // ambience and a crash, a siren, brakes and more at once stay under full scale,
 // and the music comes back up once the effects have ended.
 TEST(MixerSoundMix, EffectsStackedOnTheMusicStayUnderFullScale) {
     auto media = MediaSession::start(MediaSession::Drivers::Dummy);
     ASSERT_TRUE(media);
     MixerSound sound(defaultAssetDir() + "/sounds");
-    if (!sound.opened()) GTEST_SKIP() << "no audio driver";
+    if (!sound.available()) GTEST_SKIP() << "no audio driver";
+    sound.waitForDecodes();
     sound.play("InGameMusic", 5000);
     sound.play("BackAmbient", 5000);
     const double loopsAlone = sound.mixPeak();

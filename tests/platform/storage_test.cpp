@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Log.h"
@@ -46,6 +47,55 @@ TEST(FileStorage, NamesStayInsideTheFolderAndDamagedFilesAreKept) {
     EXPECT_FALSE(aside.empty());
     EXPECT_FALSE(storage.read("save.dat"));
     EXPECT_EQ(storage.read(aside).value(), "garbage");
+    std::filesystem::remove_all(dir);
+}
+
+// A missing file is told apart from one that exists but cannot be read.
+TEST(FileStorage, AReadSaysWhyItFailedUnlessTheFileIsMissing) {
+    std::string dir = tempDir("reads");
+    FileStorage storage(dir);
+    std::string error = "stale";
+    EXPECT_FALSE(storage.read("missing", &error));
+    EXPECT_EQ(error, "") << "no such file is no error";
+    ASSERT_TRUE(storage.write("save.dat", "progress"));
+    EXPECT_EQ(storage.read("save.dat", &error).value(), "progress");
+    EXPECT_EQ(error, "");
+
+    std::filesystem::create_directory(dir + "/folder");
+    EXPECT_FALSE(storage.read("folder", &error));
+    EXPECT_NE(error.find("folder: Is a directory"), std::string::npos) << error;
+    if (::geteuid() != 0) {  // the superuser reads any file
+        ::chmod((dir + "/save.dat").c_str(), 0);
+        EXPECT_FALSE(storage.read("save.dat", &error));
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileStorage, OpeningTheFolderRemovesTemporariesAWriteLeftBehind) {
+    std::string dir = tempDir("stale");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/save.dat.tmp") << "half a save";
+    std::ofstream(dir + "/save.dat") << "whole";
+    FileStorage storage(dir);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/save.dat.tmp"));
+    EXPECT_EQ(storage.read("save.dat").value(), "whole");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileStorage, AKeptAsideCopyIsAsPrivateAsTheSave) {
+    std::string dir = tempDir("private");
+    FileStorage storage(dir);
+    std::ofstream(dir + "/save.dat") << "damaged";
+    ::chmod((dir + "/save.dat").c_str(), 0644);
+    std::string aside = storage.keepAside("save.dat");
+    ASSERT_FALSE(aside.empty());
+    struct stat info {};
+    ASSERT_EQ(::stat((dir + "/" + aside).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(storage.write("save.dat", "fresh"));
+    ASSERT_EQ(::stat((dir + "/save.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,5 +69,30 @@ TEST(SaveFileKill, AKillDuringTheWriteLeavesAWholeFile) {
     next.platform->storage = std::make_unique<FileStorage>(dir.string());
     next.start();
     EXPECT_EQ(Root::logIndex("ERROR: "), -1);
+    fs::remove_all(dir);
+}
+
+// Under a file-size limit the save fails and says so; the game goes on.
+TEST(SaveFileKill, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("kolvaro-save-limit-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);  // as a fresh process has it
+        struct rlimit limit {1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Root r;
+        r.platform->storage = std::make_unique<FileStorage>(dir.string());
+        Main& m = r.start();
+        m.socialName = std::string(5000, 'n');
+        m.deviceData->save();
+        ::_exit(Log::capturedContains("SAVE FAILED: cannot write") && Log::capturedContains("File too large") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed save was not logged";
     fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -228,6 +229,44 @@ TEST(SaveFile, RecordValuesAreCheckedBeforeTheyReachTheRoot) {
          {{"socialID", "fb9"}},
          [](const Main& m) { EXPECT_EQ(m.socialID, "device"); }},
         {"date month counts from 0", {{"date", {{"month", 2}}}}, [](const Main& m) { EXPECT_EQ(m.date.month, 2); }},
+        {"level numbers held to the levels",
+         {{"mainLevelNumber", 1e9}, {"levelNumberArray", {-5, 1e9, 7.5}}},
+         [](const Main& m) {
+             EXPECT_EQ(m.mainLevelNumber, 48);
+             EXPECT_EQ(m.levelNumberArray, (std::array<double, 3>{1, 48, 7}));
+             EXPECT_EQ(Root::logIndex("1000000000"), -1);
+         }},
+        {"pack numbers held to the map's packs",
+         {{"mainLevelPackNumber", -3}},
+         [](const Main& m) { EXPECT_EQ(m.mainLevelPackNumber, 0); }},
+        {"pack numbers past the last pack", {{"mainLevelPackNumber", 1e9}}, [](const Main& m) {
+             EXPECT_EQ(m.mainLevelPackNumber, 32);
+         }},
+        {"times held to a 64-bit second count",
+         {{"saleTime", 1e300}, {"rateTime", -1e300}},
+         [](const Main& m) {
+             EXPECT_LE(m.saleTime, 9223372036854775807.0);
+             EXPECT_GE(m.saleTime, 9.2e18);
+             EXPECT_EQ(m.rateTime, INT64_MIN);
+         }},
+        {"dates held to the calendar",
+         {{"date", {{"fullYear", 2023}, {"month", -40}, {"date", 0}}},
+          {"presentDate", {{"fullYear", 1e9}, {"month", 1}, {"date", 31}}}},
+         [](const Main& m) {
+             EXPECT_EQ(m.date.fullYear, 2023);
+             EXPECT_EQ(m.date.month, 0);
+             EXPECT_EQ(m.date.date, 1);
+             EXPECT_EQ(m.presentDate.fullYear, 9999);
+             EXPECT_EQ(m.presentDate.month, 1);
+             EXPECT_EQ(m.presentDate.date, 28) << "February of a year that is no leap year";
+         }},
+        {"booster kinds held to their tier",
+         {{"boosterSlots", {{"12", {4, 99, -1}}, {"0", {1, 1, 1}}, {"49", {1, 1, 1}}, {"x", {1, 1, 1}}}}},
+         [](const Main& m) {
+             EXPECT_EQ(m.boostersArray[12], (std::array<int, 3>{4, 0, 0}));
+             EXPECT_EQ(m.boostersArray[0], (std::array<int, 3>{0, 0, 0}));
+             EXPECT_EQ(m.boostersArray[49], (std::array<int, 3>{0, 0, 0}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +311,8 @@ TEST(SaveFile, DamagedFilesAreKeptAsideAndNothingGoodIsLost) {
         {"a table as a number", withRecord({{"packArray", 1}}), true},
         {"a date as text", withRecord({{"date", "today"}}), true},
         {"a friend's name as a number", withRecord({{"invitedFriendsArray", {"a", 2}}}), true},
+        {"booster slots as a list", withRecord({{"boosterSlots", {1, 2, 3}}}), true},
+        {"a booster kind as text", withRecord({{"boosterSlots", {{"12", {"gold"}}}}}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,4 +462,214 @@ TEST(SaveFile, TheProfileAnswerSwitchesToANewIdOnly) {
     m.deviceData->showInfo({{"name", "no id"}});
     m.deviceData->showInfo(json::array());
     EXPECT_EQ(m.socialID, "fb5");
+}
+
+namespace {
+// Every number anywhere in the value that is whole is stored as an integer.
+void expectWholeNumbersAsIntegers(const json& value, const std::string& where) {
+    if (value.is_number_float()) {
+        double v = value.get<double>();
+        EXPECT_NE(v, std::trunc(v)) << where << " holds a whole number with a fraction";
+    }
+    if (value.is_object())
+        for (const auto& [key, element] : value.items()) expectWholeNumbersAsIntegers(element, where + "." + key);
+    if (value.is_array())
+        for (size_t i = 0; i < value.size(); ++i) expectWholeNumbersAsIntegers(value[i], where + "[" + std::to_string(i) + "]");
+}
+}  // namespace
+
+TEST(SaveFile, WholeNumbersAreWrittenAsIntegersAndBothFormsAreRead) {
+    Root r;
+    files(r).files[kFile] =
+        *DeviceData::encodeFile(R"({"socialId":"device","usersArray":[{"socialId":"device","money":300.0,"heart":3.0,)"
+                                R"("heartTime":1700001200.0,"rateTime":1700000000.0,"survival":[12.0,0.5]}]})");
+    Main& m = r.start();
+    EXPECT_EQ(m.moneyCounter, 300);
+    EXPECT_EQ(m.heart, 3);
+    EXPECT_EQ(m.rateTime, 1700000000);
+    playALot(m);
+    m.moneyCounter = 250;
+    m.heartTime = 1700001200;
+    m.deviceData->save();
+    std::string text = files(r).files.at(kFile).substr(2);
+    EXPECT_NE(text.find("\"money\":250,"), std::string::npos);
+    EXPECT_NE(text.find("\"heartTime\":1700001200,"), std::string::npos);
+    EXPECT_EQ(text.find(".0,"), std::string::npos);
+    expectWholeNumbersAsIntegers(json::parse(text), "file");
+    EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["survival"][1], 1000.5) << "fractions stay";
+
+    Root again;
+    files(again).files[kFile] = files(r).files.at(kFile);
+    Main& b = again.start();
+    EXPECT_EQ(b.moneyCounter, 250);
+    EXPECT_EQ(b.survivalArray[1], 1000.5);
+}
+
+// The lists that only grow give way, oldest first, so that the save is always
+// written; progress, lives, balance and levels never do.
+TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
+    struct Case {
+        const char* what;
+        std::string name;  // of every invited friend, numbered at its end
+        size_t requestIds;
+    };
+    std::string twoByte;
+    for (int i = 0; i < 20; ++i) twoByte += "Ж";
+    const Case cases[] = {
+        {"1,000 names of 70 characters", std::string(66, 'n'), 0},
+        {"1,000 names of 20 two-byte characters and 500 request ids", twoByte, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Root r;
+        Main& m = r.start();
+        playALot(m);
+        m.invitedFriendsArray.clear();
+        for (int i = 0; i < 1000; ++i) m.invitedFriendsArray.push_back(c.name + std::to_string(1000 + i));
+        for (size_t i = 0; i < c.requestIds; ++i)
+            m.grantedRequestIds.push_back(std::to_string(100000000000000 + i) + "_" + std::string(44, '7'));
+        json before = progressOf(m);
+        Log::startCapture();
+        m.deviceData->save();
+
+        ASSERT_TRUE(files(r).files.count(kFile)) << "the save is written";
+        EXPECT_LE(files(r).files.at(kFile).size() - 2, DeviceData::kTextBudget);
+        EXPECT_GE(Root::logIndex("SAVE TRIMMED: the oldest "), 0);
+        EXPECT_GE(Root::logIndex("SAVED: "), 0);
+        EXPECT_EQ(Root::logIndex("SAVE REFUSED"), -1);
+        json saved = recordsOf(savedFile(r), "device")[0];
+        const json& names = saved["invitedFriendsArray"];
+        ASSERT_FALSE(names.empty());
+        EXPECT_LT(names.size(), 1000u);
+        EXPECT_EQ(names.back(), c.name + "1999") << "the newest name stays";
+        EXPECT_EQ(names.front(), c.name + std::to_string(2000 - names.size())) << "the oldest go";
+        EXPECT_EQ(m.invitedFriendsArray, names.get<std::vector<std::string>>()) << "the root keeps what was saved";
+        EXPECT_EQ(m.grantedRequestIds, saved["grantedRequests"].get<std::vector<std::string>>());
+
+        // Nothing but the two lists gave way.
+        for (const auto& [key, value] : before.items())
+            if (key != "invitedFriendsArray" && key != "grantedRequests") {
+                EXPECT_EQ(saved[key], value) << key;
+            }
+
+        m.invitedFriendsArray.push_back(c.name + "2000");
+        Log::startCapture();
+        m.deviceData->save();
+        EXPECT_GE(Root::logIndex("SAVED: "), 0) << "later saves are written too";
+        EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["invitedFriendsArray"].back(), c.name + "2000");
+    }
+}
+
+TEST(SaveFile, TextThatIsNotUtf8NeitherStopsTheSaveNorTheLoad) {
+    Root r;
+    Main& m = r.start();
+    m.socialName = "Ann\xFF";
+    m.invitedFriendsArray = {"Bo\xFF\xFE", "Cy"};
+    m.grantedRequestIds = {"12\xC3"};
+    EXPECT_NO_THROW(r.platform->app.dispatch(AppEvent::Background));
+    ASSERT_TRUE(files(r).files.count(kFile));
+    EXPECT_GE(Root::logIndex("SAVED: "), 0);
+
+    Root again;
+    files(again).files[kFile] = files(r).files.at(kFile);
+    Main* b = nullptr;
+    EXPECT_NO_THROW(b = &again.start());
+    EXPECT_EQ(b->socialName, "Ann\xEF\xBF\xBD") << "the bad byte is replaced";
+    EXPECT_EQ(b->invitedFriendsArray, (std::vector<std::string>{"Bo\xEF\xBF\xBD\xEF\xBF\xBD", "Cy"}));
+    EXPECT_EQ(b->grantedRequestIds, (std::vector<std::string>{"12\xEF\xBF\xBD"}));
+    EXPECT_EQ(Root::logIndex("ERROR: "), -1);
+    EXPECT_NO_THROW(b->deviceData->load(false));
+}
+
+TEST(SaveFile, AnIdentityWithNoRecordGetsOneEvenWithoutADeviceRecordToTakeOver) {
+    Root r;
+    files(r).files[kFile] = fileOf({{"socialId", "fb1"}, {"usersArray", {recordOf("fb2", {{"money", 33}})}}});
+    Main& m = r.start();
+    EXPECT_EQ(m.socialID, "fb1");
+    // The load's own save already writes the state under the identity played.
+    json first = savedFile(r);
+    ASSERT_EQ(recordsOf(first, "fb1").size(), 1u);
+    EXPECT_EQ(recordsOf(first, "fb1")[0]["money"], 250);
+    m.moneyCounter = 321;
+    m.deviceData->save();
+    json saved = savedFile(r);
+    ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
+    EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 321);
+    EXPECT_EQ(recordsOf(saved, "fb1")[0]["socialID"], "fb1");
+    ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
+    EXPECT_EQ(recordsOf(saved, "device")[0]["money"], 1000) << "and a fresh device record is appended";
+    EXPECT_EQ(recordsOf(saved, "fb2")[0]["money"], 33);
+
+    Root again;
+    files(again).files[kFile] = files(r).files.at(kFile);
+    EXPECT_EQ(again.start().moneyCounter, 321);
+}
+
+TEST(SaveFile, BoostersWaitingForALevelSurviveAQuit) {
+    Root r;
+    Main& m = r.start();
+    m.boostersArray[12] = {4, 0, 15};
+    m.boostersArray[48] = {0, 19, 0};
+    r.platform->app.dispatch(AppEvent::Exit);
+    EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["boosterSlots"], (json{{"12", {4, 0, 15}}, {"48", {0, 19, 0}}}));
+
+    Root again;
+    files(again).files[kFile] = files(r).files.at(kFile);
+    Main& b = again.start();
+    EXPECT_EQ(b.boostersArray[12], (std::array<int, 3>{4, 0, 15}));
+    EXPECT_EQ(b.boostersArray[48], (std::array<int, 3>{0, 19, 0}));
+
+    // A file written before the slots were kept loads with none waiting.
+    Root older;
+    files(older).files[kFile] = fileOf({{"socialId", "device"}, {"usersArray", {recordOf("device")}}});
+    Main& c = older.start();
+    EXPECT_EQ(Root::logIndex("ERROR: "), -1);
+    for (const auto& slots : c.boostersArray) EXPECT_EQ(slots, (std::array<int, 3>{0, 0, 0}));
+}
+
+// A save that exists but cannot be read is no first start: this run plays on
+// without ever writing over it, and the next start reads it again.
+TEST(SaveFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        bool exists;
+    };
+    const Case cases[] = {{"denied", true}, {"missing", false}};
+    const std::string kept = fileOf({{"socialId", "device"}, {"usersArray", {recordOf("device", {{"gamePlay", 2}, {"money", 640}})}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Root r;
+        if (c.exists) {
+            files(r).files[kFile] = kept;
+            files(r).readErrors[kFile] = "cannot open quirvaneTest.dat: Permission denied";
+        }
+        Main& m = r.start();
+        EXPECT_EQ(Root::logIndex("FIRST LOAD") >= 0, !c.exists);
+        EXPECT_EQ(m.moneyCounter, 250) << "play goes on with a fresh record";
+        m.moneyCounter = 260;
+        r.platform->app.dispatch(AppEvent::Background);
+        m.socialID = "fb1";
+        m.deviceData->load(false);
+        r.platform->app.dispatch(AppEvent::Exit);
+        if (!c.exists) {
+            EXPECT_EQ(recordsOf(savedFile(r), "fb1")[0]["money"], 260);
+            continue;
+        }
+        EXPECT_EQ(files(r).files.at(kFile), kept) << "the file it could not read is left as it was";
+        EXPECT_EQ(files(r).files.size(), 1u) << "and nothing is moved aside";
+        EXPECT_EQ(Root::logIndex("SAVED: "), -1);
+        const auto& lines = Log::captured();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("Permission denied") != std::string::npos; }),
+                  1)
+            << "the error is logged once";
+        EXPECT_EQ(Root::logIndex("ERROR: \"cannot open quirvaneTest.dat: Permission denied"), Root::logIndex("Permission denied"));
+
+        // The next start reads it again.
+        Root next;
+        files(next).files[kFile] = files(r).files.at(kFile);
+        Main& n = next.start();
+        EXPECT_EQ(n.moneyCounter, 640);
+        EXPECT_EQ(n.gamePlay, 3);
+    }
 }

@@ -1,6 +1,7 @@
 // The leaderboard panel beside the pre-level window, fed by scripted answers.
 #include <nlohmann/json.hpp>
 
+#include "../net/NetFixture.h"
 #include "SocialFixture.h"
 #include "level/Level.h"
 #include "social/FriendsBox.h"
@@ -110,6 +111,22 @@ TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) 
         m->deleteFbWindow();
         m->removeLevel();
     }
+}
+
+// A friend's score from the server is held to what a run of the level can score, so
+// that no number makes a three-star level unwinnable.
+TEST_F(FriendsBoxTest, AFriendsTargetIsHeldToTheHighestScoreOfTheLevel) {
+    m->starsArray[9] = 5;
+    m->survivalArray[9] = 500;
+    m->playFriendsArray = friends(2);
+    openLevel(9);
+    const double highest = m->level->highestScore();
+    EXPECT_GT(highest, 21000 + 990 * 60);
+    EXPECT_LT(highest, 5e6) << "a bound a level's rules give, not a number no one reaches";
+    emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {2000000000}}})}});
+    EXPECT_EQ(m->level->scoreTarget, std::floor(highest));
+    EXPECT_EQ(text(m->chooseBoosterWindow->graphics, "goalText_01"),
+              GoalText::of(*m, 9, 5, std::floor(highest)).first);
 }
 
 TEST_F(FriendsBoxTest, WorldRowsWithDuplicatesFailedLookUpsAndOtherLevels) {
@@ -231,6 +248,53 @@ TEST_F(FriendsBoxTest, BesideTheResultWindowTheWorldListWaitsForTheAcknowledgeme
     emit(ServerEvent::SAVE_STAT_OK, json::object());
     EXPECT_NE(Root::logIndex("SAVE STAT OK"), -1);
     EXPECT_EQ(server->listeners(ServerEvent::SAVE_STAT_OK), 0u);
+}
+
+// Logged in through Share beside a won result: the World list is asked for once the login
+// and the report's acknowledgement are both there, in either order.
+TEST_F(FriendsBoxTest, BesideTheResultWindowTheWorldListFollowsTheLoginAndTheAcknowledgement) {
+    for (bool acknowledgedFirst : {true, false}) {
+        SCOPED_TRACE(acknowledgedFirst ? "acknowledged, then logged in" : "logged in, then acknowledged");
+        facebook->loggedIn = false;
+        auto& socket = static_cast<ScriptedSocket&>(*platform->socket);
+        socket.connect("server", 1);
+        socket.accept();
+        frames(1);
+        auto worldRequests = [&] {
+            int n = 0;
+            for (const auto& t : framesOf(socket.written)) n += t.command() == protocol::Transport::C_GET_GLOBAL_STATS;
+            return n;
+        };
+        m->addLevel(7);
+        frames(2);
+        m->deleteFbWindow();
+        m->addLevelWindow(7, 1, 10, false, true);
+        frames(60);
+        ASSERT_TRUE(m->friendsBox);
+        ASSERT_TRUE(panel().connectWindow());
+        const int before = worldRequests();
+        auto logIn = [&] {
+            facebook->loggedIn = true;
+            m->friendsBox->friendsBoxUpdate();
+        };
+        if (acknowledgedFirst) {
+            emit(ServerEvent::SAVE_STAT_OK, json::object());
+            EXPECT_EQ(worldRequests(), before) << "no tabs yet";
+            logIn();
+        } else {
+            logIn();
+            EXPECT_EQ(worldRequests(), before) << "the new result is not acknowledged yet";
+            emit(ServerEvent::SAVE_STAT_OK, json::object());
+        }
+        EXPECT_TRUE(panel().friendsWindow());
+        EXPECT_EQ(worldRequests(), before + 1);
+        emit(ServerEvent::SAVE_STAT_OK, json::object());
+        EXPECT_EQ(worldRequests(), before + 1) << "one request";
+        m->removeLevelWindow();
+        m->removeLevel();
+        frames(2);
+        socket.close();
+    }
 }
 
 TEST_F(FriendsBoxTest, WithoutTheFacebookLoginTheConnectViewShowsTheBestScore) {

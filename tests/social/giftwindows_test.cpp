@@ -81,6 +81,32 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     EXPECT_EQ(m->heart, 8);
 }
 
+// Ten thousand requests from three thousand friends: the list holds its most tiles, a
+// collect grants one gift per sender and kind and deletes the rest of theirs unpaid,
+// and the senders not shown keep their gifts for later.
+TEST_F(GiftWindowsTest, AFloodOfGiftsFillsTheListAndGrantsOneADayPerSenderAndKind) {
+    m->heart = 5;
+    m->mainFriendsNumber = 0;
+    m->addFbGetPresentWindow();
+    frame();
+    ASSERT_EQ(facebook->requestsAsked.size(), 1u);
+    std::vector<SocialRequest> requests;
+    for (int i = 0; i < 10000; ++i)
+        requests.push_back({"q" + std::to_string(i), "heart", {std::to_string(100 + i % 3000), ""}});
+    facebook->requestsAsked[0](requests);
+    auto& window = *m->fbGetPresentWindow;
+    EXPECT_EQ(window.frame().tiles().size(), FbGetPresentWindow::kMaxTiles);
+    release(window.graphics->clip("getPresentButton"));
+    EXPECT_EQ(m->heart, 5 + static_cast<int>(FbGetPresentWindow::kMaxTiles));
+    ASSERT_EQ(facebook->removed.size(), 1u);
+    size_t shownSenders = 0;
+    for (const auto& r : facebook->removed[0]) shownSenders += std::stoi(r.from.id) < 150;
+    EXPECT_EQ(facebook->removed[0].size(), shownSenders) << "only the shown senders' gifts are handled";
+    EXPECT_GT(shownSenders, FbGetPresentWindow::kMaxTiles);
+    EXPECT_TRUE(Log::capturedContains(
+        "GIFTS SKIPPED: " + std::to_string(shownSenders - FbGetPresentWindow::kMaxTiles)));
+}
+
 TEST_F(GiftWindowsTest, AWindowWhoseAnswerNeverComesClosesWithItsDialog) {
     struct Case {
         void (Main::*open)();

@@ -1,6 +1,7 @@
 // The social rules that do not need a window: gift days, names, groups, grants, places.
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/SaveRecord.h"
@@ -95,21 +96,53 @@ TEST(ReceivedGifts, EachRequestGrantsOnceEvenWhenCollectedAgain) {
     auto gifts = requests({{"r1", "11", "heart"}, {"r2", "22", "heart"}, {"r3", "33", "heart"}, {"r4", "11", "present"},
                            {"r5", "11", "evacuator"}, {"r6", "11", "carStop"}, {"r7", "11", "slowMotion"},
                            {"r8", "11", "invitation"}});
-    EXPECT_EQ(grantGifts(root, gifts), 7);
+    EXPECT_EQ(grantGifts(root, gifts).granted, 7);
     EXPECT_EQ(root.heart, 8) << "lives above the maximum";
     EXPECT_EQ(root.evacuatorStuff, 7);
     EXPECT_EQ(root.timeBonusStuff, 6);
     EXPECT_EQ(root.scoreFactorStuff, 6);
     // The same requests again (not yet deleted on the network, or listed twice) give nothing.
-    EXPECT_EQ(grantGifts(root, gifts), 0);
+    EXPECT_EQ(grantGifts(root, gifts).granted, 0);
     EXPECT_EQ(root.heart, 8);
 
     // The record of granted ids keeps only the newest.
     std::vector<SocialRequest> many;
-    for (size_t i = 0; i < kMaxGrantedIds + 10; ++i) many.push_back({"m" + std::to_string(i), "heart", "11"});
+    for (size_t i = 0; i < kMaxGrantedIds + 10; ++i)
+        many.push_back({"m" + std::to_string(i), "heart", {std::to_string(1000 + i), ""}});
     grantGifts(root, many);
     EXPECT_EQ(root.grantedRequestIds.size(), kMaxGrantedIds);
     EXPECT_EQ(root.grantedRequestIds.back(), "m" + std::to_string(kMaxGrantedIds + 9));
+}
+
+// A flood of gifts from one friend grants one of each kind a day; the next day grants again.
+TEST(ReceivedGifts, OneGiftPerSenderAndKindADay) {
+    auto platform = Platform::forTests();
+    Main root(*platform);
+    root.heart = 5;
+    root.evacuatorStuff = 5;
+    std::vector<SocialRequest> flood;
+    for (int i = 0; i < 1249; ++i) flood.push_back({"f" + std::to_string(i), i % 2 ? "heart" : "evacuator", {"11", ""}});
+    flood.push_back({"g1", "heart", {"22", ""}});
+    struct Step {
+        const char* when;
+        std::vector<SocialRequest> requests;
+        int granted, skipped, heart;
+    };
+    const Step steps[] = {
+        {"a flood", flood, 3, 1247, 7},
+        {"the same day, new gifts", {{"h1", "heart", {"11", ""}}, {"h2", "carStop", {"11", ""}}}, 1, 1, 7},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.when);
+        GiftCount count = grantGifts(root, s.requests);
+        EXPECT_EQ(count.granted, s.granted);
+        EXPECT_EQ(count.skipped, s.skipped);
+        EXPECT_EQ(root.heart, s.heart);
+    }
+    EXPECT_EQ(root.evacuatorStuff, 6);
+    static_cast<ManualClock&>(*platform->clock).advance(24 * 3600 * 1000.0);
+    EXPECT_EQ(grantGifts(root, {{"n1", "heart", {"11", ""}}}).granted, 1) << "the next day";
+    EXPECT_EQ(root.heart, 8);
 }
 
 TEST(Invitations, NamesAddedOnceAndBounded) {

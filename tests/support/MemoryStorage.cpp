@@ -2,7 +2,12 @@
 
 namespace kolvaro {
 
-std::optional<std::string> MemoryStorage::read(const std::string& name) {
+std::optional<std::string> MemoryStorage::read(const std::string& name, std::string* error) {
+    if (error) error->clear();
+    if (auto failure = readErrors.find(name); failure != readErrors.end()) {
+        if (error) *error = failure->second;
+        return std::nullopt;
+    }
     auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
     return it->second;

@@ -38,6 +38,20 @@ struct Paused : Game {
     }
 };
 
+// The second under way when the game was paused starts afresh at Resume.
+TEST(PauseWindow, ResumeRestartsTheClocksTick) {
+    Paused p(6, 3);
+    Main& m = p.m;
+    p.frame(2000);  // paused for two seconds
+    const double clock = m.level->levelTimer;
+    p.tapButton("resumeButton");
+    p.frames(20);
+    ASSERT_FALSE(m.pause);
+    EXPECT_DOUBLE_EQ(m.level->levelTimer, clock) << "no second is taken at once";
+    p.frame(1000);
+    EXPECT_DOUBLE_EQ(m.level->levelTimer, clock - 60);
+}
+
 TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
     enum class After { Playing, Paused, PreLevel, Map };
     struct Case {

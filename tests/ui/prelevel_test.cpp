@@ -428,6 +428,39 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     EXPECT_EQ(label(window(), "button_01"), "Free");
 }
 
+// Start waits, dimmed, for every paid draw of the window: each booster paid for goes
+// to the run that starts, and nothing is charged for one no run receives.
+TEST_F(PreLevel, StartIsHeldUntilEveryPaidDrawHasItsAnswer) {
+    open(12);
+    press("startButton");
+    Main::login = true;
+    drawTier(kSilver);
+    drawTier(kGold);
+    frame();
+    EXPECT_LT(child("startButton")->alpha, 1);
+    press("startButton");
+    ASSERT_TRUE(m->chooseBoosterWindow) << "Start is held while the draws wait";
+    EXPECT_TRUE(m->pause);
+
+    roll(1);
+    answer(true, 225);  // silver 1: 35 badges
+    frame();
+    EXPECT_LT(child("startButton")->alpha, 1) << "the gold draw still waits";
+    press("startButton");
+    ASSERT_TRUE(m->chooseBoosterWindow);
+    answer(false, 225);
+    ASSERT_TRUE(m->smallWindow);
+    m->removeSmallWindow();
+    frame();
+    EXPECT_EQ(child("startButton")->alpha, 1);
+
+    press("startButton");
+    EXPECT_FALSE(m->chooseBoosterWindow);
+    EXPECT_FALSE(m->pause);
+    EXPECT_EQ(m->moneyCounter, 225 + 35) << "the run got the silver booster it paid for";
+    EXPECT_EQ(slots(12), (std::array<int, 3>{0, 0, 0})) << "nothing waits for a later run";
+}
+
 TEST_F(PreLevel, StartWithoutALifeOpensTheLivesWindowAndStays) {
     m->heart = 0;
     open(7);
