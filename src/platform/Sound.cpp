@@ -80,21 +80,21 @@ double peakOf(const Mix_Chunk& c) {
 
 }  // namespace
 
-// The new voice and the mix's volumes change under the audio lock, so no buffer
-// is mixed with the new voice at its full volume.
+// The mix's volumes, the new voice's among them, are set before it starts, so no
+// buffer is mixed with it at another volume.
 void MixerSound::start(Mix_Chunk* chunk, int repeats) {
-    SDL_LockAudio();
     dropEnded();
-    int channel = Mix_PlayChannel(-1, chunk, repeats - 1);
+    int channel = Mix_GroupAvailable(-1);
     if (channel < 0) {
         // Every channel busy: make room rather than drop the sound.
         Mix_AllocateChannels(Mix_AllocateChannels(-1) + 16);
-        channel = Mix_PlayChannel(-1, chunk, repeats - 1);
+        channel = Mix_GroupAvailable(-1);
     }
+    if (channel < 0) return;
     auto peak = peaks_.find(chunk);
-    if (channel >= 0) voices_.push_back({channel, peak == peaks_.end() ? 1.0 : peak->second, repeats > 1});
+    voices_.push_back({channel, peak == peaks_.end() ? 1.0 : peak->second, repeats > 1});
     applyMix();
-    SDL_UnlockAudio();
+    if (Mix_PlayChannel(channel, chunk, repeats - 1) < 0) voices_.pop_back();
 }
 
 bool MixerSound::dropEnded() {
@@ -120,10 +120,7 @@ void MixerSound::applyMix() {
 void MixerSound::update() {
     if (!open_) return;
     std::lock_guard lock(mutex_);
-    if (voices_.empty()) return;
-    SDL_LockAudio();
     if (dropEnded()) applyMix();
-    SDL_UnlockAudio();
 }
 
 double MixerSound::mixPeak() const {
@@ -190,13 +187,11 @@ void MixerSound::playStream(const std::string& asset, const std::string& path, i
     if (!it->second) return;
     // A stream is not decoded, so its peak counts as full scale.
     std::lock_guard lock(mutex_);
-    SDL_LockAudio();
     std::erase_if(voices_, [](const Voice& v) { return v.channel < 0; });
-    Mix_PlayMusic(it->second, repeats);
-    voices_.push_back({-1, 1.0, repeats > 1});
     dropEnded();
+    voices_.push_back({-1, 1.0, repeats > 1});
     applyMix();
-    SDL_UnlockAudio();
+    if (Mix_PlayMusic(it->second, repeats) != 0) voices_.pop_back();
 }
 
 void MixerSound::play(const std::string& asset, int repeats) {
