@@ -1,5 +1,7 @@
 // Frames of a real level: the level step and the drawing of the screen, on
-// 1, 2, 4 and 8 band threads; a frame while the map shakes; a whole run.
+// 1, 2, 4 and 8 band threads, at 960 x 640 and at a phone's 2400 x 1080; a frame
+// while the map shakes; the result window's star fall; a whole run, and the
+// memory of a run on a phone's screen.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "PeakMemory.h"
 #include "level/Level.h"
@@ -28,19 +31,39 @@ double cpuMs() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+// Art is rasterised at twice the canvas's scale on screens over 1.25 times the canvas.
+double artScaleFor(int width, int height) {
+    return std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight) > 1.25 ? 2.0 : 1.0;
+}
+
 // The game on the title screen, then the level in play for `warmFrames` frames.
 struct Game {
-    std::unique_ptr<Platform> platform = Platform::forTests(960, 640);
-    std::shared_ptr<Main> root = std::make_shared<Main>(*platform);
+    std::unique_ptr<Platform> platform;
+    std::shared_ptr<Main> root;
+    int level;
 
-    explicit Game(int level, int warmFrames = 1200) {
+    explicit Game(int level, int warmFrames = 1200, int width = 960, int height = 640)
+        : platform(Platform::forTests(width, height, artScaleFor(width, height))),
+          root(std::make_shared<Main>(*platform)),
+          level(level) {
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
         root->start();
         frame();  // the text file arrives
+        play(warmFrames);
+    }
+    void play(int warmFrames) {
         root->addLevel(level, "start");
         root->startPlayAtOnce();
         for (int i = 0; i < warmFrames; ++i) frame();
+    }
+    // The level in play again from its start, once its clock has run out.
+    void keepPlaying(benchmark::State& state) {
+        if (!root->level->levelGameOver) return;
+        state.PauseTiming();
+        root->removeLevel();
+        play(1200);
+        state.ResumeTiming();
     }
     ~Game() {
         root->removeLevel();
@@ -75,19 +98,52 @@ struct PerFrame {
     }
 };
 
-// The busiest normal frame: one step of the level and the screen drawn.
+// The busiest normal frame: one step of the level and the screen drawn
+// (arguments: the screen's width and height, the band threads).
 void BM_BusiestFrame(benchmark::State& state) {
-    Game game(kBusiestLevel);
-    game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+    Game game(kBusiestLevel, 1200, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(2)));
     PerFrame counters(game);
     for (auto _ : state) {
+        game.keepPlaying(state);
         game.frame();
         game.render();
-        if (game.root->level->levelGameOver) state.SkipWithError("the level ended");
     }
     counters.report(state, game);
 }
-BENCHMARK(BM_BusiestFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusiestFrame)
+    ->Args({960, 640, 1})->Args({960, 640, 2})->Args({960, 640, 4})->Args({960, 640, 8})
+    ->Args({2400, 1080, 1})->Args({2400, 1080, 4})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The result window of a won level, reached as in play: the clock runs out
+// over the target, the cars are cleared, the window slides in and its stars
+// fall, frame by frame, each frame stepped and drawn; p95_ms is the 95th
+// percentile of those frames' wall time, max_ms the longest.
+void BM_StarFallFrame(benchmark::State& state) {
+    constexpr int kFrames = 300;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Game game(kBusiestLevel, 600);
+        game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
+        game.root->level->setScore(1e6);
+        game.root->level->levelTimer = 1;
+        for (int i = 0; i < 60 * 60 && !game.root->levelWindow; ++i) game.frame();
+        if (!game.root->levelWindow) state.SkipWithError("no result window");
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            double t0 = wallMs();
+            game.frame();
+            game.render();
+            times.push_back(wallMs() - t0);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p95_ms"] = times.empty() ? 0 : times[times.size() * 95 / 100];
+    state.counters["max_ms"] = times.empty() ? 0 : times.back();
+}
+BENCHMARK(BM_StarFallFrame)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A frame while the map shakes after a crash.
 void BM_ShakeFrame(benchmark::State& state) {
@@ -95,6 +151,7 @@ void BM_ShakeFrame(benchmark::State& state) {
     game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
     PerFrame counters(game);
     for (auto _ : state) {
+        game.keepPlaying(state);
         game.root->level->quakeTimer = 10;
         game.frame();
         game.render();
@@ -151,5 +208,27 @@ void BM_WholeRunSteps(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Level 24 on a phone's 2400 x 1080 screen from a fresh start: the title, then
+// 600 frames of play stepped and drawn; peak_MB is the process's resident peak.
+void BM_PhoneLevelRun(benchmark::State& state) {
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (double scale : {1.0, 2.0}) ArtLibrary(defaultAssetDir() + "/art", scale).clearCache();
+        bench::resetPeakMemory();
+        state.ResumeTiming();
+        {
+            Game game(kBusiestLevel, 0, 2400, 1080);
+            for (int i = 0; i < 600; ++i) {
+                game.frame();
+                game.render();
+            }
+            peak = std::max(peak, bench::peakMemoryMb());
+        }
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_PhoneLevelRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "PeakMemory.h"
 #include "app/Runtime.h"
 #include "platform/Log.h"
+#include "platform/Sound.h"
 #include "support/TestDoubles.h"
 
 using namespace kolvaro;
@@ -37,6 +39,9 @@ void BM_StartUpToTitle(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto platform = Platform::forTests(960, 640);
+        // Sounds decode as in the program: the title's music plays in its first frame.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        platform->sound = std::make_unique<MixerSound>(platform->assetDir + "/sounds");
         platform->art->clearCache();
         bench::resetPeakMemory();
         Log::startCapture();

@@ -36,6 +36,9 @@ const std::map<std::string, int>& grammar() {
     return g;
 }
 
+// The wall time of one frame's work at 60 frames a second.
+constexpr double kFrameBudgetMs = 16.7;
+
 // Counts of frames are whole and at most a day of play at 60 frames a second.
 constexpr double kMaxFrames = 24.0 * 3600 * 60;
 // Coordinates and milliseconds beyond this are typing errors.
@@ -216,9 +219,27 @@ private:
     }
     bool quit() const { return platform_->device.quitRequested(); }
     void frame() {
-        if (realTime_) paceToRealTime();
+        // While the art worker loads, frames come at their rate, as in a window,
+        // and the worker has the rest of each.
+        if (realTime_ || platform_->art->loading()) paceToRealTime();
         static_cast<ManualClock&>(*platform_->clock).advance(frameMs_);
+        auto begun = std::chrono::steady_clock::now();
         runtime_->step(frameMs_);
+        reportSlowFrame(std::chrono::steady_clock::now() - begun + carried_);
+        carried_ = {};
+    }
+    // Work a command does between frames (a tap, a level opened) counts in the next frame.
+    template <typename Work>
+    auto between(Work work) {
+        auto begun = std::chrono::steady_clock::now();
+        auto done = work();
+        carried_ += std::chrono::steady_clock::now() - begun;
+        return done;
+    }
+    // A frame whose work overran a 60 Hz frame shows where the real program stalls.
+    static void reportSlowFrame(std::chrono::steady_clock::duration work) {
+        const double ms = std::chrono::duration<double, std::milli>(work).count();
+        if (ms > kFrameBudgetMs) Log::write("SLOW FRAME: " + std::to_string(std::lround(ms)) + " ms");
     }
     // Each frame lasts as long on the wall as on the virtual clock, so that a real peer
     // (the test game server) answers within the game's own time-outs.
@@ -231,7 +252,10 @@ private:
         for (int64_t i = 0; i < count && !quit(); ++i) frame();
     }
     void pointer(PointerType type, double x, double y) {
-        platform_->stage->pointer(type, platform_->stage->canvasToScreen({x, y}));
+        between([&] {
+            platform_->stage->pointer(type, platform_->stage->canvasToScreen({x, y}));
+            return true;
+        });
     }
     void tap(double x, double y) {
         pointer(PointerType::Press, x, y);
@@ -265,7 +289,8 @@ private:
     }
     Outcome openLevel(const ScriptCommand& cmd, bool play) {
         std::string error;
-        if (runtime_->openLevel(static_cast<int>(cmd.numbers[0]), play, &error)) return Outcome::Next;
+        if (between([&] { return runtime_->openLevel(static_cast<int>(cmd.numbers[0]), play, &error); }))
+            return Outcome::Next;
         return fail(cmd, cmd.op + ": " + error);
     }
     Outcome levelSetting(const ScriptCommand& cmd, bool (Runtime::*set)(double, std::string*)) {
@@ -275,12 +300,12 @@ private:
     }
     Outcome openShop(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_->openShop(&error)) return Outcome::Next;
+        if (between([&] { return runtime_->openShop(&error); })) return Outcome::Next;
         return fail(cmd, "shop: " + error);
     }
     Outcome openWindow(const ScriptCommand& cmd) {
         std::string error;
-        if (runtime_->openWindow(cmd.text, &error)) return Outcome::Next;
+        if (between([&] { return runtime_->openWindow(cmd.text, &error); })) return Outcome::Next;
         return fail(cmd, "open: " + error);
     }
     Outcome expectLog(const ScriptCommand& cmd) {
@@ -308,6 +333,7 @@ private:
     std::map<std::string, PictureVariety> shots_;  // what each shot taken so far shows
     double frameMs_ = 1000.0 / 60.0;
     bool realTime_ = false;
+    std::chrono::steady_clock::duration carried_{};
     std::chrono::steady_clock::time_point nextFrame_{};
 };
 

@@ -38,6 +38,8 @@ public:
     // (a frame loop calls it each frame: true when nothing is left to take).
     void loadInBackground();
     bool adoptLoaded();
+    // Whether a worker is loading now.
+    bool loading() const { return cache_.background && !cache_.background->finished; }
     // Every symbol of the folder loaded now (waiting for the worker if one runs).
     void loadAll();
     // SVG documents parsed and pieces rasterised so far, by every library.

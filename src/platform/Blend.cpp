@@ -54,4 +54,28 @@ void overRow(uint32_t* dst, const uint32_t* src, int from, int to, uint32_t k) {
     }
 }
 
+void overColorRow(uint32_t* dst, uint32_t color, int from, int to) {
+    const uint32_t a = color >> 24;
+    if (a == 0 || from >= to) return;
+    if (a == 255) {
+        for (int x = from; x < to; ++x) dst[x] = color;
+        return;
+    }
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), src = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(256 - a - (a >> 7)));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; x + 4 <= to; x += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        __m128i under = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(d, zero), weight), scaled(_mm_unpackhi_epi8(d, zero), weight));
+        __m128i out = _mm_add_epi32(src, under);
+        __m128i wasOpaque = _mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque);
+        out = _mm_or_si128(out, _mm_and_si128(wasOpaque, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+    }
+#endif
+    for (; x < to; ++x) dst[x] = over(dst[x], color);
+}
+
 }  // namespace kolvaro::blend

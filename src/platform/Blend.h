@@ -28,4 +28,8 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
 // pixels leave dst as it is either way.
 void overRow(uint32_t* dst, const uint32_t* src, int from, int to, uint32_t k);
 
+// dst[x] = over(dst[x], color) for x in [from, to): a run of one colour, four
+// pixels at a time where the processor has SSE2.
+void overColorRow(uint32_t* dst, uint32_t color, int from, int to);
+
 }  // namespace kolvaro::blend

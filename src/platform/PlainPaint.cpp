@@ -60,10 +60,11 @@ inline void put(uint32_t& dst, uint32_t color, uint32_t k) {
 
 }  // namespace
 
-void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& m, double alpha, int rowBegin, int rowEnd) {
+void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& m, double alpha, int rowBegin, int rowEnd,
+               int columnBegin, int columnEnd) {
     uint32_t k = alphaWeight(alpha);
     if (target.empty() || k == 0 || paint.stops.empty()) return;
-    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd);
+    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd, columnBegin, columnEnd);
     if (touched.empty()) return;
     const Rect box = touched.box;
     const int x0 = touched.x0, x1 = touched.x1, y0 = touched.y0, y1 = touched.y1;
@@ -96,10 +97,7 @@ void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& m, do
             int fe = std::clamp(static_cast<int>(std::floor(cx + inner)), fs, x1);
             if (inner < 0) fs = fe = x1;
             measured(x0, fs);
-            if ((color >> 24) == 255 && k == 256)
-                std::fill(dst + fs, dst + fe, color);
-            else
-                for (int x = fs; x < fe; ++x) put(dst[x], color, k);
+            blend::overColorRow(dst, k == 256 ? color : blend::scale(color, k), fs, fe);
             measured(fe, x1);
         }
         return;

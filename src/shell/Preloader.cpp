@@ -51,6 +51,9 @@ void Preloader::frame() {
 }
 
 void Preloader::finish() {
+    // The worker has had the splash's three seconds; what it has not finished yet
+    // is waited for rather than made a second time here.
+    platform_.art->loadAll();
     platform_.app.remove(frameHandler_);
     frameHandler_ = 0;
     platform_.app.remove(backgroundHandler_);

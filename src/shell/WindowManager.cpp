@@ -46,6 +46,7 @@ bool Main::closeWindow(std::shared_ptr<W>& field) {
 void Main::placeSliding(const DisplayObject::Ptr& node, double x, double y, std::function<void()> onStart) {
     node->x = x;
     node->y = y - 1000;
+    node->snapToPixels = true;
     addChild(node);
     TweenOptions slide;
     slide.delay = 0.35;
@@ -69,6 +70,7 @@ DisplayObject::Ptr Main::snapshotHolder(DisplayObject& page) {
     auto bitmap = make<Bitmap>(picture);
     bitmap->x = -w / 2;
     bitmap->y = -h / 2;
+    bitmap->snapToPixels = true;  // the page slides in and out
     holder->addChild(bitmap);
     return holder;
 }

@@ -254,3 +254,35 @@ TEST(RendererCreation, NoRendererIsAnErrorToReport) {
     EXPECT_FALSE(renderer);
     EXPECT_NE(error.find("cannot create a renderer"), std::string::npos) << error;
 }
+
+// A node that snaps to pixels lands on the whole device pixel nearest its place,
+// however its parents scale it, and is drawn as the node placed there would be.
+TEST(RendererSnap, SnappedNodeDrawsAtTheNearestWholePixel) {
+    struct Case {
+        double parentScale, x, y;
+    };
+    const Case cases[] = {{1.0, 10.4, 20.6}, {1.5, 10.4, 7.3}, {1.6875, 3.1, 12.45}, {2.0, -0.3, 5.74}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.parentScale << " at " << c.x << ", " << c.y);
+        auto renderer = Renderer::createHeadless(80, 80, 1.0);
+        auto data = renderer->createBitmap(8, 6);
+        data->pixels().fill(0xff3080c0u);
+        data->pixels().changed();
+        auto draw = [&](double x, double y, bool snap) {
+            DisplayObject root;
+            auto parent = std::make_shared<DisplayObject>();
+            parent->scaleX = parent->scaleY = c.parentScale;
+            auto bitmap = std::make_shared<Bitmap>(data);
+            bitmap->x = x;
+            bitmap->y = y;
+            bitmap->snapToPixels = snap;
+            parent->addChild(bitmap);
+            root.addChild(parent);
+            renderer->renderFrame(root, 0x000000);
+            return renderer->readScreen().argb;
+        };
+        double wholeX = std::round(c.x * c.parentScale) / c.parentScale, wholeY = std::round(c.y * c.parentScale) / c.parentScale;
+        EXPECT_EQ(draw(c.x, c.y, true), draw(wholeX, wholeY, false));
+        EXPECT_NE(draw(c.x, c.y, false), draw(wholeX, wholeY, false));
+    }
+}

@@ -70,3 +70,22 @@ TEST(Compositing, RowBlendMatchesThePixelBlend) {
             EXPECT_EQ(dst, expected);
         }
 }
+
+// A run of one colour (a fill, a painted panel) blends as the one-pixel "over" does.
+TEST(Compositing, ColourRunMatchesThePixelBlend) {
+    std::mt19937 random(11);
+    for (uint32_t color : {0x00000000u, 0x01010101u, 0x7f203040u, 0x80800000u, 0xfe10fe20u, 0xff336699u})
+        for (int length : {0, 1, 3, 4, 5, 17, 64}) {
+            SCOPED_TRACE(testing::Message() << std::hex << color << std::dec << ", " << length << " pixels");
+            std::vector<uint32_t> dst(length);
+            for (auto& d : dst) {
+                uint32_t a = random() % 256;
+                auto channel = [&] { return static_cast<uint32_t>(random() % (a + 1)); };
+                d = random() % 3 == 0 ? 0xff000000u | (random() & 0xffffff) : a << 24 | channel() << 16 | channel() << 8 | channel();
+            }
+            std::vector<uint32_t> expected = dst;
+            for (auto& e : expected) e = blend::over(e, color);
+            blend::overColorRow(dst.data(), color, 0, length);
+            EXPECT_EQ(dst, expected);
+        }
+}
