@@ -1,9 +1,11 @@
-// Pictures fetched over https with libcurl's multi interface, moved on once per frame.
+// Pictures fetched over https with libcurl's multi interface, moved on once per frame,
+// and decoded on the decoder's own thread.
 #include <curl/curl.h>
 
 #include <list>
 
 #include "platform/EventQueue.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureService.h"
 
 namespace kolvaro {
@@ -13,17 +15,9 @@ namespace {
 constexpr long kTimeoutSeconds = 20;
 constexpr long kMaxRedirects = 3;
 
-// Posts a decode of `bytes` (nothing when empty) to the queue.
-void postDecoded(EventQueue& events, std::string bytes, PictureService::Done done) {
-    events.post([bytes = std::move(bytes), done = std::move(done)] {
-        auto pixels = bytes.empty() ? std::nullopt : decodePicture(bytes);
-        if (done) done(pixels ? std::make_shared<const PixelBuffer>(std::move(*pixels)) : nullptr);
-    });
-}
-
 class NetworkPictures : public PictureService {
 public:
-    explicit NetworkPictures(EventQueue& events) : events_(events) {
+    explicit NetworkPictures(EventQueue& events) : events_(events), decoder_(events) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
     }
@@ -39,7 +33,7 @@ public:
     void load(const std::string& address, Done done) override {
         CURL* easy = address.rfind("https://", 0) == 0 && multi_ ? curl_easy_init() : nullptr;
         if (!easy) {
-            postDecoded(events_, "", std::move(done));
+            postDecoded("", std::move(done));
             return;
         }
         downloads_.push_back({easy, {}, std::move(done), false});
@@ -57,9 +51,10 @@ public:
         curl_multi_add_handle(multi_, easy);
     }
 
-    void decode(std::string bytes, Done done) override { postDecoded(events_, std::move(bytes), std::move(done)); }
+    void decode(std::string bytes, Done done) override { postDecoded(std::move(bytes), std::move(done)); }
 
     void poll() override {
+        decoder_.poll();
         if (downloads_.empty()) return;
         int running = 0;
         curl_multi_perform(multi_, &running);
@@ -71,7 +66,7 @@ public:
             long status = 0;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
             bool ok = msg->data.result == CURLE_OK && status == 200 && !d->tooLarge;
-            postDecoded(events_, ok ? std::move(d->bytes) : std::string(), std::move(d->done));
+            postDecoded(ok ? std::move(d->bytes) : std::string(), std::move(d->done));
             curl_multi_remove_handle(multi_, msg->easy_handle);
             curl_easy_cleanup(msg->easy_handle);
             downloads_.remove_if([d](const Download& x) { return &x == d; });
@@ -79,6 +74,17 @@ public:
     }
 
 private:
+    // Decodes `bytes` off the frame; nothing (at once, through the queue) when empty.
+    void postDecoded(std::string bytes, Done done) {
+        if (!bytes.empty()) {
+            decoder_.decode(std::move(bytes), std::move(done));
+            return;
+        }
+        events_.post([done = std::move(done)] {
+            if (done) done(nullptr);
+        });
+    }
+
     struct Download {
         CURL* easy;
         std::string bytes;
@@ -99,6 +105,7 @@ private:
     }
 
     EventQueue& events_;
+    PictureDecoder decoder_;
     CURLM* multi_ = nullptr;
     std::list<Download> downloads_;  // stable addresses: curl holds pointers to them
 };

@@ -1,9 +1,11 @@
-// Picture decoding and encoding through SDL2_image, with the size checked first.
-#include <SDL.h>
-#include <SDL_image.h>
+// Picture decoding and encoding: the header check picks the decoder (PNG or JPEG, nothing
+// else), and the size is checked before any decoding.
+#include <png.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/PictureDecoders.h"
 #include "platform/PictureService.h"
 
 namespace kolvaro {
@@ -46,6 +48,11 @@ std::optional<PictureSize> jpegSize(const std::string& b) {
     return std::nullopt;
 }
 
+bool withinBounds(const PictureSize& size) {
+    return size.width >= 1 && size.height >= 1 && size.width <= PictureService::kMaxSide &&
+           size.height <= PictureService::kMaxSide;
+}
+
 }  // namespace
 
 std::optional<PictureSize> pictureSize(const std::string& bytes) {
@@ -53,64 +60,41 @@ std::optional<PictureSize> pictureSize(const std::string& bytes) {
     return jpegSize(bytes);
 }
 
-std::optional<PixelBuffer> decodePicture(const std::string& bytes) {
+std::optional<PixelBuffer> decodePicture(const std::string& bytes, PictureDeadline deadline) {
     if (bytes.size() > PictureService::kMaxBytes) return std::nullopt;
-    auto size = pictureSize(bytes);
-    if (!size || size->width < 1 || size->height < 1 || size->width > PictureService::kMaxSide ||
-        size->height > PictureService::kMaxSide)
-        return std::nullopt;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return std::nullopt;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return std::nullopt;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return std::nullopt;
-    std::optional<PixelBuffer> out;
-    // The header and the decoder must agree, or the file is not what it claims.
-    if (argb->w == size->width && argb->h == size->height) {
-        out.emplace(argb->w, argb->h);
-        SDL_LockSurface(argb);
-        out->loadStraight(argb->pixels, argb->pitch);
-        SDL_UnlockSurface(argb);
-    }
-    SDL_FreeSurface(argb);
-    return out;
+    if (auto size = pngSize(bytes)) return withinBounds(*size) ? decodePng(bytes, *size, deadline) : std::nullopt;
+    if (auto size = jpegSize(bytes)) return withinBounds(*size) ? decodeJpeg(bytes, *size, deadline) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<PixelBuffer> decodePicture(const std::string& bytes) {
+    return decodePicture(bytes, std::chrono::steady_clock::now() + PictureService::kDecodeLimit);
 }
 
 std::string encodePng(const PixelBuffer& pixels) {
     if (pixels.empty()) return "";
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixels.width(), pixels.height(), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return "";
-    pixels.storeStraight(s->pixels, s->pitch);
-    std::string out;
-    // Written to a growing memory buffer through a stream of our own.
-    struct Sink {
-        static size_t write(SDL_RWops* ctx, const void* data, size_t size, size_t n) {
-            auto* target = static_cast<std::string*>(ctx->hidden.unknown.data1);
-            target->append(static_cast<const char*>(data), size * n);
-            return n;
-        }
-        static int close(SDL_RWops* ctx) {
-            SDL_FreeRW(ctx);
-            return 0;
-        }
-    };
-    SDL_RWops* sink = SDL_AllocRW();
-    if (!sink) {
-        SDL_FreeSurface(s);
-        return "";
+    const int width = pixels.width(), height = pixels.height();
+    std::vector<uint32_t> straight(static_cast<size_t>(width) * static_cast<size_t>(height));
+    pixels.storeStraight(straight.data(), width * 4);
+    std::vector<uint8_t> rgba(straight.size() * 4);
+    for (size_t i = 0; i < straight.size(); ++i) {
+        uint32_t p = straight[i];
+        rgba[4 * i] = static_cast<uint8_t>(p >> 16);
+        rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[4 * i + 2] = static_cast<uint8_t>(p);
+        rgba[4 * i + 3] = static_cast<uint8_t>(p >> 24);
     }
-    sink->type = SDL_RWOPS_UNKNOWN;
-    sink->write = Sink::write;
-    sink->close = Sink::close;
-    sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    sink->hidden.unknown.data1 = &out;
-    bool ok = IMG_SavePNG_RW(s, sink, 1) == 0;
-    SDL_FreeSurface(s);
-    return ok ? out : "";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return "";
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return "";
+    out.resize(size);
+    return out;
 }
 
 }  // namespace kolvaro

@@ -5,6 +5,7 @@
 
 #include "platform/EventQueue.h"
 #include "platform/Log.h"
+#include "platform/PictureDecoder.h"
 #include "platform/Storage.h"
 
 namespace kolvaro {
@@ -306,8 +307,8 @@ class SimulatedPictures : public PictureService {
 public:
     SimulatedPictures(EventQueue& events, Storage& storage, const SocialSimulator& simulator, std::string host,
                       std::unique_ptr<PictureService> network)
-        : events_(events), storage_(storage), simulator_(simulator), host_(std::move(host)),
-          network_(std::move(network)) {}
+        : storage_(storage), simulator_(simulator), host_(std::move(host)), network_(std::move(network)),
+          decoder_(events) {}
 
     void load(const std::string& address, Done done) override {
         std::string id = userIdOf(address);
@@ -319,13 +320,9 @@ public:
         std::string bytes = file.empty() ? drawnFace(id) : storage_.read(file).value_or("");
         decode(std::move(bytes), std::move(done));
     }
-    void decode(std::string bytes, Done done) override {
-        events_.post([bytes = std::move(bytes), done = std::move(done)] {
-            auto pixels = decodePicture(bytes);
-            done(pixels ? std::make_shared<const PixelBuffer>(std::move(*pixels)) : nullptr);
-        });
-    }
+    void decode(std::string bytes, Done done) override { decoder_.decode(std::move(bytes), std::move(done)); }
     void poll() override {
+        decoder_.poll();
         if (network_) network_->poll();
     }
 
@@ -338,11 +335,11 @@ private:
         return slash == std::string::npos ? "" : rest.substr(0, slash);
     }
 
-    EventQueue& events_;
     Storage& storage_;
     const SocialSimulator& simulator_;
     std::string host_;
     std::unique_ptr<PictureService> network_;
+    PictureDecoder decoder_;
 };
 
 }  // namespace
