@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/PlatformSetup.h"
@@ -17,9 +18,7 @@ namespace {
 class DesktopLoop {
 public:
     DesktopLoop(SDL_Window* window, Platform& platform) : window_(window), platform_(platform), runtime_(platform) {
-        platform_.device.onFullScreen = [window](bool on) {
-            SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        };
+        platform_.device.onFullScreen = [this](bool on) { setFullScreen(on); };
         runtime_.start();
     }
     // Opens a level as soon as the title screen is up (--level).
@@ -30,6 +29,7 @@ public:
         while (running()) {
             pollEvents();
             if (!running()) break;
+            followOutputSize();
             Uint64 now = SDL_GetPerformanceCounter();
             runtime_.step(millisecondsBetween(last, now));
             runtime_.render();
@@ -124,6 +124,48 @@ private:
         platform_.app.dispatch(background ? AppEvent::Background : AppEvent::Foreground);
     }
 
+    // A window manager is asked for full screen; a bare X server has none to ask (it
+    // would leave the window as it is while SDL takes it for full screen), so there the
+    // window loses its frame and covers its display, and gets frame, size and place back
+    // on the way out. A window that the manager framed has border sizes to tell.
+    void setFullScreen(bool on) {
+        if (on == fullScreen_) return;
+        fullScreen_ = on;
+        if (on) {
+            int top = 0, left = 0, bottom = 0, right = 0;
+            bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                           (top | left | bottom | right) != 0;
+            byHand_ = !managed;
+        }
+        if (!byHand_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect display{0, 0, windowed_.w, windowed_.h};
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        followOutputSize();
+    }
+
+    // The layout follows the size the window really has, also when no event said so.
+    void followOutputSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer(), &w, &h);
+        if (w > 0 && h > 0 && (w != platform_.renderer->outputWidth() || h != platform_.renderer->outputHeight()))
+            resized();
+    }
+
+    SDL_Renderer* sdlRenderer() const { return SDL_GetRenderer(window_); }
+
     void resized() {
         platform_.renderer->resize(0, 0);
         int w = platform_.renderer->outputWidth(), h = platform_.renderer->outputHeight();
@@ -136,6 +178,9 @@ private:
     Platform& platform_;
     Runtime runtime_;
     bool closed_ = false;
+    bool fullScreen_ = false;
+    bool byHand_ = false;  // full screen made by moving and sizing the window
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window's place and size before full screen
     bool inBackground_ = false;
 };
 

@@ -23,7 +23,7 @@ ArrowBlock::ArrowBlock(Level& lvl, int kind)
 }
 
 // Every level step; a car's state does not matter, so a turning or wrecked car
-// is told too.
+// is told too. A car let go straight for good is told a side but never signals it.
 void ArrowBlock::update() {
     if (!parentMC) return;
     Random& random = *parentMC->platform().random;
@@ -36,7 +36,7 @@ void ArrowBlock::update() {
                 car.rotationAble = false;
             } else {
                 car.selfDirection = blockRotationDirection;
-                car.trafficatorOn(blockRotationDirection);
+                if (car.rotationAble) car.trafficatorOn(blockRotationDirection);
             }
         }
     }

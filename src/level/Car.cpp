@@ -211,7 +211,8 @@ void Car::startStep() {
 void Car::countStanding() {
     if (go) return;
     startCounter += 1;
-    if (startCounter == 900 && parentMC->levelNumber <= 5) parentMC->addTutorialBubble(x(), y(), "startCar");
+    if (startCounter == 900 && parentMC->levelNumber <= 5)
+        parentMC->addTutorialBubble(x(), y(), "startCar", true, graphics->bounds());
 }
 
 // A wreck still sliding takes its signs along.
@@ -608,7 +609,7 @@ void Car::stopCrash() {
     if (stopAnable) {
         if (go) {
             // The hint only for a car that really stops.
-            if (level.levelNumber <= 10) level.addTutorialBubble(x(), y(), "startCar");
+            if (level.levelNumber <= 10) level.addTutorialBubble(x(), y(), "startCar", true, graphics->bounds());
             if (!stopSignOnScreen) {
                 stopSignOnScreen = true;
                 soundManager->carStop(level.gameSound);
@@ -661,7 +662,7 @@ void Car::crash() {
 void Car::manCrash() {
     if (removed()) return;
     Level& level = *parentMC;
-    if (level.levelNumber <= 10) level.addTutorialBubble(x(), y(), "removeCar");
+    if (level.levelNumber <= 10) level.addTutorialBubble(x(), y(), "removeCar", true, graphics->bounds());
     carCrash = true;
     carBreak = false;
     rotationDirection = 0;
@@ -685,7 +686,7 @@ void Car::breakCrash() {
     if (sectorRing) sectorRing->removeFromParent();
     sectorRing = placeSign("SectorRingMC", level.graphics);
     sectorRing->gotoAndStop(level.repairFactor ? 8 : 1);
-    if (level.levelNumber <= 17) level.addTutorialBubble(x(), y(), "broken");
+    if (level.levelNumber <= 17) level.addTutorialBubble(x(), y(), "broken", true, graphics->bounds());
 }
 
 void Car::carRepair() {

@@ -368,7 +368,7 @@ void Level::badgeAppearance() {
         star->x = place.xx;
         star->y = place.yy;
         manScreen->addChild(star);
-        if (levelNumber <= 10) addTutorialBubble(place.xx, place.yy, "sherifStar");
+        if (levelNumber <= 10) addTutorialBubble(place.xx, place.yy, "sherifStar", true, star->bounds());
         colorStarsArray.push_back({star, 300});
         star->scaleX = star->scaleY = 0.5;
         p.tweens.to(star, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, {.ease = Ease::ElasticOut});
@@ -486,7 +486,8 @@ private:
             if (c->carCrash) continue;
             c->crash();
             level_.quakeTimer = 10;
-            if (level_.levelNumber <= 10) level_.addTutorialBubble(c->x(), c->y(), "removeCar");
+            if (level_.levelNumber <= 10)
+                level_.addTutorialBubble(c->x(), c->y(), "removeCar", true, c->graphics->bounds());
         }
         level_.comboClear();
     }
@@ -537,15 +538,35 @@ void Level::carsStep() {
 
 // ---------------------------------------------------------------- map shake
 
+namespace {
+
+constexpr double kShake = 8;  // offsets lie in [-kShake, kShake) canvas units
+
+// The whole device pixel nearest `at` whose offset from `rest` stays in the
+// shake's range on both axes, or `at` itself when the screen's pixels are too
+// coarse for the range.
+Point onWholePixels(const DisplayObject& parent, Point rest, Point at) {
+    Point screen = parent.localToGlobal(at);
+    screen = {std::round(screen.x), std::round(screen.y)};
+    // A rounding past an end of the range steps one pixel back inside.
+    auto inward = [](double offset) { return offset >= kShake ? -1.0 : offset < -kShake ? 1.0 : 0.0; };
+    Point local = parent.globalToLocal(screen);
+    screen.x += inward(local.x - rest.x);
+    screen.y += inward(local.y - rest.y);
+    local = parent.globalToLocal(screen);
+    if (inward(local.x - rest.x) != 0 || inward(local.y - rest.y) != 0) return at;
+    return local;
+}
+
+}  // namespace
+
 void Level::quake() {
     Random& rnd = *platform().random;
-    Point at{parentMC->levelX + 16 * rnd.next() - 8, 0};
-    at.y = parentMC->levelY + 16 * rnd.next() - 8;
+    const Point rest{parentMC->levelX, parentMC->levelY};
+    Point at{rest.x + 2 * kShake * rnd.next() - kShake, 0};
+    at.y = rest.y + 2 * kShake * rnd.next() - kShake;
     // Whole device pixels: the shaken layers are then copied, never filtered.
-    if (DisplayObject* parent = graphics->parent()) {
-        Point screen = parent->localToGlobal(at);
-        at = parent->globalToLocal({std::round(screen.x), std::round(screen.y)});
-    }
+    if (DisplayObject* parent = graphics->parent()) at = onWholePixels(*parent, rest, at);
     graphics->x = at.x;
     graphics->y = at.y;
 }

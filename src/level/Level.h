@@ -186,6 +186,9 @@ public:
     void comboShow();
     void quake();
     void pauseButtonPressed();
+    // Hides the pause button and the hint bubbles while a window covers the level.
+    void coverControls(bool covered);
+    bool controlsCovered() const { return controlsCovered_; }
     static bool hitTestCircle(double x1, double y1, double x2, double y2, double radius);
 
     // --- end of level, clearing phase and restart
@@ -206,10 +209,14 @@ public:
     // The frame of the start-car hint, which starting a car takes away.
     static constexpr int kStartCarBubbleFrame = 5;
     void boostersActivate();
-    void addTutorialBubble(double xx, double yy, const std::string& frameNumber, bool removeable = true);
+    // `subject`, in level coordinates, is what the bubble names (a car, a crossing): the
+    // bubble moves aside rather than cover it, and always stays on the visible screen.
+    void addTutorialBubble(double xx, double yy, const std::string& frameNumber, bool removeable = true,
+                           Rect subject = {});
     void removeTutorialBubble(double carX, double carY);
     // Removal by identity; the lists are never changed while they are walked.
     void removeTutorialBubble(const ClipPtr& bubble);
+    void removeTutorialBubble(const Clip& bubble);
     void removeTutorialBubblesOnFrame(int frame);
     void removeRemovableTutorialBubbles();
     void removeAllTutorialBubbles();  // both lists: restart and teardown
@@ -278,6 +285,14 @@ private:
 
     // boosters
     void applyBooster(const BoosterEffect& effect);
+
+    // hint bubbles
+    Rect visibleArea() const;  // what the screen shows, in level coordinates
+    Rect crossingNear(double x, double y) const;
+    void placeTutorialBubble(Clip& bubble, Point tip, const Rect& subject) const;
+    bool controlsCovered_ = false;
+    // The point each removable bubble was added for: removals near a point measure from it.
+    std::vector<std::pair<const Clip*, Point>> bubblePoints_;
 };
 
 }  // namespace kolvaro

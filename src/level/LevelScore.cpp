@@ -185,6 +185,16 @@ void Level::showTopBar() {
     writeScoreText();
 }
 
+// While a window's backdrop lies over the level, the pause button and the hint
+// bubbles are hidden rather than showing through, or beside, the window.
+void Level::coverControls(bool covered) {
+    if (covered == controlsCovered_) return;
+    controlsCovered_ = covered;
+    if (pauseButton) pauseButton->visible = !covered;
+    for (const ClipPtr& bubble : tutorialBubblesBigArray) bubble->visible = !covered;
+    showFirstTutorialBubble();
+}
+
 void Level::pauseButtonPressed() {
     if (parentMC->pause || levelGameOver) return;
     soundManager->clickSound(gameSound);

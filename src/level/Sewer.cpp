@@ -5,6 +5,7 @@
 #include "level/Car.h"
 #include "level/Level.h"
 #include "platform/Bitmap.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
@@ -37,7 +38,7 @@ void Sewer::update() {
     if (!parentMC) return;
     if (playing_) finishOpening();
     sewerTimer += 1;
-    if (sewerTimer == sewerTime && graphics->currentFrame() == 1 && !occupied) open();
+    if (sewerTimer >= sewerTime && graphics->currentFrame() == 1 && !occupied) open();
     if (sewerOpen) smoke();
     occupied = false;
 }
@@ -60,11 +61,11 @@ void Sewer::finishOpening() {
     sewerOpen = true;
 }
 
-// An opening time that passes while the manhole is open or a car is close is
-// lost on purpose: only a repair or a restart sets the timer back.
+// An opening that falls due while a car is close waits until the manhole is clear.
 void Sewer::open() {
     graphics->gotoAndStop(2);
     playing_ = true;
+    Log::write("SEWER OPEN");
     soundManager->sewerSound(parentMC->gameSound);
     if (parentMC->levelNumber <= 10)
         sewerTime = kNever;
@@ -102,13 +103,15 @@ void Sewer::restart() {
     remover();
 }
 
-// Every close car marks the manhole; the manhole's own step clears the mark.
+// Every close moving car marks the manhole; the manhole's own step clears the
+// mark. Wrecks and standing cars do not hold it shut, or a jam beside it would
+// keep it closed for good.
 void Sewer::meetCar(Car& car, double x, double y, double cosH, double sinH) {
     const double mx = graphics->x, my = graphics->y;
     if (opening()) {
         const double bx = mx - 72 * cosH, by = my - 48 * sinH;
         if (std::abs(x - bx) < 24 && std::abs(y - by) < 24) car.fastSpeedReducing();
-    } else if (std::abs(mx - x) < 100 && std::abs(my - y) < 100) {
+    } else if (!car.carCrash && car.speed > 0 && std::abs(mx - x) < 100 && std::abs(my - y) < 100) {
         occupied = true;
     }
 }

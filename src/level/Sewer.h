@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "platform/Clip.h"
@@ -12,7 +13,7 @@ class Car;
 class SoundManager;
 
 // A manhole on a road cell. After a random number of level steps it opens with
-// a sound (unless a car is close), holds the cars that come up to it and smokes
+// a sound (once no moving car is close), holds the cars that come up to it and smokes
 // until six repair taps (one with the repair booster) close it. Levels 1 to 10
 // open it once per attempt.
 class Sewer {
@@ -24,14 +25,14 @@ public:
     Main* mainParentMC;
     ClipPtr graphics;          // SewerMC: frame 1 closed, then the opening, the last frame open
     int sewerTimer = 0;        // level steps since it was last closed
-    int sewerTime = 0;         // the value of sewerTimer at which it opens
+    int sewerTime = 0;         // the value of sewerTimer from which it opens, once no moving car is close
     bool sewerOpen = false;
-    bool occupied = false;     // a car was close to the closed manhole in this step
+    bool occupied = false;     // a moving car was close to the closed manhole in this step
     ClipPtr sectorRing;        // SectorRingMC while open: frames 1-7 the taps, 8 the one-tap booster
     int smokeCounter = 0;
     std::unique_ptr<SoundManager> soundManager;
 
-    static constexpr int kNever = -1;  // an opening time sewerTimer never reaches
+    static constexpr int kNever = std::numeric_limits<int>::max();  // an opening time sewerTimer never reaches
     static constexpr double kTapRadius = 40;
 
     void update();
@@ -41,7 +42,7 @@ public:
     void restart();
 
     // The car's side, as it steps: brakes hard in the square before an opening
-    // or open manhole, and marks a closed manhole occupied when within 100 px.
+    // or open manhole, and marks a closed manhole occupied when moving within 100 px.
     // (cosH, sinH) is the car's heading at (x, y).
     void meetCar(Car& car, double x, double y, double cosH, double sinH);
 

@@ -108,16 +108,24 @@ bool DisplayObject::onStage() const {
 }
 
 Rect DisplayObject::localBounds() const {
-    Rect r = contentBounds();
+    Rect kids;
     for (const auto& child : children_)
-        if (child->visible) r = r.united(child->bounds());
-    return r;
+        if (child->visible) kids = kids.united(child->bounds());
+    if (clipRect) kids = kids.intersected(*clipRect);
+    return contentBounds().united(kids);
 }
 
 Rect DisplayObject::boundsIn(const DisplayObject* space) const {
     Matrix toSpace = globalMatrix();
     if (space) toSpace = space->globalMatrix().inverted() * toSpace;
     Rect r = toSpace.applyToRect(contentBounds());
+    if (clipRect) {
+        // What of the children shows, measured in the node's own space first.
+        Rect kids;
+        for (const auto& child : children_)
+            if (child->visible) kids = kids.united(child->bounds());
+        return r.united(toSpace.applyToRect(kids.intersected(*clipRect)));
+    }
     for (const auto& child : children_)
         if (child->visible) r = r.united(child->boundsIn(space));
     return r;
@@ -141,15 +149,17 @@ static Probe probe(DisplayObject& node, Point p, const Matrix& parentWorld, bool
     if (world.determinant() == 0) return {};
     bool selfEligible = allowed && node.mouseEnabled && node.interactive();
     bool childAllowed = allowed && node.mouseChildren;
+    Point local = world.inverted().apply(p);
+    // Outside the clip rectangle the children cannot be hit: they are not drawn there.
+    const bool childrenShow = !node.clipRect || node.clipRect->contains(local);
     const auto& kids = node.children();
-    for (size_t i = kids.size(); i-- > 0;) {
+    for (size_t i = childrenShow ? kids.size() : 0; i-- > 0;) {
         Probe child = probe(*kids[i], p, world, childAllowed);
         if (child.target) return child;
         if (!child.hit) continue;
         if (selfEligible) return {true, &node};
         if (!allowed) return {true, nullptr};
     }
-    Point local = world.inverted().apply(p);
     if (node.hitContentAt(local)) {
         if (selfEligible) return {true, &node};
         if (!allowed || !node.interactive()) return {true, nullptr};
@@ -157,13 +167,21 @@ static Probe probe(DisplayObject& node, Point p, const Matrix& parentWorld, bool
     return {};
 }
 
+// Whether the clip rectangles above this node let a stage point through.
+static bool insideClipsAbove(const DisplayObject& node, Point stagePoint) {
+    for (const DisplayObject* p = node.parent(); p; p = p->parent())
+        if (p->clipRect && !p->clipRect->contains(p->globalToLocal(stagePoint))) return false;
+    return true;
+}
+
 DisplayObject* DisplayObject::hitTest(Point stagePoint) {
+    if (!insideClipsAbove(*this, stagePoint)) return nullptr;
     Matrix parentWorld = parent_ ? parent_->globalMatrix() : Matrix{};
     return probe(*this, stagePoint, parentWorld, true).target;
 }
 
 bool DisplayObject::hitTestPoint(Point stagePoint) const {
-    if (!worldVisible()) return false;
+    if (!worldVisible() || !insideClipsAbove(*this, stagePoint)) return false;
     Matrix parentWorld = parent_ ? parent_->globalMatrix() : Matrix{};
     return probe(const_cast<DisplayObject&>(*this), stagePoint, parentWorld, true).hit;
 }
@@ -213,7 +231,14 @@ void DisplayObject::render(Renderer& renderer, const Matrix& parentWorld, double
     Matrix world = parentWorld * localMatrix();
     if (snapToPixels) world = renderer.atWholePixels(world);
     renderContent(renderer, world, a);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->render(renderer, world, a);
+    renderChildren(renderer, world, a);
+}
+
+void DisplayObject::renderChildren(Renderer& renderer, const Matrix& world, double alpha) {
+    if (children_.empty()) return;
+    if (clipRect && !renderer.pushClip(*clipRect, world)) return;
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->render(renderer, world, alpha);
+    if (clipRect) renderer.popClip();
 }
 
 }  // namespace kolvaro

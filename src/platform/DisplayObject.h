@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // Pointer flags: whether this node itself, and its children, can be hit.
     bool mouseEnabled = true;
     bool mouseChildren = true;
+    // When set, the children are drawn, hit and measured only inside this
+    // rectangle of the node's own space (the node's own content is not cut).
+    // On screen its edges fall on whole pixels; a turned node cuts to the
+    // upright box around the turned rectangle.
+    std::optional<Rect> clipRect;
 
     // Children, bottom to top.
     void addChild(const Ptr& child);
@@ -102,6 +108,8 @@ public:
     // Drawing; leaves override renderContent.
     virtual void renderContent(Renderer& renderer, const Matrix& world, double alpha);
     void render(Renderer& renderer, const Matrix& parentWorld, double parentAlpha);
+    // The children alone, inside the clip rectangle when there is one.
+    void renderChildren(Renderer& renderer, const Matrix& world, double alpha);
 
 
     // Bounds of the node's own content (not its children) in its own space.

@@ -150,15 +150,15 @@ bool coversOpaquely(const PixelBuffer& source, const Matrix& m, double alpha, in
 }
 
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, double alpha, int rowBegin,
-               int rowEnd) {
+               int rowEnd, int columnBegin, int columnEnd) {
     if (source.empty() || target.empty() || alpha <= 0) return;
     uint32_t k = alphaWeight(alpha);
     int sw = source.width(), sh = source.height();
     Rect box = m.applyToRect({0, 0, double(sw), double(sh)});
     int y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(box.y))});
     int y1 = std::min({rowEnd, target.height(), static_cast<int>(std::ceil(box.bottom()))});
-    int bx0 = std::max(0, static_cast<int>(std::floor(box.x)));
-    int bx1 = std::min(target.width(), static_cast<int>(std::ceil(box.right())));
+    int bx0 = std::max({columnBegin, 0, static_cast<int>(std::floor(box.x))});
+    int bx1 = std::min({columnEnd, target.width(), static_cast<int>(std::ceil(box.right()))});
     if (y0 >= y1 || bx0 >= bx1) return;
 
     // An exact integer translation: rows copied, only their non-transparent
@@ -265,20 +265,22 @@ bool axisAligned(const Matrix& m) { return std::fabs(m.b) < 1e-12 && std::fabs(m
 
 }  // namespace
 
-TouchedPixels touchedPixels(const PixelBuffer& target, const Matrix& m, int rowBegin, int rowEnd) {
+TouchedPixels touchedPixels(const PixelBuffer& target, const Matrix& m, int rowBegin, int rowEnd, int columnBegin,
+                            int columnEnd) {
     TouchedPixels t;
     t.box = m.applyToRect({0, 0, 1, 1});
     t.y0 = std::max({rowBegin, 0, static_cast<int>(std::floor(t.box.y))});
     t.y1 = std::min({rowEnd, target.height(), static_cast<int>(std::ceil(t.box.bottom()))});
-    t.x0 = std::max(0, static_cast<int>(std::floor(t.box.x)));
-    t.x1 = std::min(target.width(), static_cast<int>(std::ceil(t.box.right())));
+    t.x0 = std::max({columnBegin, 0, static_cast<int>(std::floor(t.box.x))});
+    t.x1 = std::min({columnEnd, target.width(), static_cast<int>(std::ceil(t.box.right()))});
     return t;
 }
 
-void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& m, double alpha, int rowBegin, int rowEnd) {
+void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& m, double alpha, int rowBegin, int rowEnd,
+               int columnBegin, int columnEnd) {
     uint32_t k = alphaWeight(alpha);
     if (target.empty() || k == 0 || color == 0) return;
-    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd);
+    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd, columnBegin, columnEnd);
     if (touched.empty()) return;
     const Rect box = touched.box;
     const int x0 = touched.x0, x1 = touched.x1, y0 = touched.y0, y1 = touched.y1;

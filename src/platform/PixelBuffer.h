@@ -67,26 +67,30 @@ uint32_t alphaWeight(double alpha);
 // Draws `source` into `target` through `sourceToTarget` (source pixel space to
 // target pixel space) with a global alpha, premultiplied "over" blending and
 // bilinear filtering; an integer translation copies pixels exactly.
-// Only target rows in [rowBegin, rowEnd) are touched. The source's spans() must
-// be known (measured) before threads draw from it.
+// Only target rows in [rowBegin, rowEnd) and columns in [columnBegin, columnEnd)
+// are touched (a clip). The source's spans() must be known (measured) before
+// threads draw from it.
+constexpr int kAllColumns = 1 << 30;
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& sourceToTarget, double alpha,
-               int rowBegin, int rowEnd);
+               int rowBegin, int rowEnd, int columnBegin = 0, int columnEnd = kAllColumns);
 
 // The target pixels the unit square mapped by `unitToTarget` touches, within rows
-// [rowBegin, rowEnd): columns [x0, x1), rows [y0, y1); `box` is the mapped square's extent.
+// [rowBegin, rowEnd) and columns [columnBegin, columnEnd): columns [x0, x1), rows [y0, y1);
+// `box` is the mapped square's extent.
 struct TouchedPixels {
     Rect box;
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool empty() const { return y0 >= y1 || x0 >= x1; }
 };
-TouchedPixels touchedPixels(const PixelBuffer& target, const Matrix& unitToTarget, int rowBegin, int rowEnd);
+TouchedPixels touchedPixels(const PixelBuffer& target, const Matrix& unitToTarget, int rowBegin, int rowEnd,
+                            int columnBegin = 0, int columnEnd = kAllColumns);
 
 // Fills the unit square mapped by `unitToTarget` with one premultiplied colour at a
 // global alpha. Edges that fall inside a pixel of an axis-aligned square cover it
 // in proportion; a turned square fills the pixels whose centres it holds.
-// Only target rows in [rowBegin, rowEnd) are touched.
+// Only target rows in [rowBegin, rowEnd) and columns in [columnBegin, columnEnd) are touched.
 void fillSolid(PixelBuffer& target, uint32_t color, const Matrix& unitToTarget, double alpha, int rowBegin,
-               int rowEnd);
+               int rowEnd, int columnBegin = 0, int columnEnd = kAllColumns);
 // Whether such a fill covers every pixel of a target of the given size opaquely.
 bool solidCovers(uint32_t color, const Matrix& unitToTarget, double alpha, int targetWidth, int targetHeight);
 

@@ -60,10 +60,11 @@ inline void put(uint32_t& dst, uint32_t color, uint32_t k) {
 
 }  // namespace
 
-void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& m, double alpha, int rowBegin, int rowEnd) {
+void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& m, double alpha, int rowBegin, int rowEnd,
+               int columnBegin, int columnEnd) {
     uint32_t k = alphaWeight(alpha);
     if (target.empty() || k == 0 || paint.stops.empty()) return;
-    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd);
+    const TouchedPixels touched = touchedPixels(target, m, rowBegin, rowEnd, columnBegin, columnEnd);
     if (touched.empty()) return;
     const Rect box = touched.box;
     const int x0 = touched.x0, x1 = touched.x1, y0 = touched.y0, y1 = touched.y1;

@@ -28,8 +28,8 @@ struct PlainPaint {
 
 // Fills the unit square mapped by `unitToTarget` with the paint at a global
 // alpha; edges and rounded corners cover their pixels in proportion.
-// Only target rows in [rowBegin, rowEnd) are touched.
+// Only target rows in [rowBegin, rowEnd) and columns in [columnBegin, columnEnd) are touched.
 void fillPaint(PixelBuffer& target, const PlainPaint& paint, const Matrix& unitToTarget, double alpha, int rowBegin,
-               int rowEnd);
+               int rowEnd, int columnBegin = 0, int columnEnd = kAllColumns);
 
 }  // namespace kolvaro

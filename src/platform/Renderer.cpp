@@ -122,16 +122,20 @@ void Renderer::drawBands() {
 }
 
 void Renderer::draw(const Command& command, int rowBegin, int rowEnd) {
+    const PixelClip& clip = command.clip;
+    rowBegin = std::max(rowBegin, clip.y0);
+    rowEnd = std::min(rowEnd, clip.y1);
+    if (rowBegin >= rowEnd) return;
     if (command.pixels)
-        composite(screen_, *command.pixels, command.matrix, command.alpha, rowBegin, rowEnd);
+        composite(screen_, *command.pixels, command.matrix, command.alpha, rowBegin, rowEnd, clip.x0, clip.x1);
     else if (command.paint)
-        fillPaint(screen_, *command.paint, command.matrix, command.alpha, rowBegin, rowEnd);
+        fillPaint(screen_, *command.paint, command.matrix, command.alpha, rowBegin, rowEnd, clip.x0, clip.x1);
     else
-        fillSolid(screen_, command.color, command.matrix, command.alpha, rowBegin, rowEnd);
+        fillSolid(screen_, command.color, command.matrix, command.alpha, rowBegin, rowEnd, clip.x0, clip.x1);
 }
 
 bool Renderer::coversScreen(const Command& command) const {
-    if (command.paint) return false;
+    if (command.paint || !command.clip.holds(screen_.width(), screen_.height())) return false;
     return command.pixels ? coversOpaquely(*command.pixels, command.matrix, command.alpha, screen_.width(), screen_.height())
                           : solidCovers(command.color, command.matrix, command.alpha, screen_.width(), screen_.height());
 }
@@ -140,6 +144,8 @@ void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
     clearRgb_ = 0xff000000u | (clearRgb & 0xffffffu);
     target_ = &screen_;
     base_ = Matrix{};
+    clip_ = {0, 0, screen_.width(), screen_.height()};
+    clips_.clear();
     recording_ = true;
     root.render(*this, Matrix{}, 1.0);
     recording_ = false;
@@ -173,13 +179,19 @@ void Renderer::withTarget(BitmapData& target, const std::function<void()>& draw)
     PixelBuffer* previousTarget = target_;
     Matrix previousBase = base_;
     bool previousRecording = recording_;
+    PixelClip previousClip = clip_;
+    std::vector<PixelClip> previousClips = std::move(clips_);
     target_ = &target.pixels();
     base_ = Matrix::scaling(target.scale(), target.scale());
+    clip_ = {0, 0, target_->width(), target_->height()};
+    clips_.clear();
     recording_ = false;  // bitmaps are drawn at once, on this thread
     draw();
     target.pixels().changed();
     target_ = previousTarget;
     base_ = previousBase;
+    clip_ = previousClip;
+    clips_ = std::move(previousClips);
     recording_ = previousRecording;
 }
 
@@ -187,8 +199,25 @@ void Renderer::drawNode(BitmapData& target, DisplayObject& node, const Matrix& c
     if (!node.visible) return;
     withTarget(target, [&] {
         node.renderContent(*this, contentToBitmap, node.alpha);
-        for (const auto& child : node.children()) child->render(*this, contentToBitmap, node.alpha);
+        node.renderChildren(*this, contentToBitmap, node.alpha);
     });
+}
+
+bool Renderer::pushClip(const Rect& area, const Matrix& world) {
+    Rect box = (base_ * world).applyToRect(area);
+    auto whole = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
+    PixelClip clip{std::max(clip_.x0, whole(box.x)), std::max(clip_.y0, whole(box.y)),
+                   std::min(clip_.x1, whole(box.right())), std::min(clip_.y1, whole(box.bottom()))};
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return false;
+    clips_.push_back(clip_);
+    clip_ = clip;
+    return true;
+}
+
+void Renderer::popClip() {
+    if (clips_.empty()) return;
+    clip_ = clips_.back();
+    clips_.pop_back();
 }
 
 void Renderer::drawBitmapOnto(BitmapData& target, const BitmapData& source, const Matrix& sourceToTarget) {
@@ -296,7 +325,7 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
     Matrix m = base_ * world * toArea;
     ++drawCalls_;
     if (!recording_) {
-        composite(*target_, pixels, m, alpha, 0, target_->height());
+        composite(*target_, pixels, m, alpha, clip_.y0, clip_.y1, clip_.x0, clip_.x1);
         return;
     }
     const PixelBuffer* source = &pixels;
@@ -307,7 +336,7 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
         alpha = 1;
     }
     source->spans();  // measured here, before band threads read them
-    commands_.push_back({source, m, alpha});
+    commands_.push_back({source, m, alpha, 0, nullptr, clip_});
 }
 
 Matrix Renderer::atWholePixels(const Matrix& world) const {
@@ -321,10 +350,10 @@ void Renderer::drawSolid(uint32_t color, const Rect& area, const Matrix& world, 
     Matrix m = base_ * world * Matrix::translation(area.x, area.y) * Matrix::scaling(area.width, area.height);
     ++drawCalls_;
     if (!recording_) {
-        fillSolid(*target_, color, m, alpha, 0, target_->height());
+        fillSolid(*target_, color, m, alpha, clip_.y0, clip_.y1, clip_.x0, clip_.x1);
         return;
     }
-    commands_.push_back({nullptr, m, alpha, color});
+    commands_.push_back({nullptr, m, alpha, color, nullptr, clip_});
 }
 
 void Renderer::drawPaint(const PlainPaint& paint, const Rect& area, const Matrix& world, double alpha) {
@@ -332,10 +361,10 @@ void Renderer::drawPaint(const PlainPaint& paint, const Rect& area, const Matrix
     Matrix m = base_ * world * Matrix::translation(area.x, area.y) * Matrix::scaling(area.width, area.height);
     ++drawCalls_;
     if (!recording_) {
-        fillPaint(*target_, paint, m, alpha, 0, target_->height());
+        fillPaint(*target_, paint, m, alpha, clip_.y0, clip_.y1, clip_.x0, clip_.x1);
         return;
     }
-    commands_.push_back({nullptr, m, alpha, 0, &paint});
+    commands_.push_back({nullptr, m, alpha, 0, &paint, clip_});
 }
 
 }  // namespace kolvaro

@@ -84,6 +84,12 @@ public:
     // `world` moved by less than a pixel so that its origin lands on a whole pixel of the target.
     Matrix atWholePixels(const Matrix& world) const;
 
+    // Drawing from here to the matching popClip lands only inside the rectangle
+    // (design units of `world`), within any clip already set; its edges are rounded
+    // to whole target pixels. False, with nothing pushed, when nothing of it shows.
+    bool pushClip(const Rect& area, const Matrix& world);
+    void popClip();
+
     uint64_t drawCalls() const { return drawCalls_; }
     // Threads that draw a frame of the screen in bands (1: this thread only).
     void setBandThreads(int threads);
@@ -95,10 +101,18 @@ private:
     void withTarget(BitmapData& target, const std::function<void()>& draw);
     void drawBands();
 
+    // Target pixels drawing may touch: columns [x0, x1), rows [y0, y1).
+    struct PixelClip {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool holds(int width, int height) const { return x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height; }
+    };
+
     PixelBuffer screen_;
     double artScale_;
     PixelBuffer* target_ = nullptr;  // where drawing goes now
     Matrix base_;                    // design units of the current target -> its pixels
+    PixelClip clip_;                 // of the current target
+    std::vector<PixelClip> clips_;   // the clips pushClip replaced
     bool recording_ = false;         // screen frames are recorded, then drawn in bands
     struct Command {
         const PixelBuffer* pixels;  // null: a fill of `paint`, else of `color`, over the unit square
@@ -106,6 +120,7 @@ private:
         double alpha;
         uint32_t color = 0;
         const PlainPaint* paint = nullptr;
+        PixelClip clip;
     };
     void draw(const Command& command, int rowBegin, int rowEnd);
     bool coversScreen(const Command& command) const;

@@ -4,9 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/Log.h"
+#include "platform/SoundMix.h"
 
 namespace kolvaro {
 
@@ -63,12 +65,73 @@ std::string MixerSound::pathOf(const std::string& asset) const {
     return {};
 }
 
+namespace {
+
+// The loudest sample of a decoded chunk, of full scale; 1 when it is not 16-bit.
+double peakOf(const Mix_Chunk& c) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS) return 1;
+    const auto* samples = reinterpret_cast<const Sint16*>(c.abuf);
+    int peak = 0;
+    for (Uint32 i = 0; i < c.alen / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak / 32768.0;
+}
+
+}  // namespace
+
+// The mix's volumes, the new voice's among them, are set before it starts, so no
+// buffer is mixed with it at another volume.
 void MixerSound::start(Mix_Chunk* chunk, int repeats) {
-    if (Mix_PlayChannel(-1, chunk, repeats - 1) < 0) {
+    dropEnded();
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) {
         // Every channel busy: make room rather than drop the sound.
         Mix_AllocateChannels(Mix_AllocateChannels(-1) + 16);
-        Mix_PlayChannel(-1, chunk, repeats - 1);
+        channel = Mix_GroupAvailable(-1);
     }
+    if (channel < 0) return;
+    auto peak = peaks_.find(chunk);
+    voices_.push_back({channel, peak == peaks_.end() ? 1.0 : peak->second, repeats > 1});
+    applyMix();
+    if (Mix_PlayChannel(channel, chunk, repeats - 1) < 0) voices_.pop_back();
+}
+
+bool MixerSound::dropEnded() {
+    return std::erase_if(voices_, [](const Voice& v) {
+               return v.channel < 0 ? !Mix_PlayingMusic() : Mix_Playing(v.channel) == 0;
+           }) > 0;
+}
+
+void MixerSound::applyMix() {
+    std::vector<MixVoice> mix;
+    mix.reserve(voices_.size());
+    for (const Voice& v : voices_) mix.push_back({v.peak, v.loop});
+    const std::vector<double> gains = SoundMix::gains(mix);
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        const int volume = static_cast<int>(gains[i] * MIX_MAX_VOLUME);
+        if (voices_[i].channel < 0)
+            Mix_VolumeMusic(volume);
+        else
+            Mix_Volume(voices_[i].channel, volume);
+    }
+}
+
+void MixerSound::update() {
+    if (!open_) return;
+    std::lock_guard lock(mutex_);
+    if (dropEnded()) applyMix();
+}
+
+double MixerSound::mixPeak() const {
+    std::lock_guard lock(mutex_);
+    double sum = 0;
+    for (const Voice& v : voices_) {
+        const bool playing = v.channel < 0 ? Mix_PlayingMusic() : Mix_Playing(v.channel) != 0;
+        const int volume = v.channel < 0 ? Mix_VolumeMusic(-1) : Mix_Volume(v.channel, -1);
+        if (playing) sum += v.peak * volume / MIX_MAX_VOLUME;
+    }
+    return sum;
 }
 
 // The worker: decodes the queue in order, asked-for sounds first, and starts
@@ -84,8 +147,10 @@ void MixerSound::decodeAll() {
             lock.unlock();
             std::string fault;
             Mix_Chunk* c = decode(asset, &fault);
+            const double peak = c ? peakOf(*c) : 1;
             lock.lock();
             chunks_[asset] = c;
+            if (c) peaks_[c] = peak;
             if (!fault.empty()) faults_.push_back(std::move(fault));
             auto ready = std::stable_partition(waiting_.begin(), waiting_.end(),
                                                [&](const Request& r) { return r.asset != asset; });
@@ -119,7 +184,14 @@ void MixerSound::playStream(const std::string& asset, const std::string& path, i
         if (!m) Log::write("SOUND ERROR: " + path + ": " + Mix_GetError());
         it = streams_.emplace(asset, m).first;
     }
-    if (it->second) Mix_PlayMusic(it->second, repeats);
+    if (!it->second) return;
+    // A stream is not decoded, so its peak counts as full scale.
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [](const Voice& v) { return v.channel < 0; });
+    dropEnded();
+    voices_.push_back({-1, 1.0, repeats > 1});
+    applyMix();
+    if (Mix_PlayMusic(it->second, repeats) != 0) voices_.pop_back();
 }
 
 void MixerSound::play(const std::string& asset, int repeats) {
@@ -149,6 +221,7 @@ void MixerSound::stopAll() {
     waiting_.clear();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    voices_.clear();
 }
 
 bool MixerSound::streaming() const { return open_ && Mix_PlayingMusic(); }

@@ -24,6 +24,8 @@ public:
     virtual void stopAll() = 0;
     // Ambient playback: the game's sound mixes with other apps' audio.
     virtual void setAmbient(bool ambient) = 0;
+    // Once a frame: the mix follows the sounds that have ended.
+    virtual void update() {}
 };
 
 // SDL2_mixer; without an audio device it logs once and stays silent.
@@ -31,7 +33,8 @@ public:
 // kStreamBytes) streams from its file, one piece of music at a time, a new one
 // replacing the one playing; every other sound is decoded once on a worker
 // thread, which starts at construction, and a play asked before its sound is
-// ready starts as soon as the worker has it.
+// ready starts as soon as the worker has it. Volumes follow SoundMix's
+// headroom rule as sounds start and end.
 class MixerSound : public SoundService {
 public:
     static constexpr uintmax_t kStreamBytes = 128 * 1024;
@@ -41,7 +44,10 @@ public:
     void play(const std::string& asset, int repeats = 1) override;
     void stopAll() override;
     void setAmbient(bool ambient) override { ambient_ = ambient; }
+    void update() override;
     bool available() const { return open_; }
+    // The voices' peaks at their volumes, added up: what the loudest instant can reach.
+    double mixPeak() const;
 
     // Whether music streams now, and how many decoded sounds play.
     bool streaming() const;
@@ -56,7 +62,16 @@ private:
     };
     std::string pathOf(const std::string& asset) const;
     void playStream(const std::string& asset, const std::string& path, int repeats);
-    static void start(Mix_Chunk* chunk, int repeats);
+    struct Voice {
+        int channel;  // -1: the music stream
+        double peak;
+        bool loop;
+    };
+    // Under mutex_: starts a decoded sound and sets the mix for it.
+    void start(Mix_Chunk* chunk, int repeats);
+    // Under mutex_: forgets the voices that have ended (true when any had), sets every volume.
+    bool dropEnded();
+    void applyMix();
     Mix_Chunk* decode(const std::string& asset, std::string* fault) const;
     void decodeAll();
 
@@ -69,6 +84,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable idle_;
     std::map<std::string, Mix_Chunk*> chunks_;  // decoded (null: cannot be)
+    std::map<const Mix_Chunk*, double> peaks_;  // each decoded sound's loudest sample, of full scale
+    std::vector<Voice> voices_;
     std::deque<std::string> toDecode_;
     std::vector<Request> waiting_;  // plays of sounds not decoded yet
     std::vector<std::string> faults_;  // for the frame loop's log

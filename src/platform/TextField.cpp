@@ -10,6 +10,7 @@
 #include "platform/FontLibrary.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/TextRuns.h"
 
 namespace kolvaro {
 
@@ -19,10 +20,64 @@ constexpr double kSmallestFit = 0.5;  // a one-line text shrinks to fit down to 
 
 int pixelSize(double fontSize, double scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
 
-double lineWidth(TTF_Font* font, const std::string& line) {
+// Right-to-left runs are shaped by HarfBuzz through SDL_ttf; a build of SDL_ttf
+// without it leaves every line one run in the order it is written.
+bool shapingAvailable(TTF_Font* font) {
+    static const bool available = TTF_SetFontDirection(font, TTF_DIRECTION_LTR) == 0;
+    return available;
+}
+
+std::vector<TextRun> runsOf(TTF_Font* font, const std::string& line) {
+    if (!shapingAvailable(font)) return {TextRun{line}};
+    return visualRuns(line);
+}
+
+// Sets the font up for a run while it lives (fonts are shared by every field).
+class RunShaping {
+public:
+    RunShaping(TTF_Font* font, const TextRun& run) : font_(run.rightToLeft ? font : nullptr) {
+        if (!font_) return;
+        TTF_SetFontDirection(font_, TTF_DIRECTION_RTL);
+        TTF_SetFontScriptName(font_, run.script);
+    }
+    ~RunShaping() {
+        if (!font_) return;
+        TTF_SetFontDirection(font_, TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(font_, "Zzzz");
+    }
+    RunShaping(const RunShaping&) = delete;
+    RunShaping& operator=(const RunShaping&) = delete;
+
+private:
+    TTF_Font* font_;
+};
+
+double runWidth(TTF_Font* font, const TextRun& run) {
+    RunShaping shaping(font, run);
     int w = 0, h = 0;
-    if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    if (run.text.empty() || TTF_SizeUTF8(font, run.text.c_str(), &w, &h) != 0) return 0;
     return w;
+}
+
+double lineWidth(TTF_Font* font, const std::string& line) {
+    double w = 0;
+    for (const auto& run : runsOf(font, line)) w += runWidth(font, run);
+    return w;
+}
+
+// Draws a line's runs side by side from x, each shaped its own way.
+void drawLine(TTF_Font* font, const std::string& line, SDL_Color color, SDL_Surface* out, int x, int y) {
+    for (const auto& run : runsOf(font, line)) {
+        if (run.text.empty()) continue;
+        RunShaping shaping(font, run);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), color);
+        if (!s) continue;
+        SDL_Rect dst{x, y, s->w, s->h};
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // runs and lines never overlap: copy as is
+        SDL_BlitSurface(s, nullptr, out, &dst);
+        x += s->w;
+        SDL_FreeSurface(s);
+    }
 }
 
 // Splits at line breaks and, for multiline fields, wraps words to the width.
@@ -31,7 +86,7 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, bo
     std::string paragraph;
     std::istringstream in(text);
     while (std::getline(in, paragraph)) {
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        paragraph = withoutControls(paragraph);
         if (!multiline) {
             if (!lines.empty()) lines.back() += " " + paragraph;
             else lines.push_back(paragraph);
@@ -125,17 +180,12 @@ ImagePtr TextField::rasterise(double scale) const {
     int y = static_cast<int>(std::lround(kGutter * scale)) + (multiline ? 0 : (TTF_FontLineSkip(full) - skip) / 2);
     for (const auto& line : lines) {
         if (!line.empty()) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), c);
-            if (s) {
-                int avail = pw - static_cast<int>(2 * kGutter * scale);
-                int x = static_cast<int>(std::lround(kGutter * scale));
-                if (align == TextAlign::Center) x += (avail - s->w) / 2;
-                else if (align == TextAlign::Right) x += avail - s->w;
-                SDL_Rect dst{x, y, s->w, s->h};
-                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // lines never overlap: copy as is
-                SDL_BlitSurface(s, nullptr, out, &dst);
-                SDL_FreeSurface(s);
-            }
+            int width = static_cast<int>(lineWidth(font, line));
+            int avail = pw - static_cast<int>(2 * kGutter * scale);
+            int x = static_cast<int>(std::lround(kGutter * scale));
+            if (align == TextAlign::Center) x += (avail - width) / 2;
+            else if (align == TextAlign::Right) x += avail - width;
+            drawLine(font, line, c, out, x, y);
         }
         y += skip;
     }

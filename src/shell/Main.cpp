@@ -139,10 +139,13 @@ void Main::update() {
     frameTime();
 
     if (levelOnStage && !pause && levelStep && levelStep->levelReady()) levelStep->update();
+    // A window's backdrop over the level hides its pause button and hint bubbles.
+    if (level) level->coverControls(!faderArray_.empty());
     updateOpenScreens();
 
     faderStep();
     starFxStep();
+    if (platform_.sound) platform_.sound->update();
 
     // What this frame's code closed is destroyed now that none of it runs any more.
     retired_.clear();

@@ -172,17 +172,13 @@ std::string Main::backKeyAction() {
 
 // During play: the pause window opens only over a level that runs (not paused by
 // a tutorial page, not over); an open one closes and play resumes with its sounds.
-// From a tutorial page the level is left for the map, as from the pre-level window.
+// A tutorial page, landed or still sliding in or out, holds the level: Back does nothing.
 std::string Main::pauseOrResume() {
     if (pauseWindow) {
         resumePlay();
         return "play resumed";
     }
-    if (tutorialWindow) {
-        leaveLevelForMap();
-        return "tutorial page left";
-    }
-    if (pause || level->levelGameOver) return "nothing";
+    if (tutorialWindow || pause || level->levelGameOver) return "nothing";
     addPauseWindow();
     return "pause window";
 }

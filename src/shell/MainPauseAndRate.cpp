@@ -34,6 +34,7 @@ bool Main::offerRateWindow() {
     return true;
 }
 
-void Main::checkRateDay() { rateApp = !alreadyRated && now() - rateTime > kDaySeconds; }
+// Compared as now less a day, so that a saved time at the far end of its range cannot overflow.
+void Main::checkRateDay() { rateApp = !alreadyRated && now() - kDaySeconds > rateTime; }
 
 }  // namespace kolvaro

@@ -62,8 +62,9 @@ void forEachKey(F&& f) {
 
 using BoosterTable = std::array<std::array<int, 3>, 96>;
 
-// A 64-bit count of seconds holds -2^63 to just below 2^63; as doubles, these two.
-constexpr double kEarliestSecond = -9223372036854775808.0, kLatestSecond = 9223372036854774784.0;
+// Times are seconds since the epoch, none before it, in a 64-bit count: 0 to the
+// largest double below 2^63. So the game's time differences cannot overflow.
+constexpr double kEarliestSecond = 0, kLatestSecond = 9223372036854774784.0;
 constexpr int kLastPack = 32;  // the map's packs are named by the level before their first: 0, 16, 32
 
 // Whole numbers are cut toward zero and held inside the range of an int.
@@ -83,11 +84,11 @@ bool readValue(const json& v, int& out) {
     out = wholeNumber(d);
     return true;
 }
-// Seconds since the epoch: 64-bit, cut toward zero, held inside the range of an int64_t.
+// Seconds since the epoch: 64-bit, cut toward zero, none before the epoch.
 bool readValue(const json& v, int64_t& out) {
     if (v.is_number_integer()) {
         out = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
-                                     : v.get<int64_t>();
+                                     : std::max<int64_t>(v.get<int64_t>(), 0);
         return true;
     }
     double d = 0;

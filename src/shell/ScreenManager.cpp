@@ -307,6 +307,7 @@ void Main::removeLevel() {
     level.reset();
     levelStep.reset();
     levelOnStage = false;
+    pause = false;  // a tutorial page or window that held the level goes with it
     removeFx();
 }
 

@@ -16,11 +16,7 @@ void DragList::setEdges(double low, double high) {
     high_ = std::max(low, high);
 }
 
-void DragList::setWindow(double from, double to) {
-    windowFrom_ = from;
-    windowTo_ = to;
-    hideOutside();
-}
+void DragList::setWindow(const Rect& window) { list_->clipRect = window; }
 
 Point DragList::inList(const PointerEvent& e) const { return list_->globalToLocal(e.stage); }
 
@@ -58,7 +54,6 @@ void DragList::press(Point p) {
 void DragList::move(Point p) {
     if (!dragging_ || !scrolls_) return;
     position() = std::clamp(along(p) - offset_, low_ - kGive, high_ + kGive);
-    hideOutside();
 }
 
 void DragList::release() {
@@ -68,23 +63,7 @@ void DragList::release() {
     double rest = std::clamp(at, low_, high_);
     if (rest == at) return;
     auto prop = axis_ == Axis::X ? TweenProp::X : TweenProp::Y;
-    std::weak_ptr<int> alive = alive_;
-    tweens_.to(box_, 0.35, {{prop, rest}}, {.ease = Ease::CubicOut, .onComplete = [this, alive] {
-                   if (alive.lock()) hideOutside();
-               }});
-    // The slide's last frames show the tiles that come into the window.
-    hideOutside();
-}
-
-void DragList::hideOutside() {
-    for (const auto& tile : box_->children()) {
-        if (!tile->interactive()) continue;
-        Rect b = tile->bounds();
-        double from = axis_ == Axis::X ? b.x : b.y;
-        double size = axis_ == Axis::X ? b.width : b.height;
-        double start = position() + from, end = start + size;
-        tile->visible = start >= windowFrom_ - kEdgeSlack && end <= windowTo_ + kEdgeSlack;
-    }
+    tweens_.to(box_, 0.35, {{prop, rest}}, {.ease = Ease::CubicOut});
 }
 
 }  // namespace kolvaro

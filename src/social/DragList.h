@@ -18,21 +18,19 @@ public:
 
 // A box of tiles dragged along one axis inside its list, held within its edges
 // plus 120 px of give and slid back to them over 0.35 s when the finger lets go.
-// Tiles outside the list's window are hidden, since nothing clips the box.
+// The list clips the box to its window, so tiles partly inside it show cut at its edge.
 class DragList {
 public:
     enum class Axis { X, Y };
     static constexpr double kGive = 120;
     static constexpr double kTapSlop = 20;
-    // How far a tile's decoration (a medal's ribbon, a shadow) may stand past the window.
-    static constexpr double kEdgeSlack = 10;
 
     DragList(Tweener& tweens, DisplayObject::Ptr list, DisplayObject::Ptr box, Axis axis);
 
     // Edges of the box's position along the axis: `low` <= position <= `high` at rest.
     void setEdges(double low, double high);
-    // The window of the list (in the list's coordinates, along the axis) where tiles show.
-    void setWindow(double from, double to);
+    // The window of the list (in the list's coordinates) where tiles show.
+    void setWindow(const Rect& window);
     // Listens on the hit area: press, move, release and leave. `onRelease` gets the press
     // and release points in the list's coordinates before the box slides back.
     void attach(const DisplayObject::Ptr& hitArea, std::function<void(Point press, Point release)> onRelease = nullptr);
@@ -42,7 +40,6 @@ public:
     void press(Point inList);
     void move(Point inList);
     void release();
-    void hideOutside();
     double low() const { return low_; }
     double high() const { return high_; }
 
@@ -56,12 +53,10 @@ private:
     std::weak_ptr<DisplayObject> hitArea_;
     Axis axis_;
     double low_ = 0, high_ = 0;
-    double windowFrom_ = -1e9, windowTo_ = 1e9;
     bool dragging_ = false, scrolls_ = true;
     double offset_ = 0;
     Point pressAt_;
     std::vector<int> listeners_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for the slide back, which may end after the list
 };
 
 }  // namespace kolvaro

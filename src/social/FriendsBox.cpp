@@ -25,6 +25,7 @@ constexpr double kTopEdge = -100;
 constexpr size_t kRowsInView = 5;
 // The list's window, in the list's coordinates (its well in the art).
 constexpr double kWindowTop = -172, kWindowBottom = 166;
+constexpr double kWellRim = 1;  // half the well's border: the rows are cut at its outer edge
 
 double rowY(size_t i) { return kRowStep * static_cast<double>(i) - 35; }
 }  // namespace
@@ -418,7 +419,7 @@ void FriendsBox::finishList(const ClipPtr& list, DragList& drag, size_t rows, bo
     drag.attach(area, [this, alive, taps](Point press, Point release) {
         if (taps && alive.lock() && root_) tapFriends(press, release);
     });
-    drag.setWindow(kWindowTop, kWindowBottom);
+    drag.setWindow(grown(area->area, kWellRim));
     drag.setScrolls(list == friendsWindow_ ? graphics->currentFrame() == 1 : graphics->currentFrame() == 2);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/TextRuns.h"
 #include "shell/Main.h"
 
 namespace kolvaro {
@@ -21,7 +22,8 @@ bool giftDayDue(const SavedDate& lastGift, const LocalDate& today) {
     return std::tie(lastGift.fullYear, lastGift.month, lastGift.date) < std::tie(today.year, today.month, today.day);
 }
 
-std::string cutName(const std::string& name, size_t keep) {
+std::string cutName(const std::string& raw, size_t keep) {
+    const std::string name = withoutControls(raw);  // counted as shown
     size_t bytes = 0, characters = 0;
     while (bytes < name.size() && characters < keep) {
         ++bytes;

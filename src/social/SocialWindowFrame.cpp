@@ -13,6 +13,7 @@ namespace {
 constexpr double kPanelY = 15;
 // The list panel's window, in its own coordinates (its well in the art).
 constexpr double kWindowLeft = -355, kWindowRight = 355, kWindowHalfHeight = 140;
+constexpr double kWellRim = 1.5;  // half the well's border: the tiles are cut at its outer edge
 }  // namespace
 
 SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char* name, const char* titleKey,
@@ -93,7 +94,7 @@ void SocialWindowFrame::finishTiles(size_t scrollAbove, std::function<void(Point
     area->area = {kWindowLeft, -kWindowHalfHeight, kWindowRight - kWindowLeft, 2 * kWindowHalfHeight};
     friendsWindow->addChild(area);
     drag_->attach(area, std::move(onRelease));
-    drag_->setWindow(kWindowLeft, kWindowRight);
+    drag_->setWindow(grown(area->area, kWellRim));
 }
 
 void SocialWindowFrame::whenShown(std::function<void()> setUp) {

@@ -1,7 +1,6 @@
 #include "ui/BoosterReel.h"
 
 #include "platform/Platform.h"
-#include "platform/Renderer.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
 
@@ -35,7 +34,7 @@ BoosterReel::BoosterReel(Main& root, BoosterTier tier, ClipPtr reel, ClipPtr but
 void BoosterReel::setUp(BoosterKind waiting) {
     if (!reel_) return;
     reel_->gotoAndStop(static_cast<int>(tier_) + 1);
-    makeStripView();
+    placeInWindow();
     stripY_ = kPictureFromY;
     showStrip(true);
     if (auto p = picture()) p->visible = false;
@@ -102,41 +101,49 @@ void BoosterReel::showKind(BoosterKind kind, bool drop) {
     root_.platform_.tweens.to(p, 0.5, {{TweenProp::Y, 0.0}}, {.ease = Ease::ElasticOut});
 }
 
-ClipPtr BoosterReel::picture() const { return reel_ ? reel_->clip("boosterButton") : nullptr; }
+namespace {
+ClipPtr inWindow(const DisplayObject::Ptr& window, const ClipPtr& reel, const char* name) {
+    if (window) return std::dynamic_pointer_cast<Clip>(window->getChildByName(name));
+    return reel ? reel->clip(name) : nullptr;
+}
+}  // namespace
+
+ClipPtr BoosterReel::picture() const { return inWindow(window_, reel_, "boosterButton"); }
+ClipPtr BoosterReel::strip() const { return inWindow(window_, reel_, "boosterBlur"); }
+bool BoosterReel::stripShown() const {
+    auto art = strip();
+    return art && art->visible;
+}
 
 // ---------------------------------------------------------------- the strip
 
-void BoosterReel::makeStripView() {
+// The frame's strip and picture move into the window, which takes the strip's place
+// among the reel's children (a new frame's art comes in beside it).
+void BoosterReel::placeInWindow() {
     auto art = reel_->clip("boosterBlur");
-    Renderer* renderer = root_.platform_.renderer.get();
-    if (!art || !renderer || view_) return;
-    Rect box = art->localBounds();
-    stripLeft_ = art->x + box.x;
-    stripTop_ = art->y + box.y;
-    strip_ = renderer->createBitmap(box.width, box.height);
-    renderer->drawNode(*strip_, *art, Matrix::translation(-box.x, -box.y));
-    // The art stays as the source; the window's picture shows it.
-    art->visible = false;
-    view_ = make<Bitmap>(renderer->createBitmap(kWindow.width, kWindow.height));
-    view_->name = "boosterBlurView";
-    view_->x = kWindow.x;
-    view_->y = kWindow.y;
-    long at = reel_->childIndex(art.get());
-    reel_->addChildAt(view_, static_cast<size_t>(at + 1));
+    auto kind = reel_->clip("boosterButton");
+    if (!art) return;
+    if (!window_) {
+        window_ = make<DisplayObject>();
+        window_->name = "reelWindow";
+        window_->clipRect = kWindow;
+    }
+    window_->removeFromParent();
+    window_->removeChildren();
+    reel_->addChildAt(window_, static_cast<size_t>(reel_->childIndex(art.get())));
+    stripRestY_ = art->y;
+    window_->addChild(art);
+    if (kind) window_->addChild(kind);
 }
 
 void BoosterReel::drawStrip() {
-    Renderer* renderer = root_.platform_.renderer.get();
-    if (!view_ || !strip_ || !renderer) return;
-    BitmapData& window = *view_->bitmapData;
-    window.pixels().fill(0);
-    renderer->drawBitmapOnto(window, *strip_,
-                             Matrix::translation(stripLeft_ - kWindow.x, stripTop_ + stripY_ - kWindow.y));
+    if (auto art = strip()) art->y = stripRestY_ + stripY_;
 }
 
 void BoosterReel::showStrip(bool shown) {
-    if (!view_) return;
-    view_->visible = shown;
+    auto art = strip();
+    if (!art) return;
+    art->visible = shown;
     if (shown) drawStrip();
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "level/Boosters.h"
-#include "platform/Bitmap.h"
 #include "platform/Clip.h"
 
 namespace kolvaro {
@@ -14,9 +13,8 @@ class Main;
 // drew, its question mark and its draw button with the tier's price. The reel counts
 // frames, not time: a spin takes 35 frames whatever the frame rate.
 //
-// The strip is drawn through the reel's window: a picture of the strip art is made
-// once and each frame the part of it the window shows is copied into the window's
-// picture, so the strip never spills over the rest of the window.
+// The strip and the picture stand in a holder that clips them to the reel's window,
+// so neither spills over the rest of the pre-level window.
 class BoosterReel {
 public:
     static constexpr int kStartSpeed = 50;
@@ -44,19 +42,21 @@ public:
     bool spinning() const { return speed_ > 0; }
     bool started() const { return started_; }
     double stripY() const { return stripY_; }
-    bool stripShown() const { return view_ && view_->visible; }
+    bool stripShown() const;
     const ClipPtr& reel() const { return reel_; }
     const ClipPtr& button() const { return button_; }
+    // The strip art and the picture of the kind drawn, in the reel's window.
+    ClipPtr strip() const;
+    ClipPtr picture() const;
     // Identifies this reel's purchase in the queue; it outlives the window while one waits.
     const std::shared_ptr<int>& control() const { return control_; }
 
 private:
-    void makeStripView();
+    void placeInWindow();
     void drawStrip();
     void showStrip(bool shown);
     void showPriceFace();
     void showLabelFace(const std::string& label);
-    ClipPtr picture() const;
 
     Main& root_;
     BoosterTier tier_;
@@ -66,9 +66,8 @@ private:
     int speed_ = 0;
     bool started_ = false;
     double stripY_ = kPictureFromY;
-    BitmapDataPtr strip_;           // the strip art, drawn once
-    double stripTop_ = 0, stripLeft_ = 0;
-    std::shared_ptr<Bitmap> view_;  // what the reel's window shows of the strip
+    DisplayObject::Ptr window_;  // clips the strip and the picture
+    double stripRestY_ = 0;      // the strip art's own place in the reel
     std::shared_ptr<int> control_ = std::make_shared<int>(0);
 };
 

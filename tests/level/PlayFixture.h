@@ -11,6 +11,7 @@
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "level/TouchScreen.h"
+#include "levels/LevelData.h"
 #include "support/TestDoubles.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -45,13 +46,18 @@ public:
     std::shared_ptr<Main> root;
     std::shared_ptr<Level> level;
 
-    void makeLevel(int number = 20) {
+    // With buildMap, the map is the level's own, built from its definition.
+    void makeLevel(int number = 20, bool buildMap = false) {
         root->timeArray[static_cast<size_t>(number)] = 60 * 600;
+        if (buildMap) {
+            root->levelArray[static_cast<size_t>(number - 1)] = levelDefinition(number).level;
+            root->layerArray[static_cast<size_t>(number - 1)] = levelDefinition(number).layer;
+        }
         root->buttonScreen = make<DisplayObject>();
         root->buttonBackScreen = make<DisplayObject>();
         root->touchScreen = make<TouchScreen>(*root);
         root->touchScreen->alpha = 0;
-        level = std::make_shared<Level>(*root, number, "start", false);
+        level = std::make_shared<Level>(*root, number, "start", buildMap);
         level->maxSpeed = 1.6;
         level->levelReady = true;
         root->level = level;

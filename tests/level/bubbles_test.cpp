@@ -3,6 +3,8 @@
 #include <set>
 
 #include "PlayFixture.h"
+#include "level/BubblePlace.h"
+#include "platform/Stage.h"
 #include "platform/TextField.h"
 
 namespace kolvaro::testing {
@@ -180,6 +182,83 @@ TEST_F(Bubbles, TheLevelsTeardownTakesEveryBubbleOff) {
     EXPECT_TRUE(fixed().empty());
     EXPECT_EQ(root->buttonBackScreen->numChildren(), 0u);
 }
+
+// ---------------------------------------------------------------- on every screen shape
+
+class BubblesOnScreens : public PlayFixture, public ::testing::TestWithParam<std::pair<int, int>> {
+public:
+    BubblesOnScreens() : PlayFixture(GetParam().first, GetParam().second) {
+        // Small cars' pictures, of the size of their art, which gives them their size.
+        const Rect car = platform->art->create("CarMC")->bounds();
+        root->carSpriteArray_01.assign(14, platform->renderer->createBitmap(car.width, car.height));
+        root->textXML = std::make_unique<pugi::xml_document>();
+        root->textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
+    }
+    const std::vector<ClipPtr>& removable() const { return level->tutorialBubblesArray; }
+    const std::vector<ClipPtr>& fixed() const { return level->tutorialBubblesBigArray; }
+    // What the screen shows, on the bubble layer.
+    Rect visible() const {
+        const Stage& stage = *platform->stage;
+        const Point a = stage.screenToCanvas({0, 0});
+        const Point b = stage.screenToCanvas({double(stage.screenWidth()), double(stage.screenHeight())});
+        return {a.x - root->levelX, a.y - root->levelY, b.x - a.x, b.y - a.y};
+    }
+    // The bubble as it stands once it has sprung to full size.
+    Rect drawn(const ClipPtr& bubble) const {
+        bubble->scaleX = bubble->scaleY = 1;
+        return bubble->boundsIn(root->buttonBackScreen.get());
+    }
+    void expectOnScreen(const Rect& r) const {
+        const Rect v = visible();
+        EXPECT_GE(r.x, v.x);
+        EXPECT_GE(r.y, v.y);
+        EXPECT_LE(r.right(), v.right());
+        EXPECT_LE(r.bottom(), v.bottom());
+    }
+};
+
+// Level 2's bubble speaks of the crossing: it stands beside it, not on it.
+TEST_P(BubblesOnScreens, TheCrossingBubbleLeavesTheCrossingClear) {
+    makeLevel(2, true);
+    ASSERT_EQ(fixed().size(), 1u);
+    Rect crossing;
+    for (const auto& cross : level->crossArray) crossing = crossing.united(cross->bounds());
+    ASSERT_FALSE(crossing.empty());
+    const Rect r = drawn(fixed()[0]);
+    expectOnScreen(r);
+    EXPECT_FALSE(overlaps(r, crossing));
+}
+
+// A hint for a car at any edge of the screen stays wholly on it and off the car,
+// and a tap on the car still takes it away.
+TEST_P(BubblesOnScreens, ACarsHintStaysOnScreenAndOffTheCar) {
+    const Rect v = visible();
+    struct Case {
+        const char* where;
+        double x, y, heading;
+    } cases[] = {
+        {"left edge", v.x + 10, 100, 0},       {"right edge", v.right() - 10, 100, 180},
+        {"top edge", 0, v.y + 20, 270},        {"bottom edge", 100, v.bottom() - 20, 90},
+        {"top left corner", v.x + 10, v.y + 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        makeLevel(3);
+        Car& car = addCar(addSpawn(), "small", c.x, c.y, c.heading);
+        ASSERT_GT(car.graphics->bounds().height, 20);
+        car.stopCrash();  // a tap's stop, with its start-car hint
+        ASSERT_EQ(removable().size(), 1u);
+        const Rect r = drawn(removable()[0]);
+        expectOnScreen(r);
+        EXPECT_FALSE(overlaps(r, car.graphics->bounds()));
+        level->removeTutorialBubble(c.x, c.y);
+        EXPECT_TRUE(removable().empty()) << "removal measures from the car, wherever the bubble stands";
+        level->levelRemover();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BubblesOnScreens,
+                         ::testing::Values(std::pair{960, 640}, std::pair{1136, 640}, std::pair{2400, 1080}));
 
 }  // namespace
 }  // namespace kolvaro::testing

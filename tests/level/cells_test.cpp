@@ -245,7 +245,7 @@ TEST_F(Cells, DecisionCellSpeaksOnceToEachCarInItsSquare) {
 }
 
 // A car let go straight keeps driving across intersections even after a later
-// decision cell tells it a side and switches the indicator on.
+// decision cell tells it a side, and never signals that side.
 TEST_F(Cells, CarLetGoStraightIgnoresLaterSides) {
     ArrowBlock& first = decisionCell(1, 0, 0);
     Car& car = addCar(*spawn, "small", 0, 0, 0);
@@ -260,7 +260,8 @@ TEST_F(Cells, CarLetGoStraightIgnoresLaterSides) {
     car.graphics->x = 400;
     later.update();
     EXPECT_EQ(car.selfDirection, 1);
-    EXPECT_TRUE(car.rightTrafficatorsVisible);
+    EXPECT_FALSE(car.rightTrafficatorsVisible);
+    EXPECT_FALSE(car.leftTrafficatorsVisible);
     car.graphics->x = 600 - 26;
     turnCell(3, 600, 0).testCar(car);
     EXPECT_EQ(turning(car), '-');

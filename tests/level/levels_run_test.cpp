@@ -4,6 +4,7 @@
 
 #include "LevelFixture.h"
 #include "level/Sewer.h"
+#include "platform/Log.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -11,17 +12,24 @@ namespace {
 // Every built-in level, built by the map builder, runs its whole time limit and
 // its clearing phase headless with no taps. Cars enter, and they leave the map
 // unless an untowed wreck or an unrepaired manhole jams the roads first.
-class LevelsRun : public LevelFixture, public ::testing::WithParamInterface<int> {};
+class LevelsRun : public LevelFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // Level n as the map builder makes it from its definition, started.
+    const LevelDefinition& startBuiltLevel(int n) {
+        const LevelDefinition& def = levelDefinition(n);
+        root->timeArray[static_cast<size_t>(n)] = def.time;
+        root->levelArray[static_cast<size_t>(n - 1)] = def.level;
+        root->layerArray[static_cast<size_t>(n - 1)] = def.layer;
+        root->starsArray[static_cast<size_t>(n)] = 2;
+        level = std::make_shared<Level>(*root, n, "start");
+        level->showButtons();
+        return def;
+    }
+};
 
 TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
     const int n = GetParam();
-    const LevelDefinition& def = levelDefinition(n);
-    root->timeArray[static_cast<size_t>(n)] = def.time;
-    root->levelArray[static_cast<size_t>(n - 1)] = def.level;
-    root->layerArray[static_cast<size_t>(n - 1)] = def.layer;
-    root->starsArray[static_cast<size_t>(n)] = 2;
-    level = std::make_shared<Level>(*root, n, "start");
-    level->showButtons();
+    const LevelDefinition& def = startBuiltLevel(n);
     const uint64_t artBeforePlay = ArtLibrary::piecesMade();
 
     // Cars held from one step to the next, so a new car is never mistaken for a gone one.
@@ -56,6 +64,27 @@ TEST_P(LevelsRun, RunsItsTimeLimitWithCarsEnteringAndLeaving) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelsRun, ::testing::Range(1, kLevelCount + 1));
+
+// Played without taps, cars are often close to the manhole when its opening falls
+// due, and a jam behind a wreck stands beside it for good; the opening waits for
+// the manhole to be clear instead of being lost.
+class ManholeLevels : public LevelsRun {};
+
+TEST_P(ManholeLevels, ManholeOpensWithinAMinuteWithoutTaps) {
+    const int n = GetParam();
+    startBuiltLevel(n);
+    ASSERT_FALSE(level->sewerArray.empty()) << "level " << n;
+    Log::startCapture();
+    for (int steps = 0; steps < 60 * 60 && !level->levelStop; ++steps) {
+        step(1);
+        platform->tweens.update(1000.0 / 60);
+    }
+    EXPECT_TRUE(Log::capturedContains("SEWER OPEN")) << "level " << n;
+    Log::stopCapture();
+    level->levelRemover();
+}
+
+INSTANTIATE_TEST_SUITE_P(Busy, ManholeLevels, ::testing::Values(12, 41));
 
 }  // namespace
 }  // namespace kolvaro::testing

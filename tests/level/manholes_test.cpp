@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 #include "level/Sewer.h"
+#include "platform/Log.h"
 
 namespace kolvaro::testing {
 namespace {
@@ -78,9 +79,9 @@ TEST_F(Manholes, OpensPictureByPictureThenSmokes) {
     }
 }
 
-// Any car close to the closed manhole in its opening step keeps it shut, not only the
-// car that stepped last; the opening time is then lost until a restart.
-TEST_F(Manholes, DoesNotOpenUnderAnyCloseCarAndTheTimeIsLost) {
+// Any moving car close to the closed manhole keeps it shut, not only the car that
+// stepped last; the due opening waits and comes in the first step it is clear.
+TEST_F(Manholes, WaitsUnderAnyCloseCarThenOpens) {
     Sewer& s = manhole(5, 0);  // opens at step 120
     Spawn& spawn = addSpawn();
     Car& near = addCar(spawn, "small", -99, 0, 0);
@@ -89,19 +90,63 @@ TEST_F(Manholes, DoesNotOpenUnderAnyCloseCarAndTheTimeIsLost) {
     Car& far = addCar(spawn, "small", -300, 250, 180);  // steps after the near one
     far.go = false;
     far.speed = 0;
-    for (int i = 0; i < 119; ++i) step();
-    EXPECT_EQ(s.sewerTimer, 119);
-    step();
-    EXPECT_EQ(s.sewerTimer, 120);
-    EXPECT_EQ(s.graphics->currentFrame(), 1);
+    auto meetBoth = [&] {
+        s.meetCar(near, near.x(), near.y(), 1, 0);
+        s.meetCar(far, far.x(), far.y(), -1, 0);
+    };
+    near.go = true;  // driving, held in place by the test
+    near.speed = 1.6;
+    Log::startCapture();
+    for (int i = 0; i < 620; ++i) {
+        meetBoth();
+        s.update();
+    }
+    EXPECT_EQ(s.sewerTimer, 620);
+    EXPECT_EQ(s.graphics->currentFrame(), 1) << "a moving car is still close";
     EXPECT_FALSE(s.occupied) << "cleared after the manhole's step";
-    level->spawnArray.clear();
-    for (int i = 0; i < 2000; ++i) step();
-    EXPECT_EQ(s.graphics->currentFrame(), 1);
+    EXPECT_FALSE(Log::capturedContains("SEWER OPEN"));
+    near.graphics->x = -100;
+    meetBoth();
+    s.update();
+    EXPECT_EQ(s.graphics->currentFrame(), 2);
+    EXPECT_TRUE(Log::capturedContains("SEWER OPEN"));
+    Log::stopCapture();
 
     s.restart();
     EXPECT_EQ(s.sewerTime, 240);
     EXPECT_EQ(stepUntilOpen(s), 240 + s.graphics->totalFrames() - 2);
+}
+
+// Only a moving car holds the manhole shut: a wreck, a stopped car or one standing
+// in a queue beside it (a jam behind a wreck) does not, nor a car 100 px away.
+TEST_F(Manholes, WhichCarsHoldItShut) {
+    struct Case {
+        const char* what;
+        bool go, crash;
+        double speed, x, y;
+        bool holds;
+    } cases[] = {
+        {"moving, close", true, false, 1.6, -99, 99, true},
+        {"moving slowly", true, false, 0.05, -60, 0, true},
+        {"moving, 100 px along x", true, false, 1.6, -100, 0, false},
+        {"moving, 100 px along y", true, false, 1.6, 0, 100, false},
+        {"standing in a queue", true, false, 0, -60, 0, false},
+        {"stopped", false, false, 0, -60, 0, false},
+        {"wreck, spinning", false, true, -0.5, -60, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sewer& s = manhole(12, 0);  // due at step 1000
+        Car& car = addCar(addSpawn(), "small", c.x, c.y, 0);
+        car.go = c.go;
+        car.carCrash = c.crash;
+        car.speed = c.speed;
+        for (int i = 0; i < 1000; ++i) {
+            s.meetCar(car, c.x, c.y, 1, 0);
+            s.update();
+        }
+        EXPECT_EQ(s.graphics->currentFrame(), c.holds ? 1 : 2);
+    }
 }
 
 // Five taps cost 10 each and leave it open with the ring on frame 6; the sixth closes it.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "LevelFixture.h"
 
@@ -8,27 +9,35 @@ namespace {
 class Shake : public LevelFixture {};
 
 // The shake moves the level by whole device pixels on any screen scale, so its
-// frames copy the layers; it still moves by up to 8 canvas units each way.
-TEST_F(Shake, MovesTheLevelByWholeDevicePixels) {
-    for (double screenScale : {1.0, 1.37, 2.0}) {
+// frames copy the layers; its offsets stay in [-8, 8) canvas units, draws at the
+// ends of the range included.
+TEST_F(Shake, MovesTheLevelByWholeDevicePixelsWithinItsRange) {
+    const std::vector<double> draws = {0.13, 0.71, 0.42, 0.97, 0.05, 0.99999, 0, 0.99995, 0.00001, 0.9999, 0.5};
+    for (double screenScale : {1.0, 1.37, 2.0, 2.25, 3.0, 0.75}) {
         SCOPED_TRACE(screenScale);
         makeLevel();
         platform->stage->addChild(root);
         root->scaleX = root->scaleY = screenScale;
         root->addChild(level->graphics);
-        setRandom({0.13, 0.71, 0.42, 0.97, 0.05});
-        level->quakeTimer = 10;
-        bool moved = false;
-        for (int i = 0; i < 10; ++i) {
-            step();
-            Point screen = root->localToGlobal({level->graphics->x, level->graphics->y});
-            EXPECT_NEAR(screen.x, std::round(screen.x), 1e-6) << "frame " << i;
-            EXPECT_NEAR(screen.y, std::round(screen.y), 1e-6) << "frame " << i;
-            EXPECT_LE(std::abs(level->graphics->x - root->levelX), 8 + 0.5 / screenScale);
-            EXPECT_LE(std::abs(level->graphics->y - root->levelY), 8 + 0.5 / screenScale);
-            moved |= level->graphics->x != root->levelX;
+        for (double shift : {0.0, 0.3, 0.5, 0.7}) {
+            SCOPED_TRACE(shift);
+            root->x = root->y = shift;  // the canvas's rest need not stand on a whole pixel
+            setRandom(draws);
+            level->quakeTimer = 5;
+            bool moved = false;
+            for (int i = 0; i < 5; ++i) {
+                step();
+                Point screen = root->localToGlobal({level->graphics->x, level->graphics->y});
+                EXPECT_NEAR(screen.x, std::round(screen.x), 1e-6) << "frame " << i;
+                EXPECT_NEAR(screen.y, std::round(screen.y), 1e-6) << "frame " << i;
+                for (double offset : {level->graphics->x - root->levelX, level->graphics->y - root->levelY}) {
+                    EXPECT_GE(offset, -8) << "frame " << i;
+                    EXPECT_LT(offset, 8) << "frame " << i;
+                }
+                moved |= level->graphics->x != root->levelX;
+            }
+            EXPECT_TRUE(moved);
         }
-        EXPECT_TRUE(moved);
         level->levelRemover();
         platform->stage->removeChildren();
     }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
 #include "platform/TextField.h"
+#include "platform/TextRuns.h"
 
 using namespace kolvaro;
 
@@ -110,4 +111,90 @@ TEST(MediaSessionEnd, ClosesFontsBeforeTheFontLibraryQuits) {
     EXPECT_GT(FontLibrary::instance().openFonts(), 0u);
     media.reset();
     EXPECT_EQ(FontLibrary::instance().openFonts(), 0u);
+}
+
+namespace {
+const std::string kShalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", kSalam = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
+}  // namespace
+
+TEST(TextRuns, RightToLeftLinesRunFromTheRight) {
+    struct Run {
+        std::string text;
+        bool rightToLeft;
+        std::string script;
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<Run> runs;  // left to right as drawn
+    };
+    const Case cases[] = {
+        {"left to right", "Anna 12", {{"Anna 12", false, "Zzzz"}}},
+        {"Hebrew", kShalom, {{kShalom, true, "Hebr"}}},
+        {"a number after Hebrew stands on its left", kShalom + " 12", {{"12", false, "Zzzz"}, {kShalom + " ", true, "Hebr"}}},
+        {"Arabic after a Latin word", "Anna " + kSalam, {{"Anna ", false, "Zzzz"}, {kSalam, true, "Arab"}}},
+        {"a Latin word inside Arabic",
+         kSalam + " Anna " + kSalam + "...",
+         {{" " + kSalam + "...", true, "Arab"}, {"Anna", false, "Zzzz"}, {kSalam + " ", true, "Arab"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto runs = visualRuns(c.line);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.runs[i].text) << i;
+            EXPECT_EQ(runs[i].rightToLeft, c.runs[i].rightToLeft) << i;
+            EXPECT_EQ(std::string(runs[i].script), c.runs[i].script) << i;
+        }
+    }
+}
+
+namespace {
+// The columns of a field drawn alone that hold ink, left to right.
+std::vector<bool> inkColumns(Platform& platform, const std::string& text) {
+    auto field = std::make_shared<TextField>(180, 50);
+    field->fontSize = 36;
+    field->setText(text);
+    platform.stage->removeChildren();
+    platform.stage->addChild(field);
+    platform.renderer->renderFrame(*platform.stage);
+    StraightPixels shot = platform.renderer->readScreen();
+    std::vector<bool> ink(size_t(shot.width), false);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if ((shot.at(x, y) & 0xffffff) > 0x404040) ink[size_t(x)] = true;
+    return ink;
+}
+int firstInkRun(const std::vector<bool>& ink) {
+    size_t x = 0;
+    while (x < ink.size() && !ink[x]) ++x;
+    size_t from = x;
+    while (x < ink.size() && ink[x]) ++x;
+    return int(x - from);
+}
+}  // namespace
+
+// Control characters have no glyph: a name laid out shows the letters around them only.
+TEST(TextFields, ControlCharactersInANameAreDropped) {
+    auto platform = Platform::forTests(200, 60);
+    TextField clean(200, 40), dirty(200, 40);
+    clean.setText("Bob Lee");
+    dirty.setText("\x07" "Bob\t Lee\x1F\x7F\xC2\x85\xE2\x80\x8F");
+    EXPECT_DOUBLE_EQ(dirty.textWidth(), clean.textWidth());
+    EXPECT_EQ(inkColumns(*platform, "\x01" "Bob\x02" " Lee"), inkColumns(*platform, "Bob Lee"));
+}
+
+// A Hebrew name reads from the right: alef then vav is drawn with the narrow vav on
+// the left; Arabic letters are joined (lam and alef make one narrower sign).
+TEST(TextFields, RightToLeftNamesAreShapedAndRunFromTheRight) {
+    auto platform = Platform::forTests(200, 60);
+    const std::string alef = "\xD7\x90", vav = "\xD7\x95";
+    int alefWidth = firstInkRun(inkColumns(*platform, alef)), vavWidth = firstInkRun(inkColumns(*platform, vav));
+    ASSERT_GT(alefWidth, 2 * vavWidth);
+    EXPECT_EQ(firstInkRun(inkColumns(*platform, alef + vav)), vavWidth);
+    TextField lam(200, 40), alefArabic(200, 40), joined(200, 40);
+    lam.setText("\xD9\x84");
+    alefArabic.setText("\xD8\xA7");
+    joined.setText("\xD9\x84\xD8\xA7");
+    EXPECT_LT(joined.textWidth(), lam.textWidth() + alefArabic.textWidth());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ShellFixture.h"
 #include "level/Level.h"
 #include "level/TouchScreen.h"
@@ -56,4 +58,55 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     EXPECT_FALSE(gone.expired()) << "the level lives to the end of the frame that closed it";
     r.frame();  // the loop copes with no level
     EXPECT_TRUE(gone.expired()) << "nothing keeps the level alive once it is removed";
+}
+
+// While a window's backdrop lies over the level (pause, result, a dialog during play),
+// its pause button and hint bubbles are hidden; once it goes they show again.
+TEST(LevelScreens, WindowsOverTheLevelHideItsPauseButtonAndHints) {
+    struct Case {
+        const char* window;
+        std::function<void(Main&)> open, close;
+    };
+    const Case cases[] = {
+        {"pause", [](Main& m) { m.addPauseWindow(); }, [](Main& m) { m.resumePlay(); }},
+        {"dialog during play", [](Main& m) { m.addSmallWindow("credits"); }, [](Main& m) { m.removeSmallWindow(); }},
+        {"result",
+         [](Main& m) {
+             m.level->levelGameOver = true;
+             m.addLevelWindow(6, 0, 10, false, false);
+         },
+         [](Main& m) { m.removeLevelWindow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Root r;
+        Main& m = r.start();
+        r.frame();  // the text file arrives
+        m.removeMainMenu();
+        m.addLevel(6);  // a level with a fixed hint
+        m.startPlayAtOnce();
+        m.level->addTutorialBubble(0, 0, "broken");
+        for (int i = 0; i < 40; ++i) r.frame();
+        Level& level = *m.level;
+        ASSERT_TRUE(level.pauseButton);
+        ASSERT_EQ(level.tutorialBubblesBigArray.size(), 1u);
+        auto shown = [&] {
+            return level.pauseButton->visible && level.tutorialBubblesBigArray[0]->visible &&
+                   level.tutorialBubblesArray[0]->visible;
+        };
+        auto hidden = [&] {
+            return !level.pauseButton->visible && !level.tutorialBubblesBigArray[0]->visible &&
+                   !level.tutorialBubblesArray[0]->visible;
+        };
+        EXPECT_TRUE(shown());
+        c.open(m);
+        for (int i = 0; i < 40; ++i) r.frame();
+        EXPECT_TRUE(hidden());
+        level.addTutorialBubble(100, 0, "sherifStar", false);
+        EXPECT_FALSE(level.tutorialBubblesBigArray.back()->visible) << "added under the window";
+        c.close(m);
+        r.frame();
+        EXPECT_TRUE(shown());
+        m.removeLevel();
+    }
 }

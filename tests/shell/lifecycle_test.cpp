@@ -47,6 +47,12 @@ struct App : Root {
         m.removeMainMenu();
         m.addLevel(n);
     }
+    // Level n's tutorial page after it has slid in (a second), its Start pressed or not.
+    void tutorialLanded(int n, bool started = false) {
+        preLevel(n);
+        for (int i = 0; i < 70; ++i) frame();
+        if (started) m.swapWindow();
+    }
     static int count(const std::string& text) {
         int n = 0;
         for (const auto& line : Log::captured()) n += line.find(text) != std::string::npos;
@@ -166,7 +172,9 @@ TEST(BackKey, CascadeOverEveryScreenAndWindow) {
              a.m.level->levelGameOver = true;
          },
          "level", 0},
-        {"level, tutorial page", [](App& a) { a.preLevel(2); }, "map", 0},
+        {"level, tutorial page sliding in", [](App& a) { a.preLevel(2); }, "level tutorial paused", 1},
+        {"level, tutorial page", [](App& a) { a.tutorialLanded(2); }, "level tutorial paused", 1},
+        {"level, tutorial page sliding out", [](App& a) { a.tutorialLanded(2, true); }, "level tutorial paused", 1},
         {"won run, result window", [](App& a) { a.result(true); }, "map", 0},
         {"lost run, result window", [](App& a) { a.result(false); }, "map", 0},
         {"result window, rate prompt",
@@ -240,6 +248,32 @@ TEST(BackKey, PausesAndResumesWithMusicAndAmbience) {
     EXPECT_EQ(a.sound().played("InGameMusic"), 1u);
     EXPECT_EQ(a.sound().played("BackAmbient"), 1u);
     EXPECT_EQ(a.m.windowFaders(), 0u);
+}
+
+// Back leaves a tutorial page alone while it slides in, stands and slides out; its
+// Start still begins play. Leaving the level with the page up leaves no pause behind.
+TEST(BackKey, TutorialPageHoldsTheLevelAndLeavesNoFlagBehind) {
+    App a;
+    a.preLevel(1);
+    for (int i = 0; i < 70; ++i) {
+        a.frame();
+        a.back();
+    }
+    EXPECT_EQ(App::count("BACK KEY: nothing"), 70);
+    a.m.swapWindow();
+    a.back();
+    for (int i = 0; i < 40; ++i) a.frame();
+    EXPECT_EQ(openState(a.m), "level");
+    EXPECT_TRUE(a.m.level->levelReady);
+
+    App left;
+    left.preLevel(2);
+    left.frame();
+    ASSERT_TRUE(left.m.pause);
+    left.m.removeLevel();
+    left.m.addLevelMenu(1, 1);
+    EXPECT_EQ(openState(left.m), "map");
+    EXPECT_FALSE(left.m.pause) << "no flag of the level outlives it";
 }
 
 // Leaving a result or pre-level window spends no life, reports nothing and keeps the

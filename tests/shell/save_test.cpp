@@ -242,13 +242,15 @@ TEST(SaveFile, RecordValuesAreCheckedBeforeTheyReachTheRoot) {
         {"pack numbers past the last pack", {{"mainLevelPackNumber", 1e9}}, [](const Main& m) {
              EXPECT_EQ(m.mainLevelPackNumber, 32);
          }},
-        {"times held to a 64-bit second count",
-         {{"saleTime", 1e300}, {"rateTime", -1e300}},
+        {"times held to a 64-bit second count from the epoch",
+         {{"saleTime", 1e300}, {"heartTime", -1e300}, {"rateTime", -1e300}},
          [](const Main& m) {
              EXPECT_LE(m.saleTime, 9223372036854775807.0);
              EXPECT_GE(m.saleTime, 9.2e18);
-             EXPECT_EQ(m.rateTime, INT64_MIN);
+             EXPECT_GE(m.heartTime, 0);
+             EXPECT_EQ(m.rateTime, 0);
          }},
+        {"a time before the epoch", {{"rateTime", -5}}, [](const Main& m) { EXPECT_EQ(m.rateTime, 0); }},
         {"dates held to the calendar",
          {{"date", {{"fullYear", 2023}, {"month", -40}, {"date", 0}}},
           {"presentDate", {{"fullYear", 1e9}, {"month", 1}, {"date", 31}}}},

@@ -32,12 +32,14 @@ TEST(DragList, ASlideEndingAfterItsListIsGoneLeavesTheNextListAlone) {
 
     drag->~DragList();
     drag = new (place) DragList(tweens, second.list, second.box, DragList::Axis::Y);
-    drag->setWindow(100, 200);
-    ASSERT_FALSE(second.tile->visible);
-    second.tile->visible = true;  // as its owner shows it for now
+    drag->setWindow({0, 100, 60, 100});
+    second.tile->visible = false;  // as its owner hides it for now
     tweens.update(1000);
     EXPECT_FALSE(tweens.isTweening(first.box.get()));
-    EXPECT_TRUE(second.tile->visible);
+    EXPECT_FALSE(second.tile->visible);
+    EXPECT_DOUBLE_EQ(second.box->y, 0);
+    ASSERT_TRUE(second.list->clipRect);
+    EXPECT_DOUBLE_EQ(second.list->clipRect->y, 100);
     drag->~DragList();
 }
 

@@ -218,9 +218,12 @@ TEST_F(FriendsBoxTest, APressAtOffsetZeroDragsTheList) {
     EXPECT_NEAR(container->y, -100 - 4 * 65 - 120, 1);
     frames(30);
     EXPECT_NEAR(container->y, -100 - 4 * 65, 1);
-    // Rows that left the list's window are hidden.
-    EXPECT_FALSE(panel().friendRowTiles()[0]->visible);
+    // Rows stay shown: the list cuts them at its window's edges.
+    ASSERT_TRUE(list.clipRect);
+    EXPECT_TRUE(panel().friendRowTiles()[0]->visible);
     EXPECT_TRUE(panel().friendRowTiles()[8]->visible);
+    Rect top = panel().friendRowTiles()[0]->boundsIn(&list);
+    EXPECT_LT(top.bottom(), list.clipRect->y) << "the first row has left the window";
 }
 
 TEST_F(FriendsBoxTest, SubscriptionsEndWhenThePanelGoes) {

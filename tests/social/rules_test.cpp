@@ -38,6 +38,9 @@ TEST(Names, CutToWholeCharactersWithDots) {
         {"Annabell", 8, "Annabell"},       {"Annabella", 8, "Annabell..."},
         {"", 8, ""},                       {"Åsa Öberg-Lindqvist", 8, "Åsa Öber..."},
         {"123456789012345", 15, "123456789012345"}, {"1234567890123456", 15, "123456789012345..."},
+        // Control characters and direction marks are not shown, so they do not count.
+        {"Anna\x01" "bell", 8, "Annabell"},  {"\tAnna\r\nbella", 8, "Annabell..."},
+        {"\xE2\x80\x8F\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xC2\x85", 8, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
     };
     for (const auto& [name, keep, shown] : cases) EXPECT_EQ(cutName(name, keep), shown) << name;
 }

@@ -2,6 +2,7 @@
 // Menu, and what late answers and button completions may still do.
 #include "UiFixture.h"
 #include "level/Level.h"
+#include "platform/Renderer.h"
 #include "support/ScriptedRandom.h"
 #include "ui/BoosterDraw.h"
 #include "ui/ChooseBoosterWindow.h"
@@ -39,6 +40,11 @@ struct PreLevel : ::testing::Test, UiRoot {
     }
     ClipPtr window() const { return m->chooseBoosterWindow ? m->chooseBoosterWindow->graphics : nullptr; }
     ClipPtr child(const std::string& name) const { return window() ? window()->clip(name) : nullptr; }
+    // The picture of the kind a reel drew, in the reel's window.
+    ClipPtr kindPicture(const std::string& reel) const {
+        auto window = child(reel)->getChildByName("reelWindow");
+        return std::dynamic_pointer_cast<Clip>((window ? window : child(reel))->getChildByName("boosterButton"));
+    }
     // A button pressed and sprung back.
     void press(const std::string& name) {
         tap(child(name));
@@ -201,7 +207,7 @@ TEST_F(PreLevel, TheFirstBronzeDrawIsFreeAndEachReelStopsOnItsThirtyFifthFrame) 
     EXPECT_EQ(label(window(), "startButton"), "Start");
     for (const char* reel : {"booster_01", "booster_02", "booster_03"}) {
         EXPECT_TRUE(child(reel)->clip("questionMark")->visible) << reel;
-        EXPECT_FALSE(child(reel)->clip("boosterButton")->visible) << reel;
+        EXPECT_FALSE(kindPicture(reel)->visible) << reel;
     }
 
     roll(29);
@@ -224,7 +230,7 @@ TEST_F(PreLevel, TheFirstBronzeDrawIsFreeAndEachReelStopsOnItsThirtyFifthFrame) 
     EXPECT_EQ(played("Ding"), 1);
     EXPECT_DOUBLE_EQ(w.reel(kBronze).stripY(), -140 + 1120 - 650);
     EXPECT_FALSE(w.reel(kBronze).stripShown());
-    auto picture = child("booster_01")->clip("boosterButton");
+    auto picture = kindPicture("booster_01");
     EXPECT_TRUE(picture->visible);
     EXPECT_EQ(picture->currentFrame(), 5);
     EXPECT_EQ(message(), m->text("bronzeBooster_05"));
@@ -232,24 +238,42 @@ TEST_F(PreLevel, TheFirstBronzeDrawIsFreeAndEachReelStopsOnItsThirtyFifthFrame) 
     EXPECT_DOUBLE_EQ(picture->y, 0);
 }
 
-// The strip shows through the reel's window while the reel turns, and only there.
+// The strip shows through the reel's window while the reel turns, and only there:
+// the frame drawn with the strip differs from the frame without it only inside the window.
 TEST_F(PreLevel, TheStripShowsThroughTheReelsWindowWhileItSpins) {
     ChooseBoosterWindow& w = open(11);
     press("startButton");
     drawTier(kBronze);
     frames(10);
-    auto view = std::dynamic_pointer_cast<Bitmap>(child("booster_01")->getChildByName("boosterBlurView"));
-    ASSERT_TRUE(view);
-    EXPECT_TRUE(view->visible);
-    int painted = 0;
-    for (int y = 0; y < view->bitmapData->height(); ++y)
-        for (int x = 0; x < view->bitmapData->width(); ++x) painted += (view->bitmapData->pixel(x, y) >> 24) > 0;
-    EXPECT_GT(painted, 500);
-    EXPECT_FALSE(child("booster_01")->clip("boosterBlur")->visible) << "the strip art itself never shows";
-    Rect box = view->boundsIn(child("booster_01").get());
+    auto reel = child("booster_01");
+    auto window = reel->getChildByName("reelWindow");
+    ASSERT_TRUE(window && window->clipRect);
+    auto strip = w.reel(kBronze).strip();
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(w.reel(kBronze).stripShown());
+    EXPECT_EQ(strip->parent(), window.get());
+    EXPECT_GT(strip->bounds().height, 3 * window->clipRect->height) << "the strip runs far past the window";
+    Rect box = window->boundsIn(reel.get());
     EXPECT_GE(box.y, -70);
     EXPECT_LE(box.y + box.height, 70);
-    EXPECT_TRUE(w.reel(kBronze).stripShown());
+
+    Renderer& renderer = *platform->renderer;
+    renderer.renderFrame(*platform->stage);
+    StraightPixels with = renderer.readScreen();
+    strip->visible = false;
+    renderer.renderFrame(*platform->stage);
+    StraightPixels without = renderer.readScreen();
+    strip->visible = true;
+    Rect shown = window->boundsIn(nullptr);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            if (with.at(x, y) == without.at(x, y)) continue;
+            bool in = x + 1 > shown.x && x < shown.right() && y + 1 > shown.y && y < shown.bottom();
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(outside, 0);
 }
 
 // Each paid tap sends one purchase; the answers complete the reels in the order their
@@ -259,7 +283,7 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
     ChooseBoosterWindow& w = open(12);
     press("startButton");
     EXPECT_EQ(text(child("button_01"), "priceTxt"), "15") << "no free draw while a bronze booster waits";
-    EXPECT_EQ(child("booster_01")->clip("boosterButton")->currentFrame(), 4);
+    EXPECT_EQ(kindPicture("booster_01")->currentFrame(), 4);
     EXPECT_FALSE(child("booster_01")->clip("questionMark")->visible);
     Main::login = true;
     for (BoosterTier tier : {kBronze, kSilver, kGold}) {
@@ -405,7 +429,7 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     open(11);
     press("startButton");
     EXPECT_EQ(text(child("button_01"), "priceTxt"), "15");
-    EXPECT_EQ(child("booster_01")->clip("boosterButton")->currentFrame(), 6);
+    EXPECT_EQ(kindPicture("booster_01")->currentFrame(), 6);
     // Start while a reel spins closes the window at once and plays with the kind drawn.
     Main::login = true;
     drawTier(kSilver);
