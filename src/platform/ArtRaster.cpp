@@ -204,7 +204,10 @@ Raster RasterBatch::piece(const Context& ctx, const std::string& body, const pug
         std::lock_guard lock(share.mutex);
         return share.rasters.try_emplace(std::move(k), std::move(made)).first->second;
     }
-    if (jobs_.try_emplace(k, Job{std::move(defs), body, ctx.scale, ctx.where(at)}).second) order_.push_back(std::move(k));
+    if (!jobs_.count(k)) {
+        jobs_.emplace(k, Job{std::move(defs), body, ctx.scale, ctx.where(at)});
+        order_.push_back(std::move(k));
+    }
     return {};
 }
 
