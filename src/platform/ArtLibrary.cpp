@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/ArtRaster.h"
 #include "platform/Log.h"
 #include "platform/PlainShapes.h"
 
@@ -24,18 +25,15 @@ namespace kolvaro {
 
 namespace {
 
-constexpr const char* kArtNs = "urn:kolvaro:art";
+using art::ArtError;
+using art::Context;
+using art::kArtNs;
+using art::Raster;
+
 // Deeper element nesting is refused before anything walks it (the art is a few levels deep).
 constexpr int kMaxNesting = 256;
 // Instances placed inside instances may go this deep.
 constexpr size_t kMaxInstanceDepth = 32;
-// The largest raster one art piece may ask for: 4096 pixels a side, 16 Mpx (64 MB) in all.
-constexpr int kMaxRasterSide = 4096;
-constexpr long kMaxRasterPixels = 4096L * 4096L;
-
-struct ArtError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // --- transform attribute -------------------------------------------------------
 
@@ -97,194 +95,6 @@ std::string artPrefix(const pugi::xml_node& root) {
     return "k";
 }
 
-struct Context {
-    std::string file;
-    std::string prefix;
-    // The children of the root's <defs>, in order; a raster repeats the ones its
-    // elements refer to (those without an id always).
-    struct Def {
-        std::string id;
-        std::string xml;
-    };
-    std::vector<Def> defs;
-    std::map<std::string, pugi::xml_node> defNodes;  // the same, by id
-    const char* text;    // the whole document, for line numbers
-    double scale;
-
-    pugi::xml_attribute attr(const pugi::xml_node& n, const char* local) const {
-        return n.attribute((prefix + ":" + local).c_str());
-    }
-    bool isFrame(const pugi::xml_node& n) const { return std::strcmp(n.name(), "g") == 0 && attr(n, "frame"); }
-    bool hasName(const pugi::xml_node& n) const { return static_cast<bool>(attr(n, "name")); }
-
-    int line(const pugi::xml_node& n) const {
-        ptrdiff_t offset = n.offset_debug();
-        int l = 1;
-        for (ptrdiff_t i = 0; i < offset && text[i]; ++i)
-            if (text[i] == '\n') ++l;
-        return l;
-    }
-    std::string where(const pugi::xml_node& n) const {
-        std::string desc = "<" + std::string(n.name());
-        if (auto a = attr(n, "name")) desc += " " + prefix + ":name=\"" + a.value() + "\"";
-        if (auto a = attr(n, "frame")) desc += " " + prefix + ":frame=\"" + a.value() + "\"";
-        return file + ":" + std::to_string(line(n)) + ": element " + desc + ">";
-    }
-
-    // Whether a subtree holds anything of the art namespace below its root.
-    bool holdsArtMarks(const pugi::xml_node& n) const {
-        for (auto c : n.children())
-            if (c.type() == pugi::node_element && (hasName(c) || isFrame(c) || holdsArtMarks(c))) return true;
-        return false;
-    }
-};
-
-// Adds to `ids` every id that `xml` refers to as url(#id) or href="#id".
-void addReferences(const std::string& xml, std::set<std::string>& ids) {
-    for (const char* mark : {"url(#", "href=\"#", "href='#"}) {
-        const size_t len = std::strlen(mark);
-        for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + len)) {
-            size_t from = at + len, to = xml.find_first_of(")\"' ", from);
-            if (to != std::string::npos && to > from) ids.insert(xml.substr(from, to - from));
-        }
-    }
-}
-
-// The <defs> a raster of `body` needs: what it refers to, and what that refers to.
-// Leaving the rest out keeps each document small and makes equal art of
-// different files the same text.
-std::string defsFor(const Context& ctx, const std::string& body) {
-    std::set<std::string> wanted;
-    addReferences(body, wanted);
-    for (size_t known = 0; known != wanted.size();) {
-        known = wanted.size();
-        for (const Context::Def& d : ctx.defs)
-            if (!d.id.empty() && wanted.count(d.id)) addReferences(d.xml, wanted);
-    }
-    std::string out;
-    for (const Context::Def& d : ctx.defs)
-        if (d.id.empty() || wanted.count(d.id)) out += d.xml;
-    return out.empty() ? out : "<defs>" + out + "</defs>";
-}
-
-// --- rasterising ---------------------------------------------------------------
-
-struct Raster {
-    ImagePtr image;
-    Rect area;    // the whole pixels the image covers
-    Rect bounds;  // the art's own extent, unrounded
-};
-
-std::string rasterDocument(const Context& ctx, const std::string& defs, const std::string& body, double width,
-                           double height, double dx, double dy) {
-    std::ostringstream doc;
-    doc.precision(10);
-    doc << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:"
-        << ctx.prefix << "=\"" << kArtNs << "\" width=\"" << width << "\" height=\"" << height << "\">" << defs
-        << "<g transform=\"translate(" << dx << ' ' << dy << ")\">" << body << "</g></svg>";
-    return doc.str();
-}
-
-RsvgHandle* openRaster(const Context& ctx, const std::string& svg, const pugi::xml_node& at) {
-    GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
-    if (!handle) {
-        std::string msg = err ? err->message : "unknown error";
-        if (err) g_error_free(err);
-        throw ArtError(ctx.where(at) + ": librsvg cannot read it: " + msg);
-    }
-    return handle;
-}
-
-// Rasterises SVG elements (already wrapped with their placement) with librsvg:
-// parsed as a one-pixel document and measured (the ink extent is not clipped to
-// the document), then parsed again as a document the size of the art, moved to
-// its corner, and drawn on a surface just that size, the only one made.
-Raster rasterise(const Context& ctx, const std::string& defs, const std::string& body, const pugi::xml_node& at) {
-    ArtLibrary::countPiece();
-    GError* err = nullptr;
-    RsvgHandle* handle = openRaster(ctx, rasterDocument(ctx, defs, body, 1, 1, 0, 0), at);
-    RsvgRectangle viewport{0, 0, 1, 1};
-    RsvgRectangle ink{}, logical{};
-    if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &err)) {
-        std::string msg = err ? err->message : "unknown error";
-        if (err) g_error_free(err);
-        g_object_unref(handle);
-        throw ArtError(ctx.where(at) + ": librsvg cannot measure it: " + msg);
-    }
-    if (ink.width <= 0 || ink.height <= 0) {
-        g_object_unref(handle);
-        return {};
-    }
-    double s = ctx.scale;
-    double x0 = ink.x, y0 = ink.y;
-    double px0 = std::floor(x0 * s), py0 = std::floor(y0 * s);
-    double pw = std::ceil((x0 + ink.width) * s) - px0, ph = std::ceil((y0 + ink.height) * s) - py0;
-    if (!(pw <= kMaxRasterSide && ph <= kMaxRasterSide && pw * ph <= double(kMaxRasterPixels))) {
-        g_object_unref(handle);
-        throw ArtError(ctx.where(at) + ": art is too large (" + std::to_string(std::llround(std::min(pw, 1e12))) + " x " +
-                       std::to_string(std::llround(std::min(ph, 1e12))) + " px; the most is " +
-                       std::to_string(kMaxRasterSide) + " px a side and " + std::to_string(kMaxRasterPixels) +
-                       " px in all)");
-    }
-    int w = std::max(1, static_cast<int>(pw)), h = std::max(1, static_cast<int>(ph));
-    // Drawn from a document just the picture's size: librsvg composites an element
-    // with opacity through a surface the size of the document, which the one-pixel
-    // document of the measuring would cut to a single pixel.
-    g_object_unref(handle);
-    handle = openRaster(ctx, rasterDocument(ctx, defs, body, w / s, h / s, -px0 / s, -py0 / s), at);
-    RsvgRectangle picture{0, 0, w / s, h / s};
-    // Drawn straight into the picture's memory: cairo's ARGB32 is premultiplied,
-    // as the renderer works, and the picture's rows are whole 32-bit pixels.
-    PixelBuffer pixels(w, h);
-    cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.row(0)),
-                                                              CAIRO_FORMAT_ARGB32, w, h, pixels.stride() * 4);
-    cairo_t* cr = cairo_create(cs);
-    cairo_scale(cr, s, s);
-    gboolean ok = rsvg_handle_render_document(handle, cr, &picture, &err);
-    cairo_destroy(cr);
-    g_object_unref(handle);
-    cairo_surface_flush(cs);
-    cairo_surface_destroy(cs);
-    if (!ok) {
-        std::string msg = err ? err->message : "unknown error";
-        if (err) g_error_free(err);
-        throw ArtError(ctx.where(at) + ": librsvg cannot draw it: " + msg);
-    }
-    pixels.changed();
-    return {std::make_shared<Image>(std::move(pixels), s), {px0 / s, py0 / s, w / s, h / s},
-            {x0, y0, ink.width, ink.height}};
-}
-
-// Pictures drawn so far, by the whole SVG text that drew them and the scale:
-// frames and rows repeat a piece as it stands, and windows share their panels,
-// so equal art is drawn once and shares one picture. Both the frame loop and the
-// start-up worker load art, hence the lock; forgotten with the symbol caches.
-struct RasterShare {
-    std::mutex mutex;
-    std::unordered_map<std::string, Raster> rasters;
-
-    // Never destroyed: a start-up worker still loading when the program ends
-    // uses it after the statics are gone.
-    static RasterShare& instance() {
-        static RasterShare* share = new RasterShare;
-        return *share;
-    }
-};
-
-Raster sharedRaster(const Context& ctx, const std::string& body, const pugi::xml_node& parent) {
-    std::string defs = defsFor(ctx, body);
-    std::string key = std::to_string(ctx.scale) + '\n' + ctx.prefix + '\n' + defs + '\n' + body;
-    RasterShare& share = RasterShare::instance();
-    {
-        std::lock_guard lock(share.mutex);
-        if (auto found = share.rasters.find(key); found != share.rasters.end()) return found->second;
-    }
-    Raster made = rasterise(ctx, defs, body, parent);
-    std::lock_guard lock(share.mutex);
-    return share.rasters.try_emplace(std::move(key), std::move(made)).first->second;
-}
-
 // --- structure -----------------------------------------------------------------
 
 // The k:max-scale of an element: the highest device scale its art is drawn at.
@@ -313,7 +123,7 @@ double number(const Context& ctx, const pugi::xml_node& n, const char* attrName,
 
 class Builder {
 public:
-    explicit Builder(const Context& ctx) : ctx_(ctx) {}
+    Builder(const Context& ctx, art::RasterBatch& rasters) : ctx_(ctx), rasters_(rasters) {}
 
     // Reads the children of `parent` into items, static runs merged into single rasters.
     void readContent(const pugi::xml_node& parent, const Matrix& base, std::vector<ItemDef>& items) {
@@ -327,7 +137,7 @@ public:
     void readCapped(const pugi::xml_node& group, const Matrix& placed, std::vector<ItemDef>& items) {
         Context capped = ctx_;
         capped.scale = std::min(ctx_.scale, maxScale(ctx_, group));
-        Builder(capped).readContent(group, placed, items);
+        Builder(capped, rasters_).readContent(group, placed, items);
     }
 
     void readNodes(const pugi::xml_node& parent, const std::vector<pugi::xml_node>& nodes, const Matrix& base,
@@ -344,7 +154,7 @@ public:
                 return;
             }
             runNodes.clear();
-            Raster r = sharedRaster(ctx_, run, parent);
+            Raster r = rasters_.piece(ctx_, run, parent);
             if (r.image) {
                 ItemDef item;
                 item.kind = ItemDef::Kind::Static;
@@ -493,6 +303,7 @@ private:
     }
 
     const Context& ctx_;
+    art::RasterBatch& rasters_;
     FindById findDef_ = [this](const std::string& id) {
         auto found = ctx_.defNodes.find(id);
         return found == ctx_.defNodes.end() ? pugi::xml_node() : found->second;
@@ -593,11 +404,7 @@ ArtLibrary::Cache& ArtLibrary::sharedCache(const std::string& artDir, double sca
 
 void ArtLibrary::clearCache() {
     cache_.background.reset();
-    {
-        RasterShare& share = RasterShare::instance();
-        std::lock_guard lock(share.mutex);
-        share.rasters.clear();
-    }
+    art::forgetSharedRasters();
     cache_.pending.clear();
     cache_.symbols.clear();
     cache_.failures.clear();
@@ -660,7 +467,13 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     auto def = std::make_shared<SymbolDef>();
     def->name = symbolName;
     try {
-        Builder(ctx).readSymbol(root, *def);
+        // Read twice: the first reading notes the file's pieces, which are then
+        // drawn together; the second takes their pictures.
+        art::RasterBatch rasters;
+        SymbolDef noted;
+        Builder(ctx, rasters).readSymbol(root, noted);
+        rasters.make(ctx);
+        Builder(ctx, rasters).readSymbol(root, *def);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;
