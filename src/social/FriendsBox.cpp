@@ -333,7 +333,9 @@ void FriendsBox::updateFriendsWindow() {
 void FriendsBox::globalStatsArrived(const ServerEvent& event) {
     if (globalStatsOk || !world_.empty() || nameWait_) return;  // only the first answer counts
     if (!world_.take(event.data, levelNumber)) return;
-    Log::write("GLOBAL: " + event.data.value("globalArray", nlohmann::json::array()).dump());
+    // The server's ids are unchecked bytes: a logged id that is not UTF-8 shows replaced, never throws.
+    Log::write("GLOBAL: " + event.data.value("globalArray", nlohmann::json::array())
+                                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     stopListening(globalStatsListener_);
     if (world_.empty()) {
         globalStatsOk = true;

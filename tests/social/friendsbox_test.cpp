@@ -164,6 +164,13 @@ TEST_F(FriendsBoxTest, WorldRowsWithDuplicatesFailedLookUpsAndOtherLevels) {
     EXPECT_FALSE(rows[1]->clip("presentButton")->visible);
 }
 
+TEST_F(FriendsBoxTest, AWorldIdThatIsNotUtf8IsLoggedWithoutThrowing) {
+    openLevel(7);
+    json list = json::array({{{"socialId", "\xff"}, {"score", 5}, {"position", 0}}});
+    EXPECT_NO_THROW(emit(ServerEvent::GET_GLOBAL_STATS, {{"level", 7}, {"globalArray", list}}));
+    EXPECT_NO_THROW(frames(60 * 3 + 10));
+}
+
 TEST_F(FriendsBoxTest, AtMostFiftyWorldRows) {
     openLevel(7);
     json list = json::array();
