@@ -221,10 +221,15 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
         };
         clip(sx0, inv.a, hiX);
         clip(sy0, inv.b, hiY);
+        // Source columns [holeB, holeE) clear in both rows the row samples (a
+        // vignette's middle): samples whose taps all lie there are skipped.
+        int holeB = 0, holeE = 0;
         if (axisAligned && t0 < t1) {
             // Only the columns where the two source rows this row samples hold anything.
             int iy = static_cast<int>(std::floor(sy0));
             int b = sw, e = 0;
+            holeB = -1;
+            holeE = sw + 1;
             for (int r : {iy, iy + 1}) {
                 if (r < 0 || r >= sh) continue;
                 const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(r)];
@@ -232,6 +237,8 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
                     b = std::min(b, span.begin);
                     e = std::max(e, span.end);
                 }
+                holeB = std::max(holeB, span.holeBegin);
+                holeE = std::min(holeE, span.holeEnd);
             }
             if (b >= e) continue;
             clip(sx0 - (b - 1), inv.a, e - (b - 1));
@@ -245,6 +252,15 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
             // Guard the rounding at the span's ends.
             int32_t sxp = static_cast<int32_t>(std::clamp<int64_t>(fx, -65536, (int64_t(sw) << 16) - 1));
             int32_t syp = static_cast<int32_t>(std::clamp<int64_t>(fy, -65536, (int64_t(sh) << 16) - 1));
+            if (dfx > 0 && (sxp >> 16) >= holeB && (sxp >> 16) + 1 < holeE) {
+                // Jump to the last pixel before the first sample whose right tap leaves the hole.
+                int64_t steps = ((int64_t(holeE - 1) << 16) - fx + dfx - 1) / dfx;
+                steps = std::clamp<int64_t>(steps, 1, xe - x);
+                x += int(steps) - 1;
+                fx += (steps - 1) * dfx;
+                fy += (steps - 1) * dfy;
+                continue;
+            }
             uint32_t s = sample(base, stride, sxp, syp);
             if (!s) continue;
             if (k != 256) s = scale(s, k);

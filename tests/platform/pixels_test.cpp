@@ -2,10 +2,14 @@
 // flattened from opaque layers are known to hide what lies under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/Blend.h"
+#include "platform/Geometry.h"
 #include "platform/PixelBuffer.h"
 
 using namespace kolvaro;
@@ -88,4 +92,53 @@ TEST(Compositing, ColourRunMatchesThePixelBlend) {
             blend::overColorRow(dst.data(), color, 0, length);
             EXPECT_EQ(dst, expected);
         }
+}
+
+// An enlarged picture clear in its middle (a vignette) lands exactly as when its
+// middle is not its widest clear run: the same art with a wider clear gap to its
+// right and a dot beyond the gap, which lands off the target (compared within the
+// ring's own box).
+TEST(Compositing, EnlargedPictureWithAClearMiddleLandsAsWhenEverySampleIsTaken) {
+    const int w = 64, h = 40, gap = 96;
+    PixelBuffer ring(w, h), besideGap(w + gap + 1, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double dx = (x + 0.5 - w / 2.0) / (w / 2.0), dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+            double d = dx * dx + dy * dy;
+            uint32_t a = d < 0.45 ? 0 : uint32_t(std::min(255.0, 96 + (d - 0.45) * 400));  // a hard inner edge
+            ring.row(y)[x] = besideGap.row(y)[x] = a << 24 | (a / 3) << 16 | (a / 5) << 8 | (a / 2);
+        }
+        besideGap.row(y)[w + gap] = 0xff000000u;
+    }
+    for (PixelBuffer* source : {&ring, &besideGap}) {
+        source->changed();
+        source->spans();
+    }
+    ASSERT_GT(ring.spans()[h / 2].holeEnd - ring.spans()[h / 2].holeBegin, w / 2);
+    ASSERT_EQ(besideGap.spans()[h / 2].holeBegin, w);
+    struct Case {
+        double scale, tx, ty, alpha;
+    };
+    const Case cases[] = {{4.0, 0, 0, 0.375}, {7.3125, -13.25, -7.5, 1.0}, {2.5, 3.7, 1.25, 0.5}, {1.0, 0.5, 0.5, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        const int tw = int(w * c.scale) + 8, th = int(h * c.scale) + 8;
+        PixelBuffer skipping(tw, th), sampling(tw, th);
+        for (PixelBuffer* target : {&skipping, &sampling})
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x) target->row(y)[x] = 0xff204060u;
+        const Matrix m = Matrix::translation(c.tx, c.ty) * Matrix::scaling(c.scale, c.scale);
+        composite(skipping, ring, m, c.alpha, 0, th);
+        composite(sampling, besideGap, m, c.alpha, 0, th);
+        // The wider picture also lands right of the ring's own box.
+        const int boxRight = int(std::floor(w * c.scale + c.tx));
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                differing += x < boxRight && skipping.at(x, y) != sampling.at(x, y);
+                drawn += skipping.at(x, y) != 0xff204060u;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, tw * th / 4);
+    }
 }
