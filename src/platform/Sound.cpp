@@ -12,6 +12,20 @@
 
 namespace kolvaro {
 
+namespace {
+
+// SDL chooses its sample converters the first time a conversion is built, and
+// without a lock: the decode worker and a music stream opening at the same time
+// can race there, and the loser finds no converter ("No conversion from source
+// format to float available"). Building one conversion here, before the worker
+// starts, makes that choice once on this thread.
+void chooseConvertersNow() {
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, 22050, AUDIO_F32SYS, 2, 44100);
+}
+
+}  // namespace
+
 MixerSound::MixerSound(std::string soundDir) : dir_(std::move(soundDir)) {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::write(std::string("SOUND ERROR: no audio: ") + SDL_GetError());
@@ -23,6 +37,7 @@ MixerSound::MixerSound(std::string soundDir) : dir_(std::move(soundDir)) {
         return;
     }
     Mix_AllocateChannels(32);
+    chooseConvertersNow();
     open_ = true;
     std::error_code ec;
     std::vector<std::string> names;
