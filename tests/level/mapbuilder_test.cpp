@@ -16,7 +16,7 @@
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "levels/Levels.h"
-#include "levels/MapBuilder.h"
+#include "level/MapBuilder.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
