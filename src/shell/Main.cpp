@@ -21,6 +21,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
+#include "shell/ScreenArt.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
@@ -72,6 +73,7 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>()), platform_(platform) {
     name = "main";
+    if (platform_.art) screenArt_ = std::make_unique<ScreenArt>(*platform_.art);
     gClock = platform_.clock.get();
 }
 
@@ -149,6 +151,11 @@ void Main::update() {
 
     // What this frame's code closed is destroyed now that none of it runs any more.
     retired_.clear();
+    // Then the art no open screen shows is let go.
+    if (screenArt_)
+        screenArt_->update({.level = level ? static_cast<int>(levelNumber) : 0,
+                            .mapLevel = levelMenu ? static_cast<int>(mainLevelNumber) : 0,
+                            .title = mainMenuOnStage_});
 }
 
 void Main::updateOpenScreens() {

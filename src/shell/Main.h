@@ -24,6 +24,7 @@ class xml_document;
 namespace kolvaro {
 
 struct Platform;
+class ScreenArt;
 class AdService;
 class OfferWall;
 class Clip;
@@ -505,6 +506,7 @@ private:
     bool mainMenuOnStage_ = false;
     std::vector<WindowFader> faderArray_;
     std::vector<std::shared_ptr<void>> retired_;
+    std::unique_ptr<ScreenArt> screenArt_;  // made with the platform's art, in start()
     DisplayObject::Ptr tutorialHolder_;  // the tutorial page's picture while it slides
     DisplayObject::Ptr fader_;
     bool faderOnStage_ = false;
