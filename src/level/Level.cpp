@@ -11,6 +11,7 @@
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
+#include "level/MapBuilder.h"
 #include "level/RotationBlock.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
@@ -20,9 +21,6 @@
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#if __has_include("levels/MapBuilder.h")
-#include "levels/MapBuilder.h"
-#endif
 
 // Random draws of one level step, in order: the helicopter's start (r1, s1, r2, s2)
 // when one comes; each effect node's drift (x, then y); a badge pickup's next
@@ -116,9 +114,7 @@ void Level::construct(bool buildMap) {
 }
 
 void Level::levelConstructor() {
-#if __has_include("levels/MapBuilder.h")
     MapBuilder(*this).build();
-#endif
 }
 
 // Layers the map builder did not make (a map laid out by hand) are made empty

@@ -7,7 +7,6 @@
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
-#include "ui/StarPurchases.h"
 
 namespace kolvaro {
 
@@ -84,14 +83,6 @@ void Main::logLoadedProfile() {
     for (size_t i = 1; i <= kLevelCount; ++i) played += survivalArray[i] > 0 ? 1 : 0;
     Log::write("PROFILE LOADED: " + socialID + ", furthest level " + std::to_string(static_cast<int>(mainLevelNumber)) +
                ", " + std::to_string(played) + " levels with a best score");
-}
-
-void Main::reconnectAs() {
-    // No answer of the old identity's connection may count for the new one.
-    login = false;
-    checkConnect.clear();
-    if (starPurchases) starPurchases->dropAll();
-    if (serverConnect) serverConnect->connect(serverIP, serverPort);
 }
 
 void Main::showInfo(const SocialUser& profile) {
