@@ -45,11 +45,6 @@ namespace {
 // The clock timeStamp() reads: the newest root's, else the system's.
 Clock* gClock = nullptr;
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // "ru", "ru-RU" and "ru_RU" read the Russian section; every other language the English one.
 std::string languageSection(const std::string& deviceLanguage) {
     std::string primary = deviceLanguage.substr(0, deviceLanguage.find_first_of("-_"));
@@ -299,9 +294,7 @@ std::string Main::text(const std::string& key) const {
     return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
-void Main::verticalAlignTextField(TextField& field) {
-    field.y += std::floor((field.fieldHeight - field.textHeight()) / 2 + 0.5);
-}
+void Main::verticalAlignTextField(TextField& field) { kolvaro::verticalAlignTextField(field); }
 
 // ---------------------------------------------------------------- bitmap caches
 

@@ -382,7 +382,7 @@ public:
     // Spending sheriff stars: the one queue of purchases waiting for the server.
     std::unique_ptr<StarPurchases> starPurchases;
 
-    // --- social login and profile switch (social/ProfileSwitch.cpp)
+    // --- social login and profile switch (MainProfileSwitch.cpp)
     // What every login button calls: tests the place's gate (failed: the "internet"
     // dialog, false), then logs in. Once logged in: `loggedIn` (the screen's own extras;
     // the screen checks it still lives), then the profile is asked for and its answer
