@@ -7,9 +7,11 @@
 #include "level/ArrowBlock.h"
 #include "level/Car.h"
 #include "level/Helicopter.h"
+#include "level/LevelArt.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
+#include "level/MapBuilder.h"
 #include "level/RotationBlock.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
@@ -19,9 +21,6 @@
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
-#if __has_include("levels/MapBuilder.h")
-#include "levels/MapBuilder.h"
-#endif
 
 // Random draws of one level step, in order: the helicopter's start (r1, s1, r2, s2)
 // when one comes; each effect node's drift (x, then y); a badge pickup's next
@@ -49,9 +48,9 @@ Level::Level(Main& parent, int number, const std::string& startEvent) : Level(pa
 
 Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
-    // Every symbol the level may show is made now (normally the splash's worker
-    // has made them all already), never in a step.
-    platform().art->loadAll();
+    // Every symbol the level may show is made now (normally a worker has made its
+    // pack's art while the map showed), never in a step.
+    platform().art->load(packArt(packOfLevel(number)));
     construct(buildMap);
 }
 
@@ -115,9 +114,7 @@ void Level::construct(bool buildMap) {
 }
 
 void Level::levelConstructor() {
-#if __has_include("levels/MapBuilder.h")
     MapBuilder(*this).build();
-#endif
 }
 
 // Layers the map builder did not make (a map laid out by hand) are made empty

@@ -190,12 +190,10 @@ void DeviceData::save() {
                    std::to_string(kMaxText) + "; the last save stays");
         return;
     }
-    std::string error;
-    if (!root_.platform_.storage->write(kFileName, *bytes, &error)) {
-        Log::write("SAVE FAILED: " + error);
-        return;
-    }
-    Log::write("SAVED: " + loggable(written[last]));
+    root_.platform_.storage->writeLater(kFileName, std::move(*bytes),
+                                        [saved = loggable(written[last])](bool ok, const std::string& error) {
+                                            Log::write(ok ? "SAVED: " + saved : "SAVE FAILED: " + error);
+                                        });
 }
 
 // Writes the root's state into every record of the identity. With none, the

@@ -10,9 +10,9 @@
 #include "shell/Base64.h"
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
-#include "social/FriendsBox.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/FriendsBox.h"
 #include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
 #include "ui/ShopMenu.h"
@@ -97,6 +97,14 @@ void Main::dropServerWaits() {
 }
 
 void Main::onDisconnect() { login = false; }
+
+void Main::reconnectAs() {
+    // No answer of the old identity's connection may count for the new one.
+    login = false;
+    checkConnect.clear();
+    if (starPurchases) starPurchases->dropAll();
+    if (serverConnect) serverConnect->connect(serverIP, serverPort);
+}
 
 // ---------------------------------------------------------------- connecting
 

@@ -157,7 +157,7 @@ void Main::resetLevelTables() {
 }
 
 void Main::readLevelData() {
-    Levels levels(*this);
+    Levels levels(levelArray, layerArray);
     levels.levelConstructor();
     timeArray = levels.timeArray;
     jamArray = levels.jamArray;

@@ -1,4 +1,4 @@
-#include "social/FbInviteWindow.h"
+#include "ui/FbInviteWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
-#include "social/SocialParts.h"
 #include "ui/ButtonSpring.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 

@@ -1,25 +1,12 @@
-// The social login of every screen, and the switch to the identity of its profile.
-#include "social/ProfileSwitch.h"
-
+// The root's side of the social login of every screen, and the switch to the identity of its profile.
 #include "levels/LevelData.h"
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
-#include "ui/StarPurchases.h"
 
 namespace kolvaro {
-
-namespace {
-
-bool needsServerLogin(LoginPlace place) {
-    return place == LoginPlace::FriendsPanel || place == LoginPlace::ResultWindow;
-}
-
-bool rebuildsMap(LoginPlace place) { return place != LoginPlace::TitleScreen && place != LoginPlace::FriendsPanel; }
-
-}  // namespace
 
 bool Main::socialLogin(LoginPlace place, std::function<void()> loggedIn, std::function<void()> switched) {
     bool socket = serverConnect && serverConnect->socketConnect();
@@ -84,14 +71,6 @@ void Main::logLoadedProfile() {
     for (size_t i = 1; i <= kLevelCount; ++i) played += survivalArray[i] > 0 ? 1 : 0;
     Log::write("PROFILE LOADED: " + socialID + ", furthest level " + std::to_string(static_cast<int>(mainLevelNumber)) +
                ", " + std::to_string(played) + " levels with a best score");
-}
-
-void Main::reconnectAs() {
-    // No answer of the old identity's connection may count for the new one.
-    login = false;
-    checkConnect.clear();
-    if (starPurchases) starPurchases->dropAll();
-    if (serverConnect) serverConnect->connect(serverIP, serverPort);
 }
 
 void Main::showInfo(const SocialUser& profile) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "social/SocialRecords.h"
-#include "social/SocialWindowFrame.h"
+#include "ui/SocialWindowFrame.h"
 
 namespace kolvaro {
 

@@ -1,4 +1,4 @@
-#include "social/FriendsBox.h"
+#include "ui/FriendsBox.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include "shell/Main.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
-#include "social/SocialParts.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 
