@@ -21,6 +21,7 @@
 #include "shell/DeviceData.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
+#include "shell/ScreenArt.h"
 #include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
@@ -43,11 +44,6 @@ namespace {
 
 // The clock timeStamp() reads: the newest root's, else the system's.
 Clock* gClock = nullptr;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // "ru", "ru-RU" and "ru_RU" read the Russian section; every other language the English one.
 std::string languageSection(const std::string& deviceLanguage) {
@@ -72,6 +68,7 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>()), platform_(platform) {
     name = "main";
+    if (platform_.art) screenArt_ = std::make_unique<ScreenArt>(*platform_.art);
     gClock = platform_.clock.get();
 }
 
@@ -149,6 +146,11 @@ void Main::update() {
 
     // What this frame's code closed is destroyed now that none of it runs any more.
     retired_.clear();
+    // Then the art no open screen shows is let go.
+    if (screenArt_)
+        screenArt_->update({.level = level ? static_cast<int>(levelNumber) : 0,
+                            .mapLevel = levelMenu ? static_cast<int>(mainLevelNumber) : 0,
+                            .title = mainMenuOnStage_});
 }
 
 void Main::updateOpenScreens() {
@@ -292,9 +294,7 @@ std::string Main::text(const std::string& key) const {
     return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
-void Main::verticalAlignTextField(TextField& field) {
-    field.y += std::floor((field.fieldHeight - field.textHeight()) / 2 + 0.5);
-}
+void Main::verticalAlignTextField(TextField& field) { kolvaro::verticalAlignTextField(field); }
 
 // ---------------------------------------------------------------- bitmap caches
 

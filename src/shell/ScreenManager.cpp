@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
+#include "shell/ScreenArt.h"
 #include "shell/SoundManager.h"
 #include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
@@ -272,6 +273,7 @@ void Main::addLevel(double number, const std::string& startEvent) {
     centred(touchScreen);
 
     levelNumber = number;
+    if (screenArt_) screenArt_->openLevel(static_cast<int>(number));
     level = std::make_shared<Level>(*this, static_cast<int>(number), startEvent);
     levelStep = std::make_unique<RunningLevel>(level);
     centred(level->graphics);

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 #include "net/ServerConnect.h"
 #include "shell/DeviceData.h"
 #include "shell/SaveRecord.h"
