@@ -10,8 +10,8 @@ Levels::Levels(Main& root) : root_(root) {}
 void Levels::levelConstructor() {
     for (int n = 1; n <= kLevelCount; ++n) {
         const LevelDefinition& definition = levelDefinition(n);
-        root_.levelArray[static_cast<size_t>(n - 1)] = definition.level;
-        root_.layerArray[static_cast<size_t>(n - 1)] = definition.layer;
+        root_.progress.levelArray[static_cast<size_t>(n - 1)] = definition.level;
+        root_.progress.layerArray[static_cast<size_t>(n - 1)] = definition.layer;
         timeArray[static_cast<size_t>(n)] = definition.time;
         jamArray[static_cast<size_t>(n)] = definition.jam;
         colorStarsArray[static_cast<size_t>(n)] = definition.goals;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "social/SocialRecords.h"
 #include "social/SocialWindowFrame.h"
+#include "state/SocialRecords.h"
 
 namespace kolvaro {
 

@@ -17,10 +17,10 @@ protected:
     // Level n as the map builder makes it from its definition, started.
     const LevelDefinition& startBuiltLevel(int n) {
         const LevelDefinition& def = levelDefinition(n);
-        root->timeArray[static_cast<size_t>(n)] = def.time;
-        root->levelArray[static_cast<size_t>(n - 1)] = def.level;
-        root->layerArray[static_cast<size_t>(n - 1)] = def.layer;
-        root->starsArray[static_cast<size_t>(n)] = 2;
+        root->progress.timeArray[static_cast<size_t>(n)] = def.time;
+        root->progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
+        root->progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
+        root->progress.starsArray[static_cast<size_t>(n)] = 2;
         level = std::make_shared<Level>(*root, n, "start");
         level->showButtons();
         return def;

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/SaveText.h"
+#include "state/SaveText.h"
 
 namespace kolvaro {
 

@@ -1,15 +1,15 @@
-#include "shell/DeviceData.h"
+#include "state/DeviceData.h"
 
 #include <algorithm>
 
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Base64.h"
 #include "shell/Main.h"
-#include "shell/SaveRecord.h"
-#include "shell/SaveText.h"
 #include "social/FacebookConnect.h"
+#include "state/Base64.h"
+#include "state/SaveRecord.h"
+#include "state/SaveText.h"
 
 namespace kolvaro {
 
@@ -76,10 +76,10 @@ void DeviceData::load(bool onLoad) {
     // After a login what was bought or played since the last save is written
     // first, under the identity it was played as, so the load loses nothing.
     if (!onLoad && lastIdentity_) {
-        std::string next = root_.socialID;
-        root_.socialID = *lastIdentity_;
+        std::string next = root_.identity.socialID;
+        root_.identity.socialID = *lastIdentity_;
         save();
-        root_.socialID = next;
+        root_.identity.socialID = next;
     }
 
     std::string readError;
@@ -89,7 +89,7 @@ void DeviceData::load(bool onLoad) {
         else keepOffUnreadable(readError);
         unreadable_ = !readError.empty();
         createNewUser();
-        lastIdentity_ = root_.socialID;
+        lastIdentity_ = root_.identity.socialID;
         return;
     }
     unreadable_ = false;
@@ -101,11 +101,11 @@ void DeviceData::load(bool onLoad) {
         problem = "the file holds no list of user records";
     if (!problem.empty()) return markDamaged(problem);
 
-    root_.usersArray.clear();
-    for (const json& record : file["usersArray"]) root_.usersArray.push_back(saveText(record));
+    root_.identity.usersArray.clear();
+    for (const json& record : file["usersArray"]) root_.identity.usersArray.push_back(saveText(record));
     if (onLoad) {
         auto it = file.find("socialId");
-        if (it != file.end() && it->is_string()) root_.socialID = it->get<std::string>();
+        if (it != file.end() && it->is_string()) root_.identity.socialID = it->get<std::string>();
     }
     applyRecords();
 
@@ -118,19 +118,19 @@ void DeviceData::load(bool onLoad) {
 // Applies every record of the current identity in list order, each one whole
 // or not at all; with none, the identity gets its record by a save.
 void DeviceData::applyRecords() {
-    const std::string identity = root_.socialID;
+    const std::string identity = root_.identity.socialID;
     bool owned = false;
     std::optional<std::string> problem;
-    for (const std::string& text : root_.usersArray) {
+    for (const std::string& text : root_.identity.usersArray) {
         json record = parseRecord(text);
         if (!ownedBy(record, identity)) continue;
         owned = true;
-        SavedProgress progress = SavedProgress::of(root_);
+        SavedProgress progress = SavedProgress::of(root_.savedState());
         if (auto bad = progress.read(record)) {
             problem = bad;
             continue;
         }
-        progress.applyTo(root_);
+        progress.applyTo(root_.savedState());
     }
     lastIdentity_ = identity;
     if (problem) markDamaged(*problem);
@@ -155,21 +155,22 @@ void DeviceData::markDamaged(const std::string& problem) {
     // and the next save writes the root's state into a record of its own.
     if (lastIdentity_) return;
     bool owned = false;
-    for (const std::string& text : root_.usersArray) owned = owned || ownedBy(parseRecord(text), root_.socialID);
+    for (const std::string& text : root_.identity.usersArray)
+        owned = owned || ownedBy(parseRecord(text), root_.identity.socialID);
     if (!owned) createNewUser();
-    lastIdentity_ = root_.socialID;
+    lastIdentity_ = root_.identity.socialID;
 }
 
 std::string DeviceData::queueText() const {
     // Until the connection exists its queue is the one the save file brought.
-    if (!root_.serverConnect) return root_.collectBytesString;
+    if (!root_.serverConnect) return root_.identity.collectBytesString;
     return base64Encode(root_.serverConnect->collectBytes);
 }
 
 void DeviceData::save() {
-    const std::string identity = root_.socialID;
+    const std::string identity = root_.identity.socialID;
     std::vector<json> records;
-    for (const std::string& text : root_.usersArray) {
+    for (const std::string& text : root_.identity.usersArray) {
         json record = parseRecord(text);
         if (record.is_object()) records.push_back(std::move(record));
     }
@@ -179,8 +180,8 @@ void DeviceData::save() {
     FittedText fitted = fitToBudget(file, kTextBudget);
     const json& written = file["usersArray"];
     if (fitted.invitedNames + fitted.requestIds > 0) giveWay(fitted, written[last]);
-    root_.usersArray.clear();
-    for (const json& record : written) root_.usersArray.push_back(saveText(record));
+    root_.identity.usersArray.clear();
+    for (const json& record : written) root_.identity.usersArray.push_back(saveText(record));
     lastIdentity_ = identity;
     if (unreadable_) return;
 
@@ -203,7 +204,7 @@ void DeviceData::save() {
 // one when there is none to take over) and a fresh device record is appended.
 // Returns the index of the last record written.
 size_t DeviceData::writeProgress(std::vector<json>& records, const std::string& identity) const {
-    SavedProgress progress = SavedProgress::of(root_);
+    SavedProgress progress = SavedProgress::of(root_.savedState());
     progress.collectBytesString = queueText();
     std::optional<size_t> last;
     auto writeOwnedBy = [&](const std::string& owner) {
@@ -215,9 +216,9 @@ size_t DeviceData::writeProgress(std::vector<json>& records, const std::string& 
     };
     writeOwnedBy(identity);
     if (!last) {
-        if (!anyOwnedBy(records, "device")) records.push_back(freshRecord(root_.deviceID));
+        if (!anyOwnedBy(records, "device")) records.push_back(freshRecord(root_.identity.deviceID));
         writeOwnedBy("device");
-        records.push_back(freshRecord(root_.deviceID));
+        records.push_back(freshRecord(root_.identity.deviceID));
     }
     return *last;
 }
@@ -227,13 +228,13 @@ void DeviceData::giveWay(const FittedText& fitted, const json& played) {
     Log::write("SAVE TRIMMED: the oldest " + std::to_string(fitted.invitedNames) + " invited names and " +
                std::to_string(fitted.requestIds) + " granted request ids dropped to keep the save under " +
                std::to_string(kTextBudget) + " bytes");
-    root_.invitedFriendsArray = textsOf(played["invitedFriendsArray"]);
-    root_.grantedRequestIds = textsOf(played["grantedRequests"]);
+    root_.social.invitedFriendsArray = textsOf(played["invitedFriendsArray"]);
+    root_.social.grantedRequestIds = textsOf(played["grantedRequests"]);
 }
 
 void DeviceData::restoreQueue() {
-    if (root_.collectBytesString.empty() || !root_.serverConnect) return;
-    auto bytes = base64Decode(root_.collectBytesString);
+    if (root_.identity.collectBytesString.empty() || !root_.serverConnect) return;
+    auto bytes = base64Decode(root_.identity.collectBytesString);
     if (!bytes) {
         Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
         return;
@@ -243,21 +244,23 @@ void DeviceData::restoreQueue() {
 }
 
 bool DeviceData::hasRecord(const std::string& identity) const {
-    for (const std::string& text : root_.usersArray)
+    for (const std::string& text : root_.identity.usersArray)
         if (ownedBy(parseRecord(text), identity)) return true;
     return false;
 }
 
-void DeviceData::createNewUser() { root_.usersArray.push_back(saveText(freshRecord(root_.deviceID))); }
+void DeviceData::createNewUser() {
+    root_.identity.usersArray.push_back(saveText(freshRecord(root_.identity.deviceID)));
+}
 
 void DeviceData::showInfo(const json& info) {
     if (!info.is_object() || !info.contains("id") || !info["id"].is_string()) return;
     std::string id = info["id"].get<std::string>();
-    if (id == root_.socialID) return;
-    root_.socialID = id;
+    if (id == root_.identity.socialID) return;
+    root_.identity.socialID = id;
     auto name = info.find("name");
-    root_.socialName = name != info.end() && name->is_string() ? name->get<std::string>() : "";
-    if (root_.serverConnect) root_.serverConnect->connect(root_.serverIP, root_.serverPort);
+    root_.identity.socialName = name != info.end() && name->is_string() ? name->get<std::string>() : "";
+    if (root_.serverConnect) root_.serverConnect->connect(root_.settings.serverIP, root_.settings.serverPort);
     load(false);
 }
 
