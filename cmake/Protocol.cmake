@@ -13,4 +13,4 @@ add_library(kolvaro_protocol STATIC "${KOLVARO_PROTO_OUT}/kolvaro.pb.cc")
 target_include_directories(kolvaro_protocol PUBLIC "${CMAKE_BINARY_DIR}/generated")
 target_link_libraries(kolvaro_protocol PUBLIC protobuf::libprotobuf)
 # Generated code is not ours to warn about.
-target_compile_options(kolvaro_protocol PRIVATE -w)
+set_source_files_properties("${KOLVARO_PROTO_OUT}/kolvaro.pb.cc" PROPERTIES COMPILE_OPTIONS -w)

@@ -51,7 +51,7 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
         dataDir = pref ? pref : ".kolvaro";
         if (pref) SDL_free(pref);
     }
-    p->storage = std::make_unique<FileStorage>(dataDir);
+    p->storage = std::make_unique<FileStorage>(dataDir, p->app);
     p->deviceId = std::make_unique<StoredDeviceId>(*p->storage, p->events);
     p->notifications = std::make_unique<FileNotifications>(*p->storage);
     p->sound = std::make_unique<MixerSound>(p->assetDir + "/sounds");

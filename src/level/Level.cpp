@@ -10,6 +10,7 @@
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
+#include "level/MapBuilder.h"
 #include "level/RotationBlock.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
@@ -19,9 +20,6 @@
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "state/SoundManager.h"
-#if __has_include("levels/MapBuilder.h")
-#include "levels/MapBuilder.h"
-#endif
 
 // Random draws of one level step, in order: the helicopter's start (r1, s1, r2, s2)
 // when one comes; each effect node's drift (x, then y); a badge pickup's next
@@ -77,8 +75,7 @@ void Level::construct(bool buildMap) {
     gameSound = root.sound.gameSound;
     gameMusic = root.sound.gameMusic;
     // A level being played counts as open, so its progress code is at least 2.
-    if (inTables && root.progress.starsArray[static_cast<size_t>(n)] < 2)
-        root.progress.starsArray[static_cast<size_t>(n)] = 2;
+    if (inTables && root.progress.starsArray[static_cast<size_t>(n)] < 2) root.progress.starsArray[static_cast<size_t>(n)] = 2;
     root.ratePrompt.levelWin = false;
     oneStarIndex = root.progress.oneStarIndex;
     twoStarIndex = root.progress.twoStarIndex;
@@ -116,9 +113,7 @@ void Level::construct(bool buildMap) {
 }
 
 void Level::levelConstructor() {
-#if __has_include("levels/MapBuilder.h")
     MapBuilder(*this).build();
-#endif
 }
 
 // Layers the map builder did not make (a map laid out by hand) are made empty

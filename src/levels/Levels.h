@@ -2,17 +2,20 @@
 
 #include <array>
 
+#include "levels/LevelData.h"
+
 namespace kolvaro {
 
-class Main;
+// The level or layer grids of all levels, level n at index n - 1.
+using LevelGrids = std::array<std::array<std::array<int, kGridColumns>, kGridRows>, kLevelCount>;
 
 // Turns the 48 built-in level definitions into the root's per-level tables:
-// the level and layer grids go straight to the root, the time limits, jam numbers
-// and goal counters to this object's tables (96 slots, level n at n), which the
-// root adopts.
+// the level and layer grids go straight to the root's grids given here, the time
+// limits, jam numbers and goal counters to this object's tables (96 slots, level n
+// at n), which the root adopts.
 class Levels {
 public:
-    explicit Levels(Main& root);
+    Levels(LevelGrids& levelArray, LevelGrids& layerArray);
 
     void levelConstructor();
 
@@ -21,7 +24,8 @@ public:
     std::array<std::array<int, 8>, 96> colorStarsArray{};
 
 private:
-    Main& root_;
+    LevelGrids& levelArray_;
+    LevelGrids& layerArray_;
 };
 
 }  // namespace kolvaro

@@ -15,11 +15,16 @@ public:
 
     int onFrame(Handler handler) { return add(frames_, AppEvent::Exit, std::move(handler)); }
     int on(AppEvent event, Handler handler) { return add(handlers_, event, std::move(handler)); }
+    // Runs after every handler added with on(), whenever that was added.
+    int onLast(AppEvent event, Handler handler) { return add(last_, event, std::move(handler)); }
     void remove(int id);
 
     // Runs every per-frame callback once.
     void frame() { run(frames_, AppEvent::Exit, false); }
-    void dispatch(AppEvent event) { run(handlers_, event, true); }
+    void dispatch(AppEvent event) {
+        run(handlers_, event, true);
+        run(last_, event, true);
+    }
     size_t frameHandlers() const { return frames_.size(); }
 
 private:
@@ -35,12 +40,12 @@ private:
     void run(std::vector<Entry>& list, AppEvent event, bool match);
     bool alive(int id) const;
 
-    std::vector<Entry> frames_, handlers_;
+    std::vector<Entry> frames_, handlers_, last_;
     int nextId_ = 1;
 };
 
 inline void AppEvents::remove(int id) {
-    for (auto* list : {&frames_, &handlers_})
+    for (auto* list : {&frames_, &handlers_, &last_})
         for (auto it = list->begin(); it != list->end(); ++it)
             if (it->id == id) {
                 list->erase(it);
@@ -49,7 +54,7 @@ inline void AppEvents::remove(int id) {
 }
 
 inline bool AppEvents::alive(int id) const {
-    for (const auto* list : {&frames_, &handlers_})
+    for (const auto* list : {&frames_, &handlers_, &last_})
         for (const auto& e : *list)
             if (e.id == id) return true;
     return false;

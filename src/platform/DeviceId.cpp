@@ -41,8 +41,9 @@ std::string StoredDeviceId::keptId() {
         Log::write("DEVICE ID FILE DAMAGED; A NEW ID IS MADE");
     }
     id_ = makeId();
-    std::string error;
-    if (!storage_.write(kFileName, id_ + "\n", &error)) Log::write("DEVICE ID NOT KEPT: " + error);
+    storage_.writeLater(kFileName, id_ + "\n", [](bool ok, const std::string& error) {
+        if (!ok) Log::write("DEVICE ID NOT KEPT: " + error);
+    });
     return id_;
 }
 

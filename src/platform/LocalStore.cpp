@@ -114,9 +114,10 @@ void LocalStore::load() {
 }
 
 void LocalStore::keep() {
-    std::string error;
-    if (!storage_.write(kFileName, nlohmann::json{{"open", open_}, {"next", nextOrder_}}.dump(), &error))
-        Log::write("STORE: CANNOT WRITE " + std::string(kFileName) + ": " + error);
+    storage_.writeLater(kFileName, nlohmann::json{{"open", open_}, {"next", nextOrder_}}.dump(),
+                        [](bool ok, const std::string& error) {
+                            if (!ok) Log::write("STORE: CANNOT WRITE " + std::string(kFileName) + ": " + error);
+                        });
 }
 
 void LocalStore::post(std::function<void()> answer) {

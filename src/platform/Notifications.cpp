@@ -65,8 +65,9 @@ void FileNotifications::write(const std::vector<LocalNotification>& list) {
     for (const auto& n : list)
         json.push_back({{"id", n.id}, {"title", n.title}, {"body", n.body}, {"fireTimeMs", n.fireTimeMs},
                         {"sound", n.sound}, {"vibrate", n.vibrate}, {"iconType", n.iconType}});
-    std::string error;
-    if (!storage_.write(kFileName, json.dump(2) + "\n", &error)) Log::write("NOTIFICATIONS NOT KEPT: " + error);
+    storage_.writeLater(kFileName, json.dump(2) + "\n", [](bool ok, const std::string& error) {
+        if (!ok) Log::write("NOTIFICATIONS NOT KEPT: " + error);
+    });
 }
 
 void FileNotifications::schedule(const LocalNotification& notification) {

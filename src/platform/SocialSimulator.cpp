@@ -133,7 +133,7 @@ bool SocialSimulator::hasPermission(const std::string& permission) const {
 
 void SocialSimulator::keepSession() {
     json session = {{"open", open_}, {"permissions", permissions_}};
-    storage_.write(kSessionFile, session.dump());
+    storage_.writeLater(kSessionFile, session.dump());
 }
 
 void SocialSimulator::ask(const std::string& question, const std::string& yes, const std::string& no,

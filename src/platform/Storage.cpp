@@ -1,5 +1,8 @@
 #include "platform/Storage.h"
 
+#include "platform/AppEvents.h"
+#include "platform/FileWriter.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -30,6 +33,12 @@ void removeStaleTemporaries(const std::string& dir) {
 }
 }  // namespace
 
+void Storage::writeLater(const std::string& name, std::string bytes, Written done) {
+    std::string error;
+    bool ok = write(name, bytes, &error);
+    if (done) done(ok, error);
+}
+
 FileStorage::FileStorage(std::string dir) : dir_(std::move(dir)) {
     // Past a file-size limit the write then returns EFBIG, reported like any failed write.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -38,7 +47,52 @@ FileStorage::FileStorage(std::string dir) : dir_(std::move(dir)) {
     removeStaleTemporaries(dir_);
 }
 
+FileStorage::FileStorage(std::string dir, AppEvents& app) : FileStorage(std::move(dir)) {
+    app_ = &app;
+    writer_ = std::make_unique<FileWriter>(
+        [this](const std::string& name, const std::string& bytes, std::string* error) {
+            return writeNow(name, bytes, error);
+        });
+    handlers_ = {app.onFrame([this] { tellFinished(); }), app.onLast(AppEvent::Background, [this] { flush(); }),
+                 app.onLast(AppEvent::Exit, [this] { flush(); })};
+}
+
+FileStorage::~FileStorage() {
+    if (!writer_) return;
+    flush();
+    for (int id : handlers_) app_->remove(id);
+    writer_.reset();
+}
+
 std::string FileStorage::path(const std::string& name) const { return dir_ + "/" + name; }
+
+void FileStorage::writeLater(const std::string& name, std::string bytes, Written done) {
+    if (!writer_) return Storage::writeLater(name, std::move(bytes), std::move(done));
+    writer_->queue(name, std::move(bytes), std::move(done));
+}
+
+bool FileStorage::write(const std::string& name, const std::string& bytes, std::string* error) {
+    if (!writer_) return writeNow(name, bytes, error);
+    // Behind the writes already queued, never beside them on the same temporary file.
+    bool written = false;
+    writeLater(name, bytes, [&](bool ok, const std::string& why) {
+        written = ok;
+        if (error) *error = why;
+    });
+    flush();
+    return written;
+}
+
+void FileStorage::flush() {
+    if (!writer_) return;
+    writer_->waitIdle();
+    tellFinished();
+}
+
+void FileStorage::tellFinished() {
+    for (auto& outcome : writer_->takeFinished())
+        for (auto& done : outcome.done) done(outcome.ok, outcome.error);
+}
 
 std::optional<std::string> FileStorage::read(const std::string& name, std::string* error) {
     auto fail = [&](const std::string& what) -> std::optional<std::string> {
@@ -50,6 +104,8 @@ std::optional<std::string> FileStorage::read(const std::string& name, std::strin
         if (error) *error = "bad file name \"" + name + "\"";
         return std::nullopt;
     }
+    if (writer_)
+        if (auto queued = writer_->pending(name)) return queued;
     int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? std::nullopt : fail("cannot open");
     std::string bytes;
@@ -70,7 +126,7 @@ std::optional<std::string> FileStorage::read(const std::string& name, std::strin
     return bytes;
 }
 
-bool FileStorage::write(const std::string& name, const std::string& bytes, std::string* error) {
+bool FileStorage::writeNow(const std::string& name, const std::string& bytes, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
@@ -99,7 +155,7 @@ bool FileStorage::write(const std::string& name, const std::string& bytes, std::
         return fail("cannot flush " + tmp);
     }
     ::close(fd);
-    if (beforeRename && !beforeRename()) {
+    if (beforeRename && !beforeRename(name)) {
         if (error) *error = "write of " + target + " interrupted";
         return false;
     }
@@ -118,6 +174,8 @@ bool FileStorage::write(const std::string& name, const std::string& bytes, std::
 
 std::string FileStorage::keepAside(const std::string& name) {
     if (!validName(name)) return "";
+    // A queued text of the file lands before the file is moved.
+    if (writer_) writer_->waitIdle();
     std::string from = path(name);
     for (int i = 1; i < 1000; ++i) {
         std::string aside = name + ".damaged-" + std::to_string(i);

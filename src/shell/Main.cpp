@@ -73,6 +73,12 @@ Main::Main(Platform& platform) : platform_(platform) {
 
 SavedState Main::savedState() { return {&progress, &lives, &wallet, &ratePrompt, &identity, &social, &sound}; }
 
+ServerConnect* Main::connection() { return serverConnect.get(); }
+
+void Main::askProfile(std::function<void(const SocialUser&)> answer) {
+    if (facebookConnect && facebookConnect->authenticated()) facebookConnect->showInfo(std::move(answer));
+}
+
 Main::~Main() {
     if (platform_.store) {
         platform_.store->setListener({});

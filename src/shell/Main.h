@@ -17,6 +17,7 @@
 #include "state/Lives.h"
 #include "state/Progress.h"
 #include "state/RatePrompt.h"
+#include "state/SaveHost.h"
 #include "state/SavedState.h"
 #include "state/ScreenFit.h"
 #include "state/ServerSession.h"
@@ -84,7 +85,7 @@ public:
 
 // The application root: the top node of the game, the shared state and the one
 // per-frame step. Made once by the splash and kept for the whole run.
-class Main : public DisplayObject {
+class Main : public DisplayObject, public SaveHost {
 public:
     explicit Main(Platform& platform);
     ~Main() override;
@@ -108,6 +109,9 @@ public:
     ServerSession session;
     // The state objects that the save file's user records hold.
     SavedState savedState();
+    // What the save keeper asks of the root.
+    ServerConnect* connection() override;
+    void askProfile(std::function<void(const SocialUser&)> answer) override;
 
     // --- services kept with the screens
     std::unique_ptr<RatePage> ratePage;

@@ -9,10 +9,10 @@
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
-#include "social/FriendsBox.h"
 #include "state/Base64.h"
 #include "state/DeviceData.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/FriendsBox.h"
 #include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
 #include "ui/ShopMenu.h"
@@ -97,6 +97,14 @@ void Main::dropServerWaits() {
 }
 
 void Main::onDisconnect() { ServerSession::login = false; }
+
+void Main::reconnectAs() {
+    // No answer of the old identity's connection may count for the new one.
+    session.login = false;
+    session.checkConnect.clear();
+    if (starPurchases) starPurchases->dropAll();
+    if (serverConnect) serverConnect->connect(settings.serverIP, settings.serverPort);
+}
 
 // ---------------------------------------------------------------- connecting
 

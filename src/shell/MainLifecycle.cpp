@@ -72,6 +72,8 @@ void Main::onExit() {
 
 void Main::exitGame() {
     onExit();
+    // The game ends itself here, outside the platform's exit: its save is on disk before it goes.
+    platform_.storage->flush();
     platform_.device.quit();
 }
 

@@ -29,7 +29,7 @@ void Main::start() {
     // The social bridge joins with its feature.
     startStore();
     ratePage = std::make_unique<RatePage>(platform_.settings, platform_.urlOpener.get());
-    deviceData = std::make_unique<DeviceData>(*this);
+    deviceData = std::make_unique<DeviceData>(platform_, savedState(), settings, *this);
     identity.date = SavedDate{};
     social.presentDate = SavedDate{};
     listenToTheApp();
@@ -157,7 +157,7 @@ void Main::resetLevelTables() {
 }
 
 void Main::readLevelData() {
-    Levels levels(*this);
+    Levels levels(progress.levelArray, progress.layerArray);
     levels.levelConstructor();
     progress.timeArray = levels.timeArray;
     progress.jamArray = levels.jamArray;

@@ -4,10 +4,9 @@
 #include "levels/LevelData.h"
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
+#include "state/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
-#include "state/DeviceData.h"
-#include "ui/StarPurchases.h"
 
 namespace kolvaro {
 
@@ -82,17 +81,8 @@ void Main::switchProfile(const SocialUser& profile, bool rebuildMap) {
 void Main::logLoadedProfile() {
     int played = 0;
     for (size_t i = 1; i <= kLevelCount; ++i) played += progress.survivalArray[i] > 0 ? 1 : 0;
-    Log::write("PROFILE LOADED: " + identity.socialID + ", furthest level " +
-               std::to_string(static_cast<int>(progress.mainLevelNumber)) + ", " + std::to_string(played) +
-               " levels with a best score");
-}
-
-void Main::reconnectAs() {
-    // No answer of the old identity's connection may count for the new one.
-    session.login = false;
-    session.checkConnect.clear();
-    if (starPurchases) starPurchases->dropAll();
-    if (serverConnect) serverConnect->connect(settings.serverIP, settings.serverPort);
+    Log::write("PROFILE LOADED: " + identity.socialID + ", furthest level " + std::to_string(static_cast<int>(progress.mainLevelNumber)) +
+               ", " + std::to_string(played) + " levels with a best score");
 }
 
 void Main::showInfo(const SocialUser& profile) {

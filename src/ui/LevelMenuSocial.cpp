@@ -5,8 +5,8 @@
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
-#include "social/SocialParts.h"
 #include "ui/LevelMenu.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 

@@ -1,13 +1,13 @@
 #pragma once
 
 // Every screen and window class the root opens, for the root's files that walk them all.
-#include "social/FbGetPresentWindow.h"
-#include "social/FbInviteWindow.h"
-#include "social/FbPresentWindow.h"
-#include "social/FriendsBox.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/ExitWindow.h"
+#include "ui/FbGetPresentWindow.h"
+#include "ui/FbInviteWindow.h"
+#include "ui/FbPresentWindow.h"
+#include "ui/FriendsBox.h"
 #include "ui/HeartsWindow.h"
 #include "ui/HeartsWindowSmall.h"
 #include "ui/LevelMenu.h"

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "levels/LevelData.h"
+#include "levels/Levels.h"
 
 namespace kolvaro {
 namespace {
@@ -196,6 +198,26 @@ TEST(LevelTables, NoTwoLevelsShareAGridRowByAccident) {
     for (int a = 1; a <= kLevelCount; ++a)
         for (int b = a + 1; b <= kLevelCount; ++b)
             EXPECT_NE(levelDefinition(a).level, levelDefinition(b).level) << "levels " << a << " and " << b;
+}
+
+// Levels fills the grids it is given and its own 96-slot tables from the built-in definitions.
+TEST(LevelTables, LevelsFillsTheTables) {
+    auto levelArray = std::make_unique<LevelGrids>(), layerArray = std::make_unique<LevelGrids>();
+    Levels levels(*levelArray, *layerArray);
+    levels.levelConstructor();
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const LevelDefinition& d = levelDefinition(n);
+        EXPECT_EQ((*levelArray)[static_cast<size_t>(n - 1)], d.level);
+        EXPECT_EQ((*layerArray)[static_cast<size_t>(n - 1)], d.layer);
+        EXPECT_EQ(levels.timeArray[static_cast<size_t>(n)], d.time);
+        EXPECT_EQ(levels.jamArray[static_cast<size_t>(n)], d.jam);
+        EXPECT_EQ(levels.colorStarsArray[static_cast<size_t>(n)], d.goals);
+    }
+    for (size_t i : {size_t{0}, size_t{49}, size_t{95}}) {
+        EXPECT_EQ(levels.timeArray[i], 0);
+        EXPECT_EQ(levels.jamArray[i], 0);
+        EXPECT_EQ(levels.colorStarsArray[i], (std::array<int, 8>{}));
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(FileStorage, WriteInterruptedBeforeRenameLeavesOldFileWhole) {
     std::string dir = tempDir("storage");
     FileStorage storage(dir);
     ASSERT_TRUE(storage.write("save.dat", "old progress"));
-    storage.beforeRename = [] { return false; };  // the app dies here
+    storage.beforeRename = [](const std::string&) { return false; };  // the app dies here
     std::string error;
     EXPECT_FALSE(storage.write("save.dat", "new progress, half written", &error));
     EXPECT_FALSE(error.empty());

@@ -6,12 +6,12 @@
 #include "ShellFixture.h"
 #include "level/Level.h"
 #include "level/TouchScreen.h"
-#include "ui/SmallWindow.h"
 #include "ui/ChooseBoosterWindow.h"
-#include "ui/TutorialWindow.h"
-#include "social/FriendsBox.h"
+#include "ui/FriendsBox.h"
 #include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
+#include "ui/SmallWindow.h"
+#include "ui/TutorialWindow.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;

@@ -1,5 +1,5 @@
 // The no-lives window's countdown and buttons, and buying one life through the server.
-#include "../net/GameFixture.h"
+#include "../shell/GameFixture.h"
 #include "UiFixture.h"
 #include "level/Level.h"
 #include "ui/HeartsWindow.h"

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     auto platform = Platform::forTests(1248, 960);
     Main root(*platform);
-    Levels data(root);
+    Levels data(root.progress.levelArray, root.progress.layerArray);
     data.levelConstructor();
     if (screenWidth > 0) {
         // The 960 x 640 canvas grows along the screen's longer proportion.

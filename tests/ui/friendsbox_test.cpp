@@ -4,8 +4,8 @@
 #include "../net/NetFixture.h"
 #include "SocialFixture.h"
 #include "level/Level.h"
-#include "social/FriendsBox.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/FriendsBox.h"
 
 namespace kolvaro::test {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../shell/ShellFixture.h"
-#include "NetFixture.h"
+#include "ShellFixture.h"
+#include "../net/NetFixture.h"
 #include "support/ScriptedStore.h"
 
 namespace kolvaro::test {

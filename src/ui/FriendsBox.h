@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/Clip.h"
-#include "social/DragList.h"
 #include "social/LeaderboardRows.h"
+#include "ui/DragList.h"
 
 namespace kolvaro {
 

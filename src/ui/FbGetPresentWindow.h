@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "social/GiftRules.h"
-#include "social/SocialWindowFrame.h"
+#include "ui/SocialWindowFrame.h"
 
 namespace kolvaro {
 

@@ -1,4 +1,4 @@
-#include "social/FbPresentWindow.h"
+#include "ui/FbPresentWindow.h"
 
 #include <algorithm>
 
@@ -6,11 +6,11 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
+#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
-#include "social/SocialParts.h"
-#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 

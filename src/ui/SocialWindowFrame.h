@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Clip.h"
-#include "social/DragList.h"
+#include "ui/DragList.h"
 
 namespace kolvaro {
 

@@ -1,4 +1,4 @@
-#include "social/FbInviteWindow.h"
+#include "ui/FbInviteWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
+#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
-#include "social/SocialParts.h"
-#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 

@@ -1,4 +1,4 @@
-#include "social/FbGetPresentWindow.h"
+#include "ui/FbGetPresentWindow.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
-#include "social/SocialParts.h"
 #include "ui/LevelMenu.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 

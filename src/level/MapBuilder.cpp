@@ -1,4 +1,4 @@
-#include "levels/MapBuilder.h"
+#include "level/MapBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include "SocialFixture.h"
-#include "social/FbGetPresentWindow.h"
-#include "social/FbInviteWindow.h"
-#include "social/FbPresentWindow.h"
+#include "ui/FbGetPresentWindow.h"
+#include "ui/FbInviteWindow.h"
+#include "ui/FbPresentWindow.h"
 #include "ui/SmallWindow.h"
 
 namespace kolvaro::test {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui/UiFixture.h"
+#include "UiFixture.h"
 #include "net/ServerEvent.h"
 #include "support/ScriptedSocialBridge.h"
 

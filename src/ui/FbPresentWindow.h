@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "social/SocialWindowFrame.h"
 #include "state/SocialRecords.h"
+#include "ui/SocialWindowFrame.h"
 
 namespace kolvaro {
 

@@ -1,11 +1,11 @@
-#include "social/SocialWindowFrame.h"
+#include "ui/SocialWindowFrame.h"
 
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
-#include "social/SocialParts.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 

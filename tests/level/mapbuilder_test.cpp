@@ -15,13 +15,12 @@
 #include "level/RotationBlock.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
-#include "levels/LevelData.h"
 #include "levels/Levels.h"
-#include "levels/MapBuilder.h"
+#include "level/MapBuilder.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
-#include "shell/Main.h"
 #include "support/TestDoubles.h"
+#include "shell/Main.h"
 
 namespace kolvaro {
 namespace {
@@ -50,7 +49,7 @@ struct MapFixture : ::testing::Test {
     ~MapFixture() override { Log::setEcho(true); }
 
     void script(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
-    void loadLevelData() { Levels(*root).levelConstructor(); }
+    void loadLevelData() { Levels(root->progress.levelArray, root->progress.layerArray).levelConstructor(); }
     // Grids of level `number` holding only the given cells (all others 0).
     void grids(int number, const std::vector<Cell>& level, const std::vector<Cell>& layer = {}) {
         auto& g = root->progress.levelArray[static_cast<size_t>(number - 1)];
@@ -301,10 +300,8 @@ TEST_F(MapFixture, EveryCodeHasAnEntry) {
     for (int n = 1; n <= kLevelCount; ++n) {
         for (int r = 0; r < kGridRows; ++r) {
             for (int c = 0; c < kGridColumns; ++c) {
-                int level = root->progress
-                                .levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
-                int layer = root->progress
-                                .layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int level = root->progress.levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int layer = root->progress.layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
                 bool known = level == 0 || level == 99 ||
                              std::find(kLevelCodes.begin(), kLevelCodes.end(), level) != kLevelCodes.end();
                 EXPECT_TRUE(known) << "level " << n << " row " << r << " column " << c << ": level code " << level;
@@ -787,25 +784,6 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     for (int i = 0; i < 1248 * 960; i += 7919) after.push_back(groundData->pixel(i % 1248, i / 1248));
     EXPECT_EQ(after, pixels);
     root->level.reset();
-}
-
-// Levels fills the root's grids and its own 96-slot tables from the built-in definitions.
-TEST_F(MapFixture, LevelsFillsTheTables) {
-    Levels levels(*root);
-    levels.levelConstructor();
-    for (int n = 1; n <= kLevelCount; ++n) {
-        const LevelDefinition& d = levelDefinition(n);
-        EXPECT_EQ(root->progress.levelArray[static_cast<size_t>(n - 1)], d.level);
-        EXPECT_EQ(root->progress.layerArray[static_cast<size_t>(n - 1)], d.layer);
-        EXPECT_EQ(levels.timeArray[static_cast<size_t>(n)], d.time);
-        EXPECT_EQ(levels.jamArray[static_cast<size_t>(n)], d.jam);
-        EXPECT_EQ(levels.colorStarsArray[static_cast<size_t>(n)], d.goals);
-    }
-    for (size_t i : {size_t{0}, size_t{49}, size_t{95}}) {
-        EXPECT_EQ(levels.timeArray[i], 0);
-        EXPECT_EQ(levels.jamArray[i], 0);
-        EXPECT_EQ(levels.colorStarsArray[i], (std::array<int, 8>{}));
-    }
 }
 
 // A level number without grids is refused where it reaches the builder: logged, and no

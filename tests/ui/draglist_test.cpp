@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/Tweener.h"
-#include "social/DragList.h"
+#include "ui/DragList.h"
 
 namespace kolvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "social/FriendsBox.h"
+#include "ui/FriendsBox.h"
 
 #include <algorithm>
 
@@ -11,10 +11,10 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "social/FacebookConnect.h"
-#include "social/SocialParts.h"
 #include "state/SoundManager.h"
+#include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/SocialParts.h"
 
 namespace kolvaro {
 
@@ -76,9 +76,7 @@ void FriendsBox::showConnectView() {
     connectWindow_ = root.platform_.art->create("ConnectWindowMC");
     connectWindow_->name = "connectWindow";
     graphics->addChild(connectWindow_);
-    double best = levelNumber >= 1 && levelNumber <= kLevelCount
-                      ? root.progress.survivalArray[static_cast<size_t>(levelNumber)]
-                      : 0;
+    double best = levelNumber >= 1 && levelNumber <= kLevelCount ? root.progress.survivalArray[static_cast<size_t>(levelNumber)] : 0;
     setText(connectWindow_, "scoreTxt", std::to_string(static_cast<long long>(best)));
     setText(connectWindow_, "nameTxt", root.texts.text("you"));
     setText(connectWindow_, "infoTxt", root.texts.text("friendsInfoTxt"));

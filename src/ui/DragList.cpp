@@ -1,4 +1,4 @@
-#include "social/DragList.h"
+#include "ui/DragList.h"
 
 #include <algorithm>
 

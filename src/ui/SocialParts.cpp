@@ -1,4 +1,4 @@
-#include "social/SocialParts.h"
+#include "ui/SocialParts.h"
 
 #include "net/ServerConnect.h"
 #include "platform/Platform.h"
