@@ -15,6 +15,7 @@
 #include "level/Level.h"
 #include "platform/Log.h"
 #include "shell/Main.h"
+#include "shell/ScreenArt.h"
 #include "support/TestDoubles.h"
 
 using namespace kolvaro;
@@ -46,6 +47,8 @@ struct Game {
         : platform(Platform::forTests(width, height, artScaleFor(width, height))),
           root(std::make_shared<Main>(*platform)),
           level(level) {
+        // What the splash's worker makes in the program: the art of the title, the map and the windows.
+        platform->art->load(ScreenArt::startUpArt(*platform->art));
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
         root->start();

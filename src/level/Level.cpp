@@ -7,6 +7,7 @@
 #include "level/ArrowBlock.h"
 #include "level/Car.h"
 #include "level/Helicopter.h"
+#include "level/LevelArt.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
@@ -47,9 +48,9 @@ Level::Level(Main& parent, int number, const std::string& startEvent) : Level(pa
 
 Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
-    // Every symbol the level may show is made now (normally the splash's worker
-    // has made them all already), never in a step.
-    platform().art->loadAll();
+    // Every symbol the level may show is made now (normally a worker has made its
+    // pack's art while the map showed), never in a step.
+    platform().art->load(packArt(packOfLevel(number)));
     construct(buildMap);
 }
 

@@ -100,5 +100,7 @@ private:
 
 // Forgets every shared picture.
 void forgetSharedRasters();
+// Forgets the shared pictures that no symbol holds any more.
+void forgetUnusedRasters();
 
 }  // namespace kolvaro::art
