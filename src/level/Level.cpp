@@ -7,6 +7,7 @@
 #include "level/ArrowBlock.h"
 #include "level/Car.h"
 #include "level/Helicopter.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
@@ -18,7 +19,6 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 // Random draws of one level step, in order: the helicopter's start (r1, s1, r2, s2)
@@ -36,16 +36,11 @@ constexpr double kRemoveX = 800, kRemoveY = 600;
 
 bool beyondMap(double x, double y) { return x > kRemoveX || x < -kRemoveX || y > kRemoveY || y < -kRemoveY; }
 
-template <class M>
-void enterFullScreen(M& root) {
-    if constexpr (requires { root.fullScreen(); }) root.fullScreen();
-}
-
 }  // namespace
 
-Level::Level(Main& parent, int number, const std::string& startEvent) : Level(parent, number, startEvent, true) {}
+Level::Level(LevelHost& parent, int number, const std::string& startEvent) : Level(parent, number, startEvent, true) {}
 
-Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
+Level::Level(LevelHost& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
     // Every symbol the level may show is made now (normally the splash's worker
     // has made them all already), never in a step.
@@ -58,7 +53,7 @@ Level::~Level() {
     if (pauseButton) pauseButton->removeAllListeners();
 }
 
-Platform& Level::platform() const { return parentMC->platform_; }
+Platform& Level::platform() const { return parentMC->platform; }
 
 int Level::progressCode() const {
     int n = static_cast<int>(levelNumber);
@@ -67,8 +62,8 @@ int Level::progressCode() const {
 }
 
 void Level::construct(bool buildMap) {
-    Main& root = *parentMC;
-    Platform& p = root.platform_;
+    LevelHost& root = *parentMC;
+    Platform& p = root.platform;
     const int n = static_cast<int>(levelNumber);
     const bool inTables = n >= 0 && n < static_cast<int>(root.progress.starsArray.size());
     graphics = p.art->create("LevelMC");
@@ -80,7 +75,7 @@ void Level::construct(bool buildMap) {
     oneStarIndex = root.progress.oneStarIndex;
     twoStarIndex = root.progress.twoStarIndex;
     threeStarIndex = root.progress.threeStarIndex;
-    enterFullScreen(root);
+    root.fullScreen();
     if (root.progress.mainLevelNumber < levelNumber) root.progress.mainLevelNumber = levelNumber;
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;

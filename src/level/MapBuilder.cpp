@@ -8,6 +8,7 @@
 
 #include "level/ArrowBlock.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/ManSpawn.h"
 #include "level/RotationBlock.h"
@@ -16,7 +17,6 @@
 #include "levels/LevelData.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -115,7 +115,7 @@ void MapBuilder::makeLayers() {
 
 // A cell: its ground tile, then its level code's entry, then its layer code's.
 void MapBuilder::layCell(int row, int column) {
-    const Main& root = *level_.parentMC;
+    const LevelHost& root = *level_.parentMC;
     const auto index = static_cast<size_t>(level_.levelNumber - 1);
     level_.xx = kCell * column - 600;
     level_.yy = kCell * row - 456;
@@ -201,7 +201,7 @@ void MapBuilder::carryOut(const cells::Entry* entry) {
 
 void MapBuilder::makeActor(const cells::Entry& e) {
     Level& level = level_;
-    Main& root = *level.parentMC;
+    LevelHost& root = *level.parentMC;
     switch (e.actor) {
         case Actor::None: break;
         case Actor::CarSpawn:
@@ -307,7 +307,7 @@ DisplayObject::Ptr MapBuilder::edgeStrip(DisplayObject& layer, int side) {
 
 void MapBuilder::drawPictures() {
     Level& level = level_;
-    Main& root = *level.parentMC;
+    LevelHost& root = *level.parentMC;
     Platform& platform = level.platform();
     const int number = static_cast<int>(level.levelNumber);
 

@@ -209,4 +209,8 @@ void TextField::renderContent(Renderer& renderer, const Matrix& world, double al
                            world, alpha);
 }
 
+void verticalAlignTextField(TextField& field) {
+    field.y += std::floor((field.fieldHeight - field.textHeight()) / 2 + 0.5);
+}
+
 }  // namespace kolvaro

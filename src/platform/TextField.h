@@ -47,4 +47,7 @@ private:
     std::string imageKey_;
 };
 
+// Moves the field down by half the height its text leaves free, to the nearest pixel.
+void verticalAlignTextField(TextField& field);
+
 }  // namespace kolvaro

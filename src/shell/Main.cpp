@@ -20,6 +20,7 @@
 #include "platform/TextField.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
+#include "shell/RootLevelHost.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
 #include "state/DeviceData.h"
@@ -66,10 +67,12 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 }  // namespace
 
-Main::Main(Platform& platform) : platform_(platform) {
+Main::Main(Platform& platform) : platform_(platform), levelHost_(std::make_unique<RootLevelHost>(*this)) {
     name = "main";
     gClock = platform_.clock.get();
 }
+
+LevelHost& Main::levelHost() { return *levelHost_; }
 
 SavedState Main::savedState() { return {&progress, &lives, &wallet, &ratePrompt, &identity, &social, &sound}; }
 
