@@ -15,6 +15,7 @@
 #include "level/Level.h"
 #include "platform/Log.h"
 #include "shell/Main.h"
+#include "shell/ScreenArt.h"
 #include "support/TestDoubles.h"
 
 using namespace kolvaro;
@@ -46,6 +47,8 @@ struct Game {
         : platform(Platform::forTests(width, height, artScaleFor(width, height))),
           root(std::make_shared<Main>(*platform)),
           level(level) {
+        // What the splash's worker makes in the program: the art of the title, the map and the windows.
+        platform->art->load(ScreenArt::startUpArt(*platform->art));
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
         root->start();
@@ -103,6 +106,7 @@ struct PerFrame {
 void BM_BusiestFrame(benchmark::State& state) {
     Game game(kBusiestLevel, 1200, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     game.platform->renderer->setBandThreads(static_cast<int>(state.range(2)));
+    for (int i = 0; i < 2; ++i) game.render();  // the large pictures prepared
     PerFrame counters(game);
     for (auto _ : state) {
         game.keepPlaying(state);

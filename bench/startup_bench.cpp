@@ -6,13 +6,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "PeakMemory.h"
 #include "app/Runtime.h"
+#include "platform/DeviceId.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/Sound.h"
+#include "platform/Storage.h"
 #include "support/TestDoubles.h"
 
 using namespace kolvaro;
@@ -29,19 +35,25 @@ double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// One start-up of the game on a fresh art cache, the splash's frames run as the
-// frame loop runs them, until the title screen is up. work_ms is the frames'
+// One first start-up of the game on a fresh art cache and an empty data folder,
+// the splash's frames run as the frame loop runs them, until the title screen is up. work_ms is the frames'
 // own wall time (the frame loop's), cpu_ms the CPU of every thread (the art
 // worker's too), worst_frame_ms the longest frame.
 void BM_StartUpToTitle(benchmark::State& state) {
     double worstFrame = 0, totalWork = 0, totalCpu = 0, peak = 0;
     int frames = 0;
+    const auto dataDir = std::filesystem::temp_directory_path() / ("kolvaro-startup-bench-" + std::to_string(::getpid()));
     for (auto _ : state) {
         state.PauseTiming();
         auto platform = Platform::forTests(960, 640);
         // Sounds decode as in the program: the title's music plays in its first frame.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         platform->sound = std::make_unique<MixerSound>(platform->assetDir + "/sounds");
+        // The files the first start writes go to a disk, as in the program.
+        std::filesystem::remove_all(dataDir);
+        platform->storage = std::make_unique<FileStorage>(dataDir.string(), platform->app);
+        platform->deviceId = std::make_unique<StoredDeviceId>(*platform->storage, platform->events);
+        platform->notifications = std::make_unique<FileNotifications>(*platform->storage);
         platform->art->clearCache();
         bench::resetPeakMemory();
         Log::startCapture();
@@ -71,6 +83,7 @@ void BM_StartUpToTitle(benchmark::State& state) {
         totalWork += work;
         frames = n;
     }
+    std::filesystem::remove_all(dataDir);
     state.counters["work_ms"] = totalWork / double(state.iterations());
     state.counters["cpu_ms"] = totalCpu / double(state.iterations());
     state.counters["worst_frame_ms"] = worstFrame;

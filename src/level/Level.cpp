@@ -7,6 +7,7 @@
 #include "level/ArrowBlock.h"
 #include "level/Car.h"
 #include "level/Helicopter.h"
+#include "level/LevelArt.h"
 #include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
@@ -42,9 +43,9 @@ Level::Level(LevelHost& parent, int number, const std::string& startEvent) : Lev
 
 Level::Level(LevelHost& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
-    // Every symbol the level may show is made now (normally the splash's worker
-    // has made them all already), never in a step.
-    platform().art->loadAll();
+    // Every symbol the level may show is made now (normally a worker has made its
+    // pack's art while the map showed), never in a step.
+    platform().art->load(packArt(packOfLevel(number)));
     construct(buildMap);
 }
 

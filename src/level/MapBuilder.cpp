@@ -170,13 +170,11 @@ int MapBuilder::gridCode(int row, int column) const {
 
 // The symbol a piece shows; a stone draws its size here, before the piece's frame.
 const char* MapBuilder::symbolOf(const cells::Piece& piece) {
-    static const char* const ground[3] = {"GroundBlockMC", "GroundBlockOrangeMC", "GroundBlockWhiteMC"};
-    static const char* const trees[3] = {"TreeLevel_01", "TreeLevelOrange_01", "TreeLevelWhite_01"};
     switch (piece.art) {
         case Art::Named: break;
-        case Art::Ground: return ground[pack_];
-        case Art::Tree: return trees[pack_];
-        case Art::Stone: return level_.platform().random->next() > 0.5 ? "StoneBigMC" : "StoneSmallMC";
+        case Art::Ground: return packGround(pack_);
+        case Art::Tree: return packTree(pack_);
+        case Art::Stone: return stoneSymbol(level_.platform().random->next() > 0.5);
     }
     return piece.symbol;
 }
@@ -264,8 +262,7 @@ void MapBuilder::atCell(DisplayObject& node) const {
 // beneath the ground picture, above the level root's backdrop, and reach one cell in under
 // the map, so the map's edge never shows the backdrop through a half-covered pixel.
 void MapBuilder::drawMapEdges() {
-    static const char* const ground[3] = {"GroundBlockMC", "GroundBlockOrangeMC", "GroundBlockWhiteMC"};
-    const Piece groundTile{.symbol = ground[pack_]};
+    const Piece groundTile{.symbol = packGround(pack_)};
     for (int side : {-1, 1}) {
         const int edgeColumn = side < 0 ? 0 : kGridColumns - 1;
         DisplayObject strip;

@@ -1,5 +1,6 @@
 #include "levels/CellCodeTable.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -180,5 +181,17 @@ const Entry* find(const CodeTable& table, int code) {
 
 const Entry* levelEntry(int code) { return find(levelCodes(), code); }
 const Entry* layerEntry(int code) { return find(layerCodes(), code); }
+
+const char* packGround(int pack) {
+    static const char* const ground[3] = {"GroundBlockMC", "GroundBlockOrangeMC", "GroundBlockWhiteMC"};
+    return ground[std::clamp(pack, 0, 2)];
+}
+
+const char* packTree(int pack) {
+    static const char* const trees[3] = {"TreeLevel_01", "TreeLevelOrange_01", "TreeLevelWhite_01"};
+    return trees[std::clamp(pack, 0, 2)];
+}
+
+const char* stoneSymbol(bool big) { return big ? "StoneBigMC" : "StoneSmallMC"; }
 
 }  // namespace kolvaro::cells

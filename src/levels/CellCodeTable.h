@@ -66,4 +66,10 @@ const CodeTable& layerCodes();
 const Entry* levelEntry(int code);
 const Entry* layerEntry(int code);
 
+// The ground tile and the tree of level pack 0, 1 or 2 (levels 1-16, 17-32, 33-48).
+const char* packGround(int pack);
+const char* packTree(int pack);
+// The two stones a stone piece chooses between.
+const char* stoneSymbol(bool big);
+
 }  // namespace kolvaro::cells

@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/ArtRaster.h"
@@ -433,6 +431,7 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     ctx.file = fileLabel;
     ctx.prefix = artPrefix(root);
     ctx.text = svgText.c_str();
+    ctx.indexLines();
     ctx.scale = scale;
     if (pugi::xml_node deep = tooDeep(root)) {
         if (error) *error = ctx.where(deep) + ": art nested deeper than " + std::to_string(kMaxNesting) + " elements";
@@ -517,54 +516,6 @@ std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolNam
     loadPlacedSymbols(symbolName, *loaded.def);
     cache_.symbols[symbolName] = loaded.def;
     return loaded.def;
-}
-
-ArtLibrary::Background::~Background() {
-    stop = true;
-    if (thread.joinable()) thread.join();
-}
-
-void ArtLibrary::loadInBackground() {
-    if (cache_.background) return;
-    std::vector<std::string> order = symbolNames();
-    std::erase_if(order, [&](const std::string& name) { return cache_.symbols.count(name) || cache_.failures.count(name); });
-    auto background = std::make_unique<Background>();
-    Background* work = background.get();
-    work->thread = std::thread([work, order, dir = artDir_, scale = scale_] {
-        for (const auto& name : order) {
-            if (work->stop) break;
-            Loaded loaded = loadFile(dir, name, scale);
-            std::lock_guard<std::mutex> lock(work->mutex);
-            work->done.emplace_back(name, std::move(loaded));
-        }
-        work->finished = true;
-    });
-    cache_.background = std::move(background);
-}
-
-bool ArtLibrary::adoptLoaded() {
-    Background* work = cache_.background.get();
-    if (!work) return true;
-    if (!work->finished) return false;
-    work->thread.join();
-    for (auto& [name, loaded] : work->done)
-        if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
-    cache_.background.reset();
-    // Placed symbols come out of the same batch, so nothing here reads a file.
-    // A copy of the name: symbol() erases the pending entry that holds it.
-    while (!cache_.pending.empty()) {
-        std::string name = cache_.pending.begin()->first;
-        symbol(name);
-    }
-    return true;
-}
-
-void ArtLibrary::loadAll() {
-    if (cache_.background) {
-        while (!cache_.background->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        adoptLoaded();
-    }
-    for (const auto& name : symbolNames()) symbol(name);
 }
 
 uint64_t ArtLibrary::piecesMade() { return piecesMade_.load(); }

@@ -37,11 +37,20 @@ public:
     // adoptLoaded() takes the worker's symbols into the library once it is done
     // (a frame loop calls it each frame: true when nothing is left to take).
     void loadInBackground();
+    // The same for the named symbols and those they place; asked while a worker
+    // runs, they are loaded after what it loads now.
+    void loadInBackground(const std::vector<std::string>& names);
     bool adoptLoaded();
     // Whether a worker is loading now.
     bool loading() const { return cache_.background && !cache_.background->finished; }
     // Every symbol of the folder loaded now (waiting for the worker if one runs).
     void loadAll();
+    // The named symbols and those they place loaded now (waiting for the worker if one runs).
+    void load(const std::vector<std::string>& names);
+    // Forgets the named symbols, but for those a symbol that stays loaded places;
+    // their pictures are freed once no clip shows them.
+    void release(const std::vector<std::string>& names);
+    bool loaded(const std::string& symbolName) const { return cache_.symbols.count(symbolName) > 0; }
     // SVG documents parsed and pieces rasterised so far, by every library.
     static uint64_t piecesMade();
     static void countPiece() { ++piecesMade_; }
@@ -68,7 +77,10 @@ private:
         std::vector<std::string> loading;  // symbols being loaded now, outermost first
         std::map<std::string, Loaded> pending;  // loaded by the worker, not yet taken in
         std::unique_ptr<Background> background;
+        std::vector<std::string> queued;  // asked of the worker while it was busy
     };
+    void startWorker(std::vector<std::string> names);
+    void waitForWorker();
     static Loaded loadFile(const std::string& artDir, const std::string& symbolName, double scale);
     static std::atomic<uint64_t> piecesMade_;
     void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);

@@ -189,6 +189,13 @@ void forgetSharedRasters() {
     share.rasters.clear();
 }
 
+void forgetUnusedRasters() {
+    RasterShare& share = RasterShare::instance();
+    std::lock_guard lock(share.mutex);
+    // Copies are taken only under the lock: a picture the share alone holds stays unused.
+    std::erase_if(share.rasters, [](const auto& entry) { return !entry.second.image || entry.second.image.use_count() == 1; });
+}
+
 std::string RasterBatch::key(const Context& ctx, const std::string& defs, const std::string& body) {
     return std::to_string(ctx.scale) + '\n' + ctx.prefix + '\n' + defs + '\n' + body;
 }

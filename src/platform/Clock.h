@@ -21,6 +21,9 @@ public:
     virtual LocalDate localDate() = 0;
 };
 
+// a / b rounded towards minus infinity (whole seconds of a time before 1970 too).
+int64_t floorDiv(int64_t a, int64_t b);
+
 class SystemClock : public Clock {
 public:
     int64_t monotonicMs() override;

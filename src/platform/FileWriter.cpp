@@ -42,7 +42,17 @@ std::optional<std::string> FileWriter::pending(const std::string& name) const {
 
 void FileWriter::waitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    wrote_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+void FileWriter::waitFor(const std::string& name) {
+    std::unique_lock lock(mutex_);
+    wrote_.wait(lock, [&] { return !holds(name); });
+}
+
+bool FileWriter::holds(const std::string& name) const {
+    return (writing_ && writing_->name == name) ||
+           std::any_of(queue_.begin(), queue_.end(), [&](const Entry& e) { return e.name == name; });
 }
 
 std::vector<FileWriter::Outcome> FileWriter::takeFinished() {
@@ -64,7 +74,7 @@ void FileWriter::run() {
         outcome.done = std::move(writing_->done);
         finished_.push_back(std::move(outcome));
         writing_.reset();
-        if (queue_.empty()) idle_.notify_all();
+        wrote_.notify_all();
     }
 }
 

@@ -37,6 +37,8 @@ public:
     std::optional<std::string> pending(const std::string& name) const;
     // Returns once every write queued before the call is on disk (or failed).
     void waitIdle();
+    // Returns once no write of the file is queued or being written.
+    void waitFor(const std::string& name);
     // The outcomes of finished writes, in the order they finished; each once.
     std::vector<Outcome> takeFinished();
 
@@ -46,10 +48,11 @@ private:
         std::vector<Done> done;
     };
     void run();
+    bool holds(const std::string& name) const;
 
     WriteFile writeFile_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, wrote_;
     std::deque<Entry> queue_;
     std::optional<Entry> writing_;
     std::vector<Outcome> finished_;

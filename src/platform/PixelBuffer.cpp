@@ -5,9 +5,27 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Blend.h"
 
 namespace kolvaro {
+
+namespace {
+
+// Pictures are large and come and go with the screens: each is mapped from the system
+// by itself, so that a freed one goes back at once instead of staying in the heap,
+// which glibc would otherwise do for any size up to the largest picture freed so far.
+[[maybe_unused]] const bool kPicturesMapped = [] {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+    return true;
+}();
+
+}  // namespace
 
 PixelBuffer::PixelBuffer(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)), stride_(width_ + 2),

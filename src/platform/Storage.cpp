@@ -175,7 +175,7 @@ bool FileStorage::writeNow(const std::string& name, const std::string& bytes, st
 std::string FileStorage::keepAside(const std::string& name) {
     if (!validName(name)) return "";
     // A queued text of the file lands before the file is moved.
-    if (writer_) writer_->waitIdle();
+    if (writer_) writer_->waitFor(name);
     std::string from = path(name);
     for (int i = 1; i < 1000; ++i) {
         std::string aside = name + ".damaged-" + std::to_string(i);

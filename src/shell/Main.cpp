@@ -21,6 +21,7 @@
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
 #include "shell/RootLevelHost.h"
+#include "shell/ScreenArt.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
 #include "state/DeviceData.h"
@@ -40,11 +41,6 @@ namespace {
 
 // The clock timeStamp() reads: the newest root's, else the system's.
 Clock* gClock = nullptr;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // "ru", "ru-RU" and "ru_RU" read the Russian section; every other language the English one.
 std::string languageSection(const std::string& deviceLanguage) {
@@ -69,6 +65,7 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 Main::Main(Platform& platform) : platform_(platform), levelHost_(std::make_unique<RootLevelHost>(*this)) {
     name = "main";
+    if (platform_.art) screenArt_ = std::make_unique<ScreenArt>(*platform_.art);
     gClock = platform_.clock.get();
 }
 
@@ -156,6 +153,11 @@ void Main::update() {
 
     // What this frame's code closed is destroyed now that none of it runs any more.
     retired_.clear();
+    // Then the art no open screen shows is let go.
+    if (screenArt_)
+        screenArt_->update({.level = level ? static_cast<int>(progress.levelNumber) : 0,
+                            .mapLevel = levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
+                            .title = mainMenuOnStage_});
 }
 
 void Main::updateOpenScreens() {
@@ -289,9 +291,7 @@ void Main::processXML(bool ok, const std::string& text) {
     addMainMenu();
 }
 
-void Main::verticalAlignTextField(TextField& field) {
-    field.y += std::floor((field.fieldHeight - field.textHeight()) / 2 + 0.5);
-}
+void Main::verticalAlignTextField(TextField& field) { kolvaro::verticalAlignTextField(field); }
 
 // ---------------------------------------------------------------- bitmap caches
 

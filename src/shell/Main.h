@@ -31,6 +31,7 @@
 namespace kolvaro {
 
 struct Platform;
+class ScreenArt;
 class AdService;
 class OfferWall;
 class Clip;
@@ -274,7 +275,7 @@ public:
     // Spending sheriff stars: the one queue of purchases waiting for the server.
     std::unique_ptr<StarPurchases> starPurchases;
 
-    // --- social login and profile switch (social/ProfileSwitch.cpp)
+    // --- social login and profile switch (MainProfileSwitch.cpp)
     // What every login button calls: tests the place's gate (failed: the "internet"
     // dialog, false), then logs in. Once logged in: `loggedIn` (the screen's own extras;
     // the screen checks it still lives), then the profile is asked for and its answer
@@ -399,6 +400,7 @@ private:
     bool mainMenuOnStage_ = false;
     std::vector<WindowFader> faderArray_;
     std::vector<std::shared_ptr<void>> retired_;
+    std::unique_ptr<ScreenArt> screenArt_;  // made with the platform's art, in start()
     DisplayObject::Ptr tutorialHolder_;  // the tutorial page's picture while it slides
     DisplayObject::Ptr fader_;
     bool faderOnStage_ = false;

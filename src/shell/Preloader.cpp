@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
+#include "shell/ScreenArt.h"
 
 namespace kolvaro {
 
@@ -36,12 +37,15 @@ void Preloader::start() {
         picture_->y = (dh - s * ph) / 2;
         addChild(picture_);
     }
+    // The picture holds what the splash shows: its art is let go at once.
+    art.reset();
+    platform_.art->release({"Splash"});
     Log::write("STAGE: " + std::to_string(static_cast<int>(dw)) + " " + std::to_string(static_cast<int>(dh)));
-    // Everything ships with the program: loading is complete at once. The art is
-    // parsed and rasterised on a worker while the splash shows, so that neither
-    // start-up nor a level makes art in a frame.
+    // Everything ships with the program: loading is complete at once. The art of
+    // the title, the map and the windows is parsed and rasterised on a worker while
+    // the splash shows, so that start-up makes no art in a frame.
     checkLoad = true;
-    platform_.art->loadInBackground();
+    platform_.art->loadInBackground(ScreenArt::startUpArt(*platform_.art));
 }
 
 void Preloader::frame() {
@@ -53,7 +57,7 @@ void Preloader::frame() {
 void Preloader::finish() {
     // The worker has had the splash's three seconds; what it has not finished yet
     // is waited for rather than made a second time here.
-    platform_.art->loadAll();
+    platform_.art->load(ScreenArt::startUpArt(*platform_.art));
     platform_.app.remove(frameHandler_);
     frameHandler_ = 0;
     platform_.app.remove(backgroundHandler_);

@@ -11,12 +11,13 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
+#include "shell/ScreenArt.h"
 #include "state/SoundManager.h"
+#include "ui/LevelMenu.h"
+#include "ui/MainMenu.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
-#include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
-#include "ui/MainMenu.h"
 
 namespace kolvaro {
 
@@ -272,6 +273,7 @@ void Main::addLevel(double number, const std::string& startEvent) {
     centred(touchScreen);
 
     progress.levelNumber = number;
+    if (screenArt_) screenArt_->openLevel(static_cast<int>(number));
     level = std::make_shared<Level>(levelHost(), static_cast<int>(number), startEvent);
     levelStep = std::make_unique<RunningLevel>(level);
     centred(level->graphics);

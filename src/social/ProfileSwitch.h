@@ -11,4 +11,14 @@ enum class LoginPlace {
     ResultWindow,  // the share button; gate: the game-server login; the map is rebuilt after a switch
 };
 
+// The places whose gate is the game-server login rather than a connected socket.
+constexpr bool needsServerLogin(LoginPlace place) {
+    return place == LoginPlace::FriendsPanel || place == LoginPlace::ResultWindow;
+}
+
+// The places after whose switch the map is rebuilt.
+constexpr bool rebuildsMap(LoginPlace place) {
+    return place != LoginPlace::TitleScreen && place != LoginPlace::FriendsPanel;
+}
+
 }  // namespace kolvaro

@@ -151,7 +151,7 @@ void BoostersWindow::setMessage(const std::string& text) {
     if (std::isnan(messageTop_)) messageTop_ = line->y;
     line->setText(text);
     line->y = messageTop_;
-    Main::verticalAlignTextField(*line);
+    verticalAlignTextField(*line);
 }
 
 bool BoostersWindow::isOpen() const { return root_->boostersWindow.get() == this; }

@@ -24,7 +24,7 @@ FbGetPresentWindow::FbGetPresentWindow(Main& root)
     inTime = giftDayDue(root.social.presentDate, root.platform_.clock->localDate());
     bool back = root.social.mainFriendsNumber > 0 && inTime;
     setLabel(collectButton, root.texts.text(back ? "getPresentBackButton" : "getPresentButton"));
-    if (auto label = collectButton ? collectButton->textField("btnTxt") : nullptr) Main::verticalAlignTextField(*label);
+    if (auto label = collectButton ? collectButton->textField("btnTxt") : nullptr) verticalAlignTextField(*label);
     frame_.whenShown([this] {
         if (!isOpen()) return;
         if (frame_.facebookLoggedIn())

@@ -96,7 +96,7 @@ void SmallWindow::writeMessage(const std::string& field, const std::string& key)
     auto text = graphics->textField(field);
     if (!text) return;
     text->setText(root_->texts.text(key));
-    if (field == "infoTxt") Main::verticalAlignTextField(*text);
+    if (field == "infoTxt") verticalAlignTextField(*text);
 }
 
 void SmallWindow::attachButton(const std::string& childName, const std::string& labelKey,

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <set>
 
 #include "platform/ArtLibrary.h"
 
 #include "LevelFixture.h"
+#include "level/LevelArt.h"
 #include "level/Sewer.h"
 #include "platform/Log.h"
 
@@ -16,6 +18,7 @@ class LevelsRun : public LevelFixture, public ::testing::WithParamInterface<int>
 protected:
     // Level n as the map builder makes it from its definition, started.
     const LevelDefinition& startBuiltLevel(int n) {
+        loadStartUpArt();
         const LevelDefinition& def = levelDefinition(n);
         state.progress.timeArray[static_cast<size_t>(n)] = def.time;
         state.progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
@@ -24,6 +27,12 @@ protected:
         level = std::make_shared<Level>(host, n, "start");
         level->showButtons();
         return def;
+    }
+    // As the splash's worker does: the art of every screen but the levels'.
+    void loadStartUpArt() {
+        std::vector<std::string> names = platform->art->symbolNames(), levels = levelArt();
+        std::erase_if(names, [&](const std::string& name) { return std::binary_search(levels.begin(), levels.end(), name); });
+        platform->art->load(names);
     }
 };
 

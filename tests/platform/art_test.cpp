@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "ArtFolder.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
@@ -256,19 +257,6 @@ TEST(GameArt, HelicopterRotorsTurnAboutTheirHubs) {
 namespace {
 
 // An art folder of its own (loaded symbols are shared per folder), removed afterwards.
-struct ArtFolder {
-    static inline int made = 0;
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("kolvaro-art-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
-                          .string();
-    ArtFolder() { std::filesystem::create_directories(dir); }
-    ~ArtFolder() { std::filesystem::remove_all(dir); }
-    void write(const std::string& symbol, const std::string& body) const {
-        std::ofstream(dir + "/" + symbol + ".svg")
-            << "<svg xmlns='http://www.w3.org/2000/svg' xmlns:k='urn:kolvaro:art'>\n" << body << "</svg>\n";
-    }
-};
-
 const char* kRedSquare = "<rect x='0' y='0' width='10' height='10' fill='#ff0000'/>\n";
 
 }  // namespace

@@ -134,6 +134,19 @@ TEST_F(QueuedWrites, AReadGetsTheLastTextAskedForWhileItIsOnItsWay) {
     EXPECT_EQ(storage->read("save.dat").value(), "newest");
 }
 
+// A damaged file is moved aside with the text last asked for, not before it lands.
+TEST_F(QueuedWrites, AFileIsKeptAsideWithTheTextOnItsWay) {
+    storage->beforeRename = [](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    };
+    storage->writeLater("save.dat", "damaged");
+    std::string aside = storage->keepAside("save.dat");
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(onDisk(aside), "damaged");
+    EXPECT_FALSE(storage->read("save.dat"));
+}
+
 // Going to the background, the exit and the storage's end return with every
 // write on disk, those the game asks for in its own handlers of the event too.
 TEST_F(QueuedWrites, EverythingAskedForIsOnDiskWhenTheAppLeaves) {

@@ -1,6 +1,4 @@
-// The social login of every screen, and the switch to the identity of its profile.
-#include "social/ProfileSwitch.h"
-
+// The root's side of the social login of every screen, and the switch to the identity of its profile.
 #include "levels/LevelData.h"
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
@@ -9,16 +7,6 @@
 #include "social/FacebookConnect.h"
 
 namespace kolvaro {
-
-namespace {
-
-bool needsServerLogin(LoginPlace place) {
-    return place == LoginPlace::FriendsPanel || place == LoginPlace::ResultWindow;
-}
-
-bool rebuildsMap(LoginPlace place) { return place != LoginPlace::TitleScreen && place != LoginPlace::FriendsPanel; }
-
-}  // namespace
 
 bool Main::socialLogin(LoginPlace place, std::function<void()> loggedIn, std::function<void()> switched) {
     bool socket = serverConnect && serverConnect->socketConnect();

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 #include "net/ServerConnect.h"
 #include "social/FacebookConnect.h"
 #include "state/DeviceData.h"

@@ -1,0 +1,94 @@
+#include "shell/ScreenArt.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+#include "level/LevelArt.h"
+#include "platform/ArtLibrary.h"
+
+namespace kolvaro {
+
+namespace {
+
+// The pages over levels 1 to 4.
+const std::vector<std::string>& tutorialArt() {
+    static const std::vector<std::string> art = {"TutorialSheet_01", "TutorialSheet_02", "TutorialSheet_03",
+                                                 "TutorialSheet_04", "TutorialWindowMC"};
+    return art;
+}
+
+constexpr int kLastTutorialLevel = 4;
+
+void add(std::set<std::string>& to, const std::vector<std::string>& names) { to.insert(names.begin(), names.end()); }
+
+// The art of the level screens: what `keep` manages.
+std::set<std::string> screenBoundArt() {
+    std::set<std::string> art;
+    add(art, levelArt());
+    add(art, tutorialArt());
+    add(art, ScreenArt::titleArt());
+    return art;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ScreenArt::titleArt() {
+    static const std::vector<std::string> art = {"MainMenuMC", "CloudBigMC",    "CarBlueMC",     "CarGreenMC", "CarGreyMC",
+                                                 "CarRedMC",   "CarYellowMC",   "RulesWindowMC", "RulesSheet_01"};
+    return art;
+}
+
+std::vector<std::string> ScreenArt::startUpArt(const ArtLibrary& art) {
+    std::set<std::string> leftOut = screenBoundArt();
+    leftOut.insert("Splash");
+    std::vector<std::string> out = titleArt();
+    for (auto& name : art.symbolNames())
+        if (!leftOut.count(name)) out.push_back(std::move(name));
+    return out;
+}
+
+std::vector<std::string> ScreenArt::levelOpenArt(int levelNumber) {
+    std::vector<std::string> art = packArt(packOfLevel(levelNumber));
+    if (levelNumber <= kLastTutorialLevel) art.insert(art.end(), tutorialArt().begin(), tutorialArt().end());
+    return art;
+}
+
+void ScreenArt::openLevel(int levelNumber) { keep({levelNumber, 0, false}, true); }
+
+void ScreenArt::update(const Screens& shown) {
+    art_.adoptLoaded();
+    if (forgetPictures_) {
+        art_.release({});
+        forgetPictures_ = false;
+    }
+    if (shown == shown_) return;
+    keep(shown, false);
+}
+
+// Keeps the art `shown` needs, made now or on the worker, and lets go of the other
+// screen-bound art.
+void ScreenArt::keep(const Screens& shown, bool now) {
+    shown_ = shown;
+    std::set<std::string> wanted;
+    if (shown.title || shown.mapLevel > 0) add(wanted, titleArt());
+    if (shown.level > 0) {
+        add(wanted, levelOpenArt(shown.level));
+    } else if (shown.mapLevel > 0) {
+        // A tap on the map opens any level: the packs share most of their art, so
+        // all three cost little more than one.
+        add(wanted, levelArt());
+        add(wanted, tutorialArt());
+    }
+    std::vector<std::string> going;
+    for (const auto& name : screenBoundArt())
+        if (!wanted.count(name)) going.push_back(name);
+    art_.release(going);
+    // What the screens that close this frame show goes once they are gone.
+    forgetPictures_ = true;
+    const std::vector<std::string> needed(wanted.begin(), wanted.end());
+    if (now) art_.load(needed);
+    else art_.loadInBackground(needed);
+}
+
+}  // namespace kolvaro

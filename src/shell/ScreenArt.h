@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kolvaro {
+
+class ArtLibrary;
+
+// Which art stays loaded, by the screens that show it. The windows' art stays from
+// start-up on. The title's art stays while the title or the level map shows (the map
+// leads back to it), and is let go while a level is open. A level keeps its pack's art
+// (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
+// the worker, ahead of the level's opening; the title keeps none.
+class ScreenArt {
+public:
+    // What is shown: the level open, the level the map shows (0: none), the title.
+    struct Screens {
+        int level = 0;
+        int mapLevel = 0;
+        bool title = false;
+        bool operator==(const Screens&) const = default;
+    };
+
+    explicit ScreenArt(ArtLibrary& art) : art_(art) {}
+
+    // Every symbol the title, the map and the windows show: what the splash's worker makes.
+    static std::vector<std::string> startUpArt(const ArtLibrary& art);
+    // The title screen's and its rules window's art.
+    static const std::vector<std::string>& titleArt();
+    // The art a level of this number shows, the pages over it included.
+    static std::vector<std::string> levelOpenArt(int levelNumber);
+
+    // Before level n is built: lets go of what it does not show, then makes what it
+    // shows that the worker has not made yet.
+    void openLevel(int levelNumber);
+    // Once a frame, after the frame's closed screens are gone: takes in what the
+    // worker made, has it make what the screens now shown need, and lets go of the rest.
+    void update(const Screens& shown);
+
+private:
+    void keep(const Screens& shown, bool now);
+
+    ArtLibrary& art_;
+    Screens shown_{-1, -1, false};
+    bool forgetPictures_ = false;  // the closed screens' pictures are let go at the next frame's end
+};
+
+}  // namespace kolvaro

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ShellFixture.h"
+#include "level/Level.h"
+#include "level/LevelArt.h"
+#include "platform/ArtLibrary.h"
+#include "support/ArtPictures.h"
+#include "shell/Preloader.h"
+#include "shell/ScreenArt.h"
+
+using namespace kolvaro;
+using kolvaro::test::Root;
+
+namespace {
+
+// Art that only the levels of one pack show.
+const char* kFirstPackOnly = "GroundBlockMC";
+const char* kSecondPackOnly = "GroundBlockOrangeMC";
+const char* kThirdPackOnly = "GroundBlockWhiteMC";
+
+// The game on its title screen with the art the splash's worker makes, from a fresh art cache.
+struct AtTheTitle {
+    Root r;
+    ArtLibrary& art = *r.platform->art;
+    Main* m = nullptr;
+    AtTheTitle() {
+        art.clearCache();
+        art.load(ScreenArt::startUpArt(art));
+        m = &r.start();
+        r.frame();
+    }
+    ~AtTheTitle() { art.clearCache(); }
+    void openLevel(int n) {
+        m->removeMainMenu();
+        m->removeLevelMenu();
+        m->addLevel(n, "start");
+        m->startPlayAtOnce();
+        r.frame();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) r.frame();
+    }
+    // Frames until the worker has made what the screens asked of it.
+    void untilTheWorkerIsDone() {
+        r.frame();
+        for (int i = 0; i < 3000 && art.loading(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            r.frame();
+        }
+        r.frame();
+    }
+};
+
+}  // namespace
+
+// A level of the second pack holds its pack's art and no other pack's, nor the title's;
+// it makes nothing while it is played.
+TEST(ScreenArt, ALevelHoldsItsPacksArtAndMakesNothingInPlay) {
+    AtTheTitle game;
+    EXPECT_TRUE(game.art.loaded("MainMenuMC"));
+    std::weak_ptr<const Image> title = firstPictureOf(game.art, "MainMenuMC");
+    game.openLevel(24);
+    ASSERT_TRUE(game.m->level);
+    for (const auto& name : packArt(1)) EXPECT_TRUE(game.art.loaded(name)) << name;
+    EXPECT_FALSE(game.art.loaded(kFirstPackOnly));
+    EXPECT_FALSE(game.art.loaded(kThirdPackOnly));
+    EXPECT_FALSE(game.art.loaded("MainMenuMC"));
+    EXPECT_FALSE(game.art.loaded("TutorialSheet_01"));
+    EXPECT_TRUE(title.expired()) << "the title's pictures are let go while a level is open";
+    const uint64_t made = ArtLibrary::piecesMade();
+    game.frames(600);
+    EXPECT_EQ(ArtLibrary::piecesMade(), made) << "art made while the level is played";
+}
+
+// Back on the map, every level's art is made ahead on the worker, with the title's;
+// the level that opens next lets go of the other packs'; back on the title, no level art stays.
+TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
+    AtTheTitle game;
+    game.openLevel(24);
+    std::weak_ptr<const Image> secondPack = firstPictureOf(game.art, kSecondPackOnly);
+    ASSERT_FALSE(secondPack.expired());
+
+    game.m->removeLevel();
+    game.m->progress.mainLevelNumber = 5;
+    game.m->addLevelMenu(0, 5);
+    game.untilTheWorkerIsDone();
+    for (const auto& name : levelArt()) EXPECT_TRUE(game.art.loaded(name)) << name;
+    EXPECT_TRUE(game.art.loaded("MainMenuMC"));
+    EXPECT_TRUE(game.art.loaded("TutorialSheet_01")) << "the map leads to the tutorial levels";
+    const uint64_t made = ArtLibrary::piecesMade();
+    game.openLevel(40);
+    EXPECT_EQ(ArtLibrary::piecesMade(), made) << "the level's art was not made ahead";
+    EXPECT_TRUE(secondPack.expired()) << "the second pack's pictures stay in a level of the third";
+    EXPECT_FALSE(game.art.loaded("TutorialSheet_01"));
+    game.m->removeLevel();
+    game.m->addLevelMenu(2, 40);
+    game.untilTheWorkerIsDone();
+
+    std::weak_ptr<const Image> firstPack = firstPictureOf(game.art, kFirstPackOnly);
+    game.m->removeLevelMenu();
+    game.m->addMainMenu();
+    game.frames(2);
+    for (const auto& name : levelArt())
+        if (name != "ColorStarMC") EXPECT_FALSE(game.art.loaded(name)) << name;
+    EXPECT_TRUE(firstPack.expired());
+    // The level opens again from what the worker makes or what it makes itself.
+    game.openLevel(5);
+    for (const auto& name : ScreenArt::levelOpenArt(5)) EXPECT_TRUE(game.art.loaded(name)) << name;
+}
+
+// The splash's worker makes the title's, the map's and the windows' art, no level's,
+// and the splash's own art goes once its picture is drawn.
+TEST(ScreenArt, TheSplashMakesTheArtOfTheTitleTheMapAndTheWindowsOnly) {
+    Root r;
+    ArtLibrary& art = *r.platform->art;
+    art.clearCache();
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    EXPECT_FALSE(art.loaded("Splash"));
+    for (int i = 0; i < 181; ++i) r.frame();
+    ASSERT_TRUE(splash->main());
+    for (const char* name : {"MainMenuMC", "LevelMenuMC", "PauseWindowMC", "LevelWindowMC", "ChooseBoosterWindowMC"})
+        EXPECT_TRUE(art.loaded(name)) << name;
+    for (const char* name : {"Splash", kFirstPackOnly, kSecondPackOnly, kThirdPackOnly, "LevelMC", "TutorialSheet_01"})
+        EXPECT_FALSE(art.loaded(name)) << name;
+    splash.reset();
+    art.clearCache();
+}
