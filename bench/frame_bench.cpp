@@ -106,6 +106,7 @@ struct PerFrame {
 void BM_BusiestFrame(benchmark::State& state) {
     Game game(kBusiestLevel, 1200, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     game.platform->renderer->setBandThreads(static_cast<int>(state.range(2)));
+    for (int i = 0; i < 2; ++i) game.render();  // the large pictures prepared
     PerFrame counters(game);
     for (auto _ : state) {
         game.keepPlaying(state);

@@ -3,6 +3,7 @@
 // by the software renderer. Targets: opening under 50 ms, a dragged frame under 4 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Log.h"
@@ -15,13 +16,18 @@ using namespace kolvaro;
 
 namespace {
 
+// Art is rasterised at twice the canvas's scale on screens over 1.25 times the canvas, as the game does.
+double artScaleFor(int width, int height) {
+    return std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight) > 1.25 ? 2.0 : 1.0;
+}
+
 // The game past its title screen, its art loaded, with 30 levels completed so that
 // the strip drags and most buttons show stars.
 struct Game {
     std::unique_ptr<Platform> platform;
     std::shared_ptr<Main> root;
 
-    Game(int width, int height) : platform(Platform::forTests(width, height, height / 640.0)) {
+    Game(int width, int height) : platform(Platform::forTests(width, height, artScaleFor(width, height))) {
         root = std::make_shared<Main>(*platform);
         platform->stage->addChild(root);
         platform->stage->fitToCanvas(*root);
@@ -57,13 +63,16 @@ void BM_OpenLevelMap(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLevelMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// One frame while the finger drags the strip: a move, the frame step, the screen drawn.
+// One frame while the finger drags the strip: a move, the frame step, the screen drawn
+// (arguments: the screen's width and height, the band threads).
 void BM_DraggedMapFrame(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    game.platform->renderer->setBandThreads(static_cast<int>(state.range(2)));
     game.root->addLevelMenu(1, 20);
     for (int i = 0; i < 30; ++i) game.frame();  // past the screen fade
     double x = 700, step = -4;
     game.pointer(PointerType::Press, x, 320);
+    for (int i = 0; i < 2; ++i) game.platform->renderer->renderFrame(*game.platform->stage);
     for (auto _ : state) {
         x += step;
         if (x < 200 || x > 760) step = -step;
@@ -74,9 +83,10 @@ void BM_DraggedMapFrame(benchmark::State& state) {
     if (!game.root->levelMenu || !game.root->levelMenu->strip().held()) state.SkipWithError("the strip was not held");
 }
 BENCHMARK(BM_DraggedMapFrame)
-    ->Args({960, 640})
-    ->Args({1136, 640})
-    ->Args({2400, 1080})
+    ->Args({960, 640, 1})
+    ->Args({1136, 640, 1})
+    ->Args({2400, 1080, 1})
+    ->Args({2400, 1080, 4})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 

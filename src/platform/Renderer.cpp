@@ -14,8 +14,6 @@ namespace {
 // Bands are at least this many rows, so small targets are drawn on one thread.
 constexpr int kMinBandRows = 48;
 constexpr unsigned kMaxBandThreads = 8;
-// Translucent pictures this large are scaled by their alpha once, not every frame.
-constexpr int kPreparedMinPixels = 256 * 256;
 }  // namespace
 
 Renderer::Renderer(int width, int height, double artScale) : screen_(width, height), artScale_(artScale) {
@@ -86,7 +84,7 @@ void Renderer::startWorkers(unsigned n) {
                 int rows = screen_.height();
                 int band = std::max(kMinBandRows, (rows + int(n) - 1) / int(n));
                 int y0 = int(i) * band, y1 = std::min(rows, y0 + band);
-                for (size_t c = firstCommand_; c < commands_.size(); ++c) draw(commands_[c], y0, y1);
+                for (const Command& command : commands_) draw(command, y0, y1);
                 lock.lock();
                 if (--pending_ == 0) done_.notify_one();
             }
@@ -99,45 +97,108 @@ void Renderer::drawBands() {
     int n = static_cast<int>(workers_.size()) + 1;
     int rows = screen_.height();
     int band = std::max(kMinBandRows, (rows + n - 1) / n);
-    // Nothing under the last picture that covers the whole screen opaquely can
-    // show, not even the clear colour.
-    firstCommand_ = 0;
-    bool covered = false;
-    for (size_t c = commands_.size(); c-- > 0 && !covered;)
-        if (coversScreen(commands_[c])) {
-            firstCommand_ = c;
-            covered = true;
-        }
-    if (!covered) screen_.fill(clearRgb_);
+    hideCovered();
+    // The clear colour shows only where nothing opaque covers the screen.
+    for (int b = 0; b < cover_.bands(); ++b)
+        if (!cover_.hidesBand(b))
+            for (int y = b * RowCover::kBand; y < std::min(rows, (b + 1) * RowCover::kBand); ++y)
+                std::fill_n(screen_.row(y), screen_.width(), clearRgb_);
+    screen_.changed();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = static_cast<int>(workers_.size());
         ++generation_;
     }
     wake_.notify_all();
-    for (size_t c = firstCommand_; c < commands_.size(); ++c) draw(commands_[c], 0, std::min(rows, band));
+    for (const Command& command : commands_) draw(command, 0, std::min(rows, band));
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     commands_.clear();
 }
 
-void Renderer::draw(const Command& command, int rowBegin, int rowEnd) {
-    const PixelClip& clip = command.clip;
-    rowBegin = std::max(rowBegin, clip.y0);
-    rowEnd = std::min(rowEnd, clip.y1);
-    if (rowBegin >= rowEnd) return;
-    if (command.pixels)
-        composite(screen_, *command.pixels, command.matrix, command.alpha, rowBegin, rowEnd, clip.x0, clip.x1);
-    else if (command.paint)
-        fillPaint(screen_, *command.paint, command.matrix, command.alpha, rowBegin, rowEnd, clip.x0, clip.x1);
-    else
-        fillSolid(screen_, command.color, command.matrix, command.alpha, rowBegin, rowEnd, clip.x0, clip.x1);
+// From the top command down: the rows of a command that opaque drawing above it
+// hides in all its columns are not drawn.
+void Renderer::hideCovered() {
+    constexpr int kBand = RowCover::kBand;
+    cover_.reset(screen_.width(), screen_.height());
+    runs_.clear();
+    for (size_t c = commands_.size(); c-- > 0;) {
+        Command& command = commands_[c];
+        const PixelClip area = touched(command);
+        command.runBegin = runs_.size();
+        for (int b = area.y0 / kBand; b * kBand < area.y1;) {
+            while (b * kBand < area.y1 && cover_.hides(b, area.x0, area.x1)) ++b;
+            const int begin = std::max(area.y0, b * kBand);
+            while (b * kBand < area.y1 && !cover_.hides(b, area.x0, area.x1)) ++b;
+            const int end = std::min(area.y1, b * kBand);
+            if (begin < end) runs_.push_back({begin, end});
+        }
+        command.runEnd = runs_.size();
+        if (command.runBegin < command.runEnd) coverWith(command, area);
+    }
 }
 
-bool Renderer::coversScreen(const Command& command) const {
-    if (command.paint || !command.clip.holds(screen_.width(), screen_.height())) return false;
-    return command.pixels ? coversOpaquely(*command.pixels, command.matrix, command.alpha, screen_.width(), screen_.height())
-                          : solidCovers(command.color, command.matrix, command.alpha, screen_.width(), screen_.height());
+// The screen pixels a command may change.
+Renderer::PixelClip Renderer::touched(const Command& command) const {
+    const Rect unit = command.pixels ? Rect{0, 0, double(command.pixels->width()), double(command.pixels->height())}
+                                     : Rect{0, 0, 1, 1};
+    const Rect box = command.matrix.applyToRect(unit);
+    auto inside = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    PixelClip area{std::max({command.clip.x0, 0, inside(std::floor(box.x))}),
+                   std::max({command.clip.y0, 0, inside(std::floor(box.y))}),
+                   std::min({command.clip.x1, screen_.width(), inside(std::ceil(box.right()))}),
+                   std::min({command.clip.y1, screen_.height(), inside(std::ceil(box.bottom()))})};
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return {};
+    return area;
+}
+
+// What a command draws opaquely hides what lies under it: a picture copied at
+// whole pixels (each row's longest opaque run), or an upright opaque fill with
+// square corners.
+void Renderer::coverWith(const Command& command, const PixelClip& area) {
+    constexpr int kBand = RowCover::kBand;
+    if (alphaWeight(command.alpha) != 256) return;
+    // The bands that lie wholly within rows [y0, y1).
+    auto bandsWithin = [&](int y0, int y1, auto&& coverBand) {
+        for (int b = (y0 + kBand - 1) / kBand; (b + 1) * kBand <= y1; ++b) coverBand(b);
+    };
+    if (command.pixels) {
+        if (!isWholePixelShift(command.matrix)) return;
+        const int ox = static_cast<int>(std::lround(command.matrix.tx)), oy = static_cast<int>(std::lround(command.matrix.ty));
+        const auto& spans = command.pixels->spans();
+        bandsWithin(area.y0, area.y1, [&](int b) {
+            int x0 = area.x0, x1 = area.x1;
+            for (int y = b * kBand; y < (b + 1) * kBand; ++y) {
+                const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];
+                x0 = std::max(x0, span.opaqueBegin + ox);
+                x1 = std::min(x1, span.opaqueEnd + ox);
+            }
+            cover_.add(b, x0, x1);
+        });
+        return;
+    }
+    const Matrix& m = command.matrix;
+    const PlainPaint* paint = command.paint;
+    const bool opaque = paint ? !paint->hasAlpha() && paint->rx == 0 && paint->ry == 0 : (command.color >> 24) == 255;
+    if (!opaque || std::fabs(m.b) > 1e-12 || std::fabs(m.c) > 1e-12) return;
+    const Rect box = m.applyToRect({0, 0, 1, 1});
+    const int x0 = std::max(area.x0, static_cast<int>(std::ceil(box.x))), x1 = std::min(area.x1, static_cast<int>(std::floor(box.right())));
+    const int y0 = std::max(area.y0, static_cast<int>(std::ceil(box.y))), y1 = std::min(area.y1, static_cast<int>(std::floor(box.bottom())));
+    bandsWithin(y0, y1, [&](int b) { cover_.add(b, x0, x1); });
+}
+
+void Renderer::draw(const Command& command, int rowBegin, int rowEnd) {
+    const PixelClip& clip = command.clip;
+    for (size_t r = command.runBegin; r < command.runEnd; ++r) {
+        const int y0 = std::max(rowBegin, runs_[r].begin), y1 = std::min(rowEnd, runs_[r].end);
+        if (y0 >= y1) continue;
+        if (command.pixels)
+            composite(screen_, *command.pixels, command.matrix, command.alpha, y0, y1, clip.x0, clip.x1);
+        else if (command.paint)
+            fillPaint(screen_, *command.paint, command.matrix, command.alpha, y0, y1, clip.x0, clip.x1);
+        else
+            fillSolid(screen_, command.color, command.matrix, command.alpha, y0, y1, clip.x0, clip.x1);
+    }
 }
 
 void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
@@ -151,8 +212,7 @@ void Renderer::renderFrame(DisplayObject& root, uint32_t clearRgb) {
     recording_ = false;
     drawBands();
     target_ = nullptr;
-    std::erase_if(prepared_, [&](const auto& entry) { return entry.second.lastFrame != frameNumber_; });
-    ++frameNumber_;
+    prepared_.endFrame();
     if (sdl_ && frame_) {
         void* pixels = nullptr;
         int pitch = 0;
@@ -261,54 +321,6 @@ bool Renderer::saveScreenPng(const std::string& path, std::string* error) const 
     return savePng(screen_, path, error);
 }
 
-// A large picture drawn every frame with the same alpha and the same transform
-// but for whole-pixel moves (the level's vignette, also while the level shakes)
-// is resampled once into screen pixels with a margin for those moves. A picture
-// drawn at whole pixels is prepared at once (its alpha applied); any other after
-// a second frame, so a picture whose scale is tweened is never prepared.
-const PixelBuffer* Renderer::prepared(const PixelBuffer& pixels, const Matrix& m, double alpha, Matrix& at) {
-    constexpr int kMargin = 32;  // screen pixels around the screen that the copy also holds
-    const bool shift = isWholePixelShift(m);
-    if (shift && alphaWeight(alpha) == 256) return nullptr;  // drawn as it is already
-    Rect box = m.applyToRect({0, 0, double(pixels.width()), double(pixels.height())});
-    if (box.width * box.height < kPreparedMinPixels) return nullptr;
-    const double wholeX = std::floor(m.tx), wholeY = std::floor(m.ty);
-    Matrix fractional = m;
-    fractional.tx -= wholeX;
-    fractional.ty -= wholeY;
-    auto millionths = [](double v) { return static_cast<int64_t>(std::llround(v * 1e6)); };
-    PreparedKey key{pixels.version(), alphaWeight(alpha),
-                    {millionths(fractional.a), millionths(fractional.b), millionths(fractional.c),
-                     millionths(fractional.d), millionths(fractional.tx), millionths(fractional.ty)}};
-    auto [it, added] = prepared_.try_emplace(key);
-    Prepared& entry = it->second;
-    const bool seenLastFrame = !added && entry.lastFrame + 1 == frameNumber_;
-    entry.lastFrame = frameNumber_;
-    // The part of the picture on the screen and its margin, relative to the whole-pixel shift.
-    Rect local = fractional.applyToRect({0, 0, double(pixels.width()), double(pixels.height())});
-    int left = std::max(int(std::floor(local.x)), -int(wholeX) - kMargin);
-    int top = std::max(int(std::floor(local.y)), -int(wholeY) - kMargin);
-    int right = std::min(int(std::ceil(local.right())), screen_.width() - int(wholeX) + kMargin);
-    int bottom = std::min(int(std::ceil(local.bottom())), screen_.height() - int(wholeY) + kMargin);
-    if (right <= left || bottom <= top) return nullptr;
-    auto holds = [&] {
-        return !entry.pixels.empty() && entry.left <= std::max(int(std::floor(local.x)), -int(wholeX)) &&
-               entry.top <= std::max(int(std::floor(local.y)), -int(wholeY)) &&
-               entry.left + entry.pixels.width() >= std::min(int(std::ceil(local.right())), screen_.width() - int(wholeX)) &&
-               entry.top + entry.pixels.height() >= std::min(int(std::ceil(local.bottom())), screen_.height() - int(wholeY));
-    };
-    if (!holds()) {
-        if (!shift && !seenLastFrame) return nullptr;
-        entry.pixels = PixelBuffer(right - left, bottom - top);
-        entry.left = left;
-        entry.top = top;
-        composite(entry.pixels, pixels, Matrix::translation(-left, -top) * fractional, alpha, 0, entry.pixels.height());
-        entry.pixels.changed();
-    }
-    at = Matrix::translation(wholeX + entry.left, wholeY + entry.top);
-    return &entry.pixels;
-}
-
 void Renderer::drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha) {
     drawPixels(image.pixels(), area, world, alpha);
 }
@@ -328,15 +340,14 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
         composite(*target_, pixels, m, alpha, clip_.y0, clip_.y1, clip_.x0, clip_.x1);
         return;
     }
-    const PixelBuffer* source = &pixels;
-    Matrix at;
-    if (const PixelBuffer* copy = prepared(pixels, m, alpha, at)) {
-        source = copy;
-        m = at;
-        alpha = 1;
+    placed_.clear();
+    if (prepared_.tiles(pixels, m, alpha, screen_.width(), screen_.height(), placed_)) {
+        for (const PreparedTiles::Placed& tile : placed_)
+            commands_.push_back({tile.pixels, Matrix::translation(tile.x, tile.y), 1.0, 0, nullptr, clip_});
+        return;
     }
-    source->spans();  // measured here, before band threads read them
-    commands_.push_back({source, m, alpha, 0, nullptr, clip_});
+    pixels.spans();  // measured here, before band threads read them
+    commands_.push_back({&pixels, m, alpha, 0, nullptr, clip_});
 }
 
 Matrix Renderer::atWholePixels(const Matrix& world) const {

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +15,8 @@
 #include "platform/Image.h"
 #include "platform/PixelBuffer.h"
 #include "platform/PlainPaint.h"
+#include "platform/PreparedTiles.h"
+#include "platform/RowCover.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -91,6 +92,8 @@ public:
     void popClip();
 
     uint64_t drawCalls() const { return drawCalls_; }
+    // Pixels held by the tiles of large pictures drawn the same way frame after frame.
+    size_t preparedPixels() const { return prepared_.heldPixels(); }
     // Threads that draw a frame of the screen in bands (1: this thread only).
     void setBandThreads(int threads);
 
@@ -121,29 +124,22 @@ private:
         uint32_t color = 0;
         const PlainPaint* paint = nullptr;
         PixelClip clip;
+        size_t runBegin = 0, runEnd = 0;  // its rows that show: runs_[runBegin, runEnd)
+    };
+    struct RowRun {
+        int begin, end;
     };
     void draw(const Command& command, int rowBegin, int rowEnd);
-    bool coversScreen(const Command& command) const;
+    // Finds the rows of each command that opaque drawing above it leaves showing.
+    void hideCovered();
+    PixelClip touched(const Command& command) const;
+    void coverWith(const Command& command, const PixelClip& area);
     std::vector<Command> commands_;
-    size_t firstCommand_ = 0;
+    std::vector<RowRun> runs_;
+    RowCover cover_;
     uint32_t clearRgb_ = 0xff000000u;
-    // A large picture drawn the same way frame after frame, resampled once at its
-    // alpha into screen pixels, then drawn by whole-pixel copies.
-    struct PreparedKey {
-        uint64_t version;
-        uint32_t alpha;
-        std::array<int64_t, 6> matrix;  // the linear part and the fractional shift, in millionths
-        auto operator<=>(const PreparedKey&) const = default;
-    };
-    struct Prepared {
-        PixelBuffer pixels;        // empty until the key is seen a second frame running
-        int left = 0, top = 0;     // its place relative to the picture's whole-pixel shift
-        uint64_t lastFrame = 0;
-    };
-    std::map<PreparedKey, Prepared> prepared_;
-    // The prepared copy for drawing `pixels` through `m`, or null; `at` receives its whole-pixel place.
-    const PixelBuffer* prepared(const PixelBuffer& pixels, const Matrix& m, double alpha, Matrix& at);
-    uint64_t frameNumber_ = 0;  // commands before it are hidden under an opaque one
+    PreparedTiles prepared_;
+    std::vector<PreparedTiles::Placed> placed_;
     uint64_t drawCalls_ = 0;
 
     // Band workers.

@@ -40,6 +40,9 @@ LevelStrip::LevelStrip(ClipPtr strip, ArtLibrary& art, Renderer* renderer)
     // The strip is pressed as one piece: whatever of it lies under the finger, the press,
     // the moves and the leave are the strip's, and crossing its parts is no leave.
     block->mouseChildren = false;
+    // Its large pictures are copied, not resampled, as it moves, also where the art's
+    // pixels are not the screen's.
+    block->snapToPixels = true;
 }
 
 // ---------------------------------------------------------------- buttons
