@@ -38,7 +38,7 @@ double wallMs() {
 
 // One first start-up of the game on a fresh art cache and an empty data folder,
 // the splash's frames run as the frame loop runs them, until the title screen is up. work_ms is the frames'
-// own wall time (the frame loop's, the making of the splash in the first), cpu_ms the CPU of every thread (the art
+// own wall time (the frame loop's, the splash's start in the first), cpu_ms the CPU of every thread (the art
 // worker's too), worst_frame_ms the longest frame.
 void BM_StartUpToTitle(benchmark::State& state) {
     double worstFrame = 0, totalWork = 0, totalCpu = 0, peak = 0;
@@ -63,7 +63,7 @@ void BM_StartUpToTitle(benchmark::State& state) {
         Runtime runtime(*platform);
         double t0 = wallMs();
         runtime.start();
-        // The splash is made before the first frame can show: its work counts in that frame.
+        // The first frame cannot show before the splash's start: its work counts in that frame.
         double carried = wallMs() - t0;
         int n = 0;
         for (; n < 400 && !Log::capturedContains("MAIN MENU"); ++n) {

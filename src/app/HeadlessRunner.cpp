@@ -230,8 +230,8 @@ private:
         carried_ += std::chrono::steady_clock::now() - begun;
         return done;
     }
-    // A fresh app on the same data folder, as a player starting the game. The
-    // splash is made before the first frame can show: its work counts in that frame.
+    // A fresh app on the same data folder, as a player starting the game. The first
+    // frame cannot show before the splash's start: its work counts in that frame.
     void launch() {
         platform_ = makePlatform(options_, nullptr);
         runtime_ = std::make_unique<Runtime>(*platform_);
