@@ -27,9 +27,9 @@ struct Run {
 
     explicit Run(int n, bool buildMap = true) {
         const LevelDefinition& def = levelDefinition(n);
-        root->timeArray[static_cast<size_t>(n)] = buildMap ? def.time : 1e9;
-        root->levelArray[static_cast<size_t>(n - 1)] = def.level;
-        root->layerArray[static_cast<size_t>(n - 1)] = def.layer;
+        root->progress.timeArray[static_cast<size_t>(n)] = buildMap ? def.time : 1e9;
+        root->progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
+        root->progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
         level = std::make_shared<Level>(*root, n, "start", buildMap);
         level->showButtons();
     }

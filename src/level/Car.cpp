@@ -10,7 +10,7 @@
 #include "level/Spawn.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 
@@ -39,12 +39,12 @@ int typeIndex(const std::string& type) {
 
 const std::vector<BitmapDataPtr>& bodyCache(Main& root, int type) {
     switch (type) {
-        case 0: return root.carSpriteArray_01;
-        case 1: return root.carSpriteArray_02;
-        case 2: return root.carSpriteArray_03;
-        case 3: return root.carSpriteArray_04;
-        case 4: return root.carSpriteArray_05;
-        default: return root.carSpriteArray_06;
+        case 0: return root.sprites.carSpriteArray_01;
+        case 1: return root.sprites.carSpriteArray_02;
+        case 2: return root.sprites.carSpriteArray_03;
+        case 3: return root.sprites.carSpriteArray_04;
+        case 4: return root.sprites.carSpriteArray_05;
+        default: return root.sprites.carSpriteArray_06;
     }
 }
 
@@ -80,7 +80,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
     if (kind.bodyChoices > 0)
         bodyIndex = static_cast<size_t>(std::floor(p.random->next() * kind.bodyChoices));
     body = make<Bitmap>(entry(bodyCache(root, t), bodyIndex));
-    auto lamp = entry(root.trafficatorsArray, static_cast<size_t>(kind.sizeClass));
+    auto lamp = entry(root.sprites.trafficatorsArray, static_cast<size_t>(kind.sizeClass));
     leftTrafficators = make<Bitmap>(lamp);
     rightTrafficators = make<Bitmap>(lamp);
     // The body centred on the car's point, the lamps along its sides.
@@ -103,7 +103,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
     shadow = make<DisplayObject>();
     shadow->mouseEnabled = false;
     shadow->mouseChildren = false;
-    auto shadowPicture = make<Bitmap>(entry(root.shadowSpriteArray, static_cast<size_t>(kind.sizeClass)));
+    auto shadowPicture = make<Bitmap>(entry(root.sprites.shadowSpriteArray, static_cast<size_t>(kind.sizeClass)));
     shadowPicture->x = -bitmapWidth(shadowPicture) / 2;
     shadowPicture->y = -bitmapHeight(shadowPicture) / 2;
     shadow->addChild(shadowPicture);

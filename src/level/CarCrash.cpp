@@ -5,7 +5,7 @@
 #include "level/Level.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 

@@ -48,7 +48,7 @@ void Level::addTutorialBubble(double xx, double yy, const std::string& frameNumb
     const Point tip{xx, removeable ? yy - kRaise : yy};
     bubble->gotoAndStop(frameNumber);
     if (auto caption = bubble->textField("btnTxt")) {
-        caption->setText(parentMC->text(captionKey(bubble->currentFrame())));
+        caption->setText(parentMC->texts.text(captionKey(bubble->currentFrame())));
         // The long caption of frame 9 fills its field from the top.
         if (bubble->currentFrame() != 9) Main::verticalAlignTextField(*caption);
     }
@@ -87,7 +87,8 @@ void Level::placeTutorialBubble(Clip& bubble, Point tip, const Rect& subject) co
 }
 
 Rect Level::visibleArea() const {
-    const double w = parentMC->gameX + parentMC->levelDeltaX, h = parentMC->gameY + parentMC->levelDeltaY;
+    const double w = parentMC->screen.gameX + parentMC->screen.levelDeltaX,
+                 h = parentMC->screen.gameY + parentMC->screen.levelDeltaY;
     return {-w / 2, -h / 2, w, h};
 }
 

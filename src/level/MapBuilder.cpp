@@ -120,10 +120,10 @@ void MapBuilder::layCell(int row, int column) {
     level_.xx = kCell * column - 600;
     level_.yy = kCell * row - 456;
     place(kGround);
-    const cells::Entry* entry = cells::levelEntry(root.levelArray.at(index)[row][column]);
+    const cells::Entry* entry = cells::levelEntry(root.progress.levelArray.at(index)[row][column]);
     if (isEntryPoint(entry)) layRoadUnderEntry(row, column, *entry);
     carryOut(entry);
-    carryOut(cells::layerEntry(root.layerArray.at(index)[row][column]));
+    carryOut(cells::layerEntry(root.progress.layerArray.at(index)[row][column]));
 }
 
 void MapBuilder::place(const cells::Piece& piece) {
@@ -165,7 +165,7 @@ void MapBuilder::layRunOn(DisplayObject& layer, int code, double x, double y) {
 
 int MapBuilder::gridCode(int row, int column) const {
     const auto index = static_cast<size_t>(level_.levelNumber - 1);
-    return level_.parentMC->levelArray.at(index)[row][column];
+    return level_.parentMC->progress.levelArray.at(index)[row][column];
 }
 
 // The symbol a piece shows; a stone draws its size here, before the piece's frame.
@@ -340,7 +340,7 @@ void MapBuilder::drawPictures() {
     level.vignette = platform.art->create("VignetteMC");
     level.vignette->gotoAndStop(number <= 24 ? 1 : 2);
     level.vignette->alpha = 0.375;
-    double cover = std::max((960 + root.levelDeltaX) / 960, (640 + root.levelDeltaY) / 640);
+    double cover = std::max((960 + root.screen.levelDeltaX) / 960, (640 + root.screen.levelDeltaY) / 640);
     level.vignette->scaleX = level.vignette->scaleY = cover;
 
     // Bottom to top, above the level root's own art.

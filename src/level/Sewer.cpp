@@ -8,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 

@@ -39,8 +39,8 @@ void TouchScreen::coverScreen() {
     if (!graphics) return;
     const Rect art = graphics->localBounds();
     if (art.width <= 0 || art.height <= 0) return;
-    graphics->scaleX = std::max(1.0, (root_->gameX + root_->levelDeltaX) / art.width);
-    graphics->scaleY = std::max(1.0, (root_->gameY + root_->levelDeltaY) / art.height);
+    graphics->scaleX = std::max(1.0, (root_->screen.gameX + root_->screen.levelDeltaX) / art.width);
+    graphics->scaleY = std::max(1.0, (root_->screen.gameY + root_->screen.levelDeltaY) / art.height);
 }
 
 void TouchScreen::touchScreenRemover() {

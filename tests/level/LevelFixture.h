@@ -49,8 +49,8 @@ protected:
 
     // A level on an empty map; the clock has a long time limit.
     void makeLevel(int number = 20, double fps = 1, bool buildMap = false) {
-        root->timeArray[static_cast<size_t>(number)] = 60 * 600;
-        root->fpsFactor = fps;
+        root->progress.timeArray[static_cast<size_t>(number)] = 60 * 600;
+        root->frame.fpsFactor = fps;
         level = std::make_shared<Level>(*root, number, "start", buildMap);
         level->fpsFactor = fps;
         level->maxSpeed = 1.6 * fps;

@@ -32,9 +32,9 @@ public:
         platform->stage->fitToCanvas(*root);
         // What the root's canvas fit gives for the screen's shape.
         if (screenWidth * 640 < screenHeight * 960)
-            root->levelDeltaY = screenHeight * 960.0 / screenWidth - 640;
+            root->screen.levelDeltaY = screenHeight * 960.0 / screenWidth - 640;
         else
-            root->levelDeltaX = screenWidth * 640.0 / screenHeight - 960;
+            root->screen.levelDeltaX = screenWidth * 640.0 / screenHeight - 960;
     }
     virtual ~PlayFixture() {
         if (root->touchScreen) root->touchScreen->touchScreenRemover();
@@ -48,10 +48,10 @@ public:
 
     // With buildMap, the map is the level's own, built from its definition.
     void makeLevel(int number = 20, bool buildMap = false) {
-        root->timeArray[static_cast<size_t>(number)] = 60 * 600;
+        root->progress.timeArray[static_cast<size_t>(number)] = 60 * 600;
         if (buildMap) {
-            root->levelArray[static_cast<size_t>(number - 1)] = levelDefinition(number).level;
-            root->layerArray[static_cast<size_t>(number - 1)] = levelDefinition(number).layer;
+            root->progress.levelArray[static_cast<size_t>(number - 1)] = levelDefinition(number).level;
+            root->progress.layerArray[static_cast<size_t>(number - 1)] = levelDefinition(number).layer;
         }
         root->buttonScreen = make<DisplayObject>();
         root->buttonBackScreen = make<DisplayObject>();
@@ -62,8 +62,8 @@ public:
         level->levelReady = true;
         root->level = level;
         auto centred = [this](const DisplayObject::Ptr& node) {
-            node->x = root->levelX;
-            node->y = root->levelY;
+            node->x = root->screen.levelX;
+            node->y = root->screen.levelY;
             root->addChild(node);
         };
         centred(level->graphics);
@@ -78,7 +78,8 @@ public:
 
     // Pointer events at level points, through the stage in screen pixels.
     void pointer(PointerType type, double levelX, double levelY) {
-        platform->stage->pointer(type, platform->stage->canvasToScreen({levelX + root->levelX, levelY + root->levelY}));
+        platform->stage->pointer(
+            type, platform->stage->canvasToScreen({levelX + root->screen.levelX, levelY + root->screen.levelY}));
     }
     void tap(double x, double y) {
         pointer(PointerType::Press, x, y);

@@ -13,8 +13,8 @@ namespace {
 class Bubbles : public PlayFixture, public ::testing::Test {
 public:
     Bubbles() : PlayFixture(960, 640) {
-        root->textXML = std::make_unique<pugi::xml_document>();
-        root->textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
+        root->texts.textXML = std::make_unique<pugi::xml_document>();
+        root->texts.textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
     }
     const std::vector<ClipPtr>& removable() const { return level->tutorialBubblesArray; }
     const std::vector<ClipPtr>& fixed() const { return level->tutorialBubblesBigArray; }
@@ -38,7 +38,7 @@ TEST_F(Bubbles, EveryLabelHasAFrameOfItsOwnWithItsCaption) {
         const int f = bubble->currentFrame();
         const std::string key = std::string("tutorialBubble_") + (f < 10 ? "0" : "") + std::to_string(f);
         ASSERT_NE(bubble->textField("btnTxt"), nullptr);
-        EXPECT_EQ(bubble->textField("btnTxt")->text(), root->text(key));
+        EXPECT_EQ(bubble->textField("btnTxt")->text(), root->texts.text(key));
         EXPECT_FALSE(bubble->textField("btnTxt")->text().empty());
     }
     EXPECT_EQ(frames.size(), 14u);
@@ -190,9 +190,9 @@ public:
     BubblesOnScreens() : PlayFixture(GetParam().first, GetParam().second) {
         // Small cars' pictures, of the size of their art, which gives them their size.
         const Rect car = platform->art->create("CarMC")->bounds();
-        root->carSpriteArray_01.assign(14, platform->renderer->createBitmap(car.width, car.height));
-        root->textXML = std::make_unique<pugi::xml_document>();
-        root->textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
+        root->sprites.carSpriteArray_01.assign(14, platform->renderer->createBitmap(car.width, car.height));
+        root->texts.textXML = std::make_unique<pugi::xml_document>();
+        root->texts.textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
     }
     const std::vector<ClipPtr>& removable() const { return level->tutorialBubblesArray; }
     const std::vector<ClipPtr>& fixed() const { return level->tutorialBubblesBigArray; }
@@ -201,7 +201,7 @@ public:
         const Stage& stage = *platform->stage;
         const Point a = stage.screenToCanvas({0, 0});
         const Point b = stage.screenToCanvas({double(stage.screenWidth()), double(stage.screenHeight())});
-        return {a.x - root->levelX, a.y - root->levelY, b.x - a.x, b.y - a.y};
+        return {a.x - root->screen.levelX, a.y - root->screen.levelY, b.x - a.x, b.y - a.y};
     }
     // The bubble as it stands once it has sprung to full size.
     Rect drawn(const ClipPtr& bubble) const {

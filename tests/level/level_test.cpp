@@ -13,14 +13,14 @@ class LevelTest : public LevelFixture {};
 // ---------------------------------------------------------------- construction
 
 TEST_F(LevelTest, ConstructionOpensTheLevelAndSetsTheBoxAndDelay) {
-    root->starsArray[20] = 1;
-    root->mainLevelNumber = 3;
-    root->levelWin = true;
-    root->levelDeltaX = 177.78;
+    root->progress.starsArray[20] = 1;
+    root->progress.mainLevelNumber = 3;
+    root->ratePrompt.levelWin = true;
+    root->screen.levelDeltaX = 177.78;
     makeLevel(20);
-    EXPECT_EQ(root->starsArray[20], 2);
-    EXPECT_FALSE(root->levelWin);
-    EXPECT_DOUBLE_EQ(root->mainLevelNumber, 20);
+    EXPECT_EQ(root->progress.starsArray[20], 2);
+    EXPECT_FALSE(root->ratePrompt.levelWin);
+    EXPECT_DOUBLE_EQ(root->progress.mainLevelNumber, 20);
     EXPECT_NEAR(level->levelX, 1024, 0.01);
     EXPECT_DOUBLE_EQ(level->levelY, 576);
     EXPECT_DOUBLE_EQ(level->timeMax, levelDefinition(20).starBase);
@@ -46,8 +46,8 @@ TEST_F(LevelTest, ScoreTargetByProgressCode) {
     EXPECT_DOUBLE_EQ(level->scoreTargetFor(2, 0, 0), 0);
     EXPECT_DOUBLE_EQ(level->scoreTargetFor(5, 0, 1234), 1234);
 
-    root->starsArray[20] = 5;
-    root->survivalArray[20] = 0;
+    root->progress.starsArray[20] = 5;
+    root->progress.survivalArray[20] = 0;
     makeLevel(20);
     EXPECT_DOUBLE_EQ(level->scoreTarget, std::floor(2.2 * levelDefinition(20).starBase / 10 + 0.5) * 10);
     EXPECT_GT(level->scoreTarget, 0);
@@ -91,8 +91,8 @@ TEST_F(LevelTest, ClockAt60FramesPerSecondDriftsByNoMoreThanAFramePerSecond) {
 }
 
 TEST_F(LevelTest, ClockRunningOutEndsTheRunOnceAndStandsStill) {
-    root->timeArray[20] = 120;
-    root->fpsFactor = 1;
+    root->progress.timeArray[20] = 120;
+    root->frame.fpsFactor = 1;
     level = std::make_shared<Level>(*root, 20, "start", false);
     level->showButtons();
     level->scoreTarget = 100;
@@ -422,13 +422,13 @@ TEST_F(LevelTest, EffectsFadeAndGoAndTheMapShakesTenSteps) {
     bool moved = false;
     for (int i = 0; i < 10; ++i) {
         step(1);
-        moved |= level->graphics->x != root->levelX || level->graphics->y != root->levelY;
-        EXPECT_LE(std::abs(level->graphics->x - root->levelX), 8);
+        moved |= level->graphics->x != root->screen.levelX || level->graphics->y != root->screen.levelY;
+        EXPECT_LE(std::abs(level->graphics->x - root->screen.levelX), 8);
     }
     EXPECT_TRUE(moved);
     step(1);
-    EXPECT_DOUBLE_EQ(level->graphics->x, root->levelX);
-    EXPECT_DOUBLE_EQ(level->graphics->y, root->levelY);
+    EXPECT_DOUBLE_EQ(level->graphics->x, root->screen.levelX);
+    EXPECT_DOUBLE_EQ(level->graphics->y, root->screen.levelY);
 }
 
 // ---------------------------------------------------------------- scoring

@@ -20,10 +20,10 @@ protected:
     const LevelDefinition& startBuiltLevel(int n) {
         loadStartUpArt();
         const LevelDefinition& def = levelDefinition(n);
-        root->timeArray[static_cast<size_t>(n)] = def.time;
-        root->levelArray[static_cast<size_t>(n - 1)] = def.level;
-        root->layerArray[static_cast<size_t>(n - 1)] = def.layer;
-        root->starsArray[static_cast<size_t>(n)] = 2;
+        root->progress.timeArray[static_cast<size_t>(n)] = def.time;
+        root->progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
+        root->progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
+        root->progress.starsArray[static_cast<size_t>(n)] = 2;
         level = std::make_shared<Level>(*root, n, "start");
         level->showButtons();
         return def;

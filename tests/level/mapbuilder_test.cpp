@@ -49,11 +49,11 @@ struct MapFixture : ::testing::Test {
     ~MapFixture() override { Log::setEcho(true); }
 
     void script(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
-    void loadLevelData() { Levels(root->levelArray, root->layerArray).levelConstructor(); }
+    void loadLevelData() { Levels(root->progress.levelArray, root->progress.layerArray).levelConstructor(); }
     // Grids of level `number` holding only the given cells (all others 0).
     void grids(int number, const std::vector<Cell>& level, const std::vector<Cell>& layer = {}) {
-        auto& g = root->levelArray[static_cast<size_t>(number - 1)];
-        auto& l = root->layerArray[static_cast<size_t>(number - 1)];
+        auto& g = root->progress.levelArray[static_cast<size_t>(number - 1)];
+        auto& l = root->progress.layerArray[static_cast<size_t>(number - 1)];
         g = {};
         l = {};
         for (const Cell& c : level) g[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = c.code;
@@ -300,8 +300,8 @@ TEST_F(MapFixture, EveryCodeHasAnEntry) {
     for (int n = 1; n <= kLevelCount; ++n) {
         for (int r = 0; r < kGridRows; ++r) {
             for (int c = 0; c < kGridColumns; ++c) {
-                int level = root->levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
-                int layer = root->layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int level = root->progress.levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int layer = root->progress.layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
                 bool known = level == 0 || level == 99 ||
                              std::find(kLevelCodes.begin(), kLevelCodes.end(), level) != kLevelCodes.end();
                 EXPECT_TRUE(known) << "level " << n << " row " << r << " column " << c << ": level code " << level;
@@ -561,9 +561,9 @@ TEST_F(MapFixture, VignetteCoversTheVisibleCanvas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelNumber);
         grids(c.levelNumber, {});
-        root->levelDeltaX = c.deltaX;
-        root->levelDeltaY = c.deltaY;
-        root->levelScale = 3;  // the screen's pixel ratio plays no part
+        root->screen.levelDeltaX = c.deltaX;
+        root->screen.levelDeltaY = c.deltaY;
+        root->screen.levelScale = 3;  // the screen's pixel ratio plays no part
         auto level = built(c.levelNumber);
         EXPECT_EQ(level->vignette->symbolName(), "VignetteMC");
         EXPECT_EQ(level->vignette->currentFrame(), c.frame);

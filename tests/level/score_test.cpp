@@ -230,7 +230,7 @@ TEST_F(Score, TheClockShowsMinutesAndSecondsAndItsWarningFromNineSeconds) {
 TEST_F(Score, TheBalanceFollowsTheRoot) {
     level->updateButtons();  // no top bar yet: nothing to write
     level->showTopBar();
-    root->moneyCounter = 317;
+    root->wallet.moneyCounter = 317;
     level->updateButtons();
     EXPECT_EQ(text("fundsBlock", "fundsTxt"), "317");
 }
@@ -275,10 +275,10 @@ TEST_F(Score, ThePauseButtonPausesUnlessPausedOrTheClockHasRunOut) {
     level->showTopBar();
     level->levelGameOver = true;
     level->pauseButtonPressed();
-    EXPECT_FALSE(root->pause);
+    EXPECT_FALSE(root->frame.pause);
     level->levelGameOver = false;
     level->pauseButtonPressed();
-    EXPECT_TRUE(root->pause);
+    EXPECT_TRUE(root->frame.pause);
     EXPECT_TRUE(Log::capturedContains("PAUSE"));
     EXPECT_DOUBLE_EQ(level->pauseButton->scaleX, 0.75);
     EXPECT_EQ(sounds("ClickSound"), 1u);

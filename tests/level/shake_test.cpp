@@ -30,11 +30,12 @@ TEST_F(Shake, MovesTheLevelByWholeDevicePixelsWithinItsRange) {
                 Point screen = root->localToGlobal({level->graphics->x, level->graphics->y});
                 EXPECT_NEAR(screen.x, std::round(screen.x), 1e-6) << "frame " << i;
                 EXPECT_NEAR(screen.y, std::round(screen.y), 1e-6) << "frame " << i;
-                for (double offset : {level->graphics->x - root->levelX, level->graphics->y - root->levelY}) {
+                for (double offset :
+                     {level->graphics->x - root->screen.levelX, level->graphics->y - root->screen.levelY}) {
                     EXPECT_GE(offset, -8) << "frame " << i;
                     EXPECT_LT(offset, 8) << "frame " << i;
                 }
-                moved |= level->graphics->x != root->levelX;
+                moved |= level->graphics->x != root->screen.levelX;
             }
             EXPECT_TRUE(moved);
         }

@@ -55,10 +55,10 @@ class Run {
 public:
     explicit Run(int number) : number_(number), definition_(kolvaro::levelDefinition(number)) {
         kolvaro::Log::setEcho(false);
-        root_->gameSound = root_->gameMusic = false;
-        root_->levelArray[static_cast<size_t>(number - 1)] = definition_.level;
-        root_->layerArray[static_cast<size_t>(number - 1)] = definition_.layer;
-        root_->timeArray[static_cast<size_t>(number)] = 1e9;
+        root_->sound.gameSound = root_->sound.gameMusic = false;
+        root_->progress.levelArray[static_cast<size_t>(number - 1)] = definition_.level;
+        root_->progress.layerArray[static_cast<size_t>(number - 1)] = definition_.layer;
+        root_->progress.timeArray[static_cast<size_t>(number)] = 1e9;
         level_ = std::make_shared<Level>(*root_, number, "start");
         level_->fpsFactor = 1;
         level_->maxSpeed = 1.6;
