@@ -86,7 +86,7 @@ TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     ASSERT_FALSE(secondPack.expired());
 
     game.m->removeLevel();
-    game.m->mainLevelNumber = 5;
+    game.m->progress.mainLevelNumber = 5;
     game.m->addLevelMenu(0, 5);
     game.untilTheWorkerIsDone();
     for (const auto& name : levelArt()) EXPECT_TRUE(game.art.loaded(name)) << name;
