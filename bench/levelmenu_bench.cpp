@@ -34,7 +34,7 @@ struct Game {
         root->start();
         frame();  // the text file arrives; the title screen opens
         root->removeMainMenu();
-        for (int i = 1; i <= 30; ++i) root->starsArray[static_cast<size_t>(i)] = 3 + i % 3;
+        for (int i = 1; i <= 30; ++i) root->progress.starsArray[static_cast<size_t>(i)] = 3 + i % 3;
         root->addLevelMenu(1, 20);  // the art is parsed once, as the game's first opening does
         root->removeLevelMenu();
         frame();

@@ -33,11 +33,11 @@ struct DrawStage {
         for (int i = 0; i < 60; ++i) frame();  // the window slides in
         tap("startButton");                     // Next: the draw stage
         for (int i = 0; i < 20; ++i) frame();
-        Main::login = true;
+        ServerSession::login = true;
     }
     ~DrawStage() {
-        Main::login = false;
-        Main::checkConnect.clear();
+        ServerSession::login = false;
+        ServerSession::checkConnect.clear();
         root->deleteFbWindow();
         root->removeLevel();
         platform->stage->removeChildren();
@@ -55,7 +55,7 @@ struct DrawStage {
             tap("button_0" + std::to_string(tier + 1));
             root->serverConnect->emit({ServerEvent::PURCHASE_RESULT, {{"success", true}, {"currentMoney", 1000}}});
         }
-        Main::checkConnect.clear();  // no answer is late: the frames here take no wall time
+        ServerSession::checkConnect.clear();  // no answer is late: the frames here take no wall time
     }
     void frame() {
         static_cast<ManualClock&>(*platform->clock).advance(1000.0 / 60);

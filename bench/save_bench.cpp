@@ -9,9 +9,9 @@
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/DeviceData.h"
 #include "shell/Main.h"
-#include "shell/SaveRecord.h"
+#include "state/DeviceData.h"
+#include "state/SaveRecord.h"
 
 using namespace kolvaro;
 
@@ -30,17 +30,17 @@ struct FullSave {
         root->start();
         Main& m = *root;
         for (size_t i = 0; i < 96; ++i) {
-            m.starsArray[i] = 5;
-            m.survivalArray[i] = 987654.25 + static_cast<double>(i);
+            m.progress.starsArray[i] = 5;
+            m.progress.survivalArray[i] = 987654.25 + static_cast<double>(i);
         }
-        for (int f = 0; f < 20; ++f) m.invitedFriendsArray.push_back("Friend Number " + std::to_string(f));
+        for (int f = 0; f < 20; ++f) m.social.invitedFriendsArray.push_back("Friend Number " + std::to_string(f));
         for (const char* id : {"100000000000001", "100000000000002", "100000000000003"}) {
-            m.socialID = id;
+            m.identity.socialID = id;
             m.deviceData->save();  // takes the device record over, a fresh one follows
         }
         fillQueue();
         m.deviceData->save();
-        if (m.usersArray.size() != 4) throw std::runtime_error("expected four records");
+        if (m.identity.usersArray.size() != 4) throw std::runtime_error("expected four records");
     }
 
     // Result frames filling what the records leave of the limit (Base64 takes 4 bytes for 3).

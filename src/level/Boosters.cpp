@@ -3,8 +3,8 @@
 #include <string>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Log.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -53,25 +53,25 @@ BoosterEffect boosterEffect(BoosterTier tier, BoosterKind kind) {
 
 // Applies the level's booster slots to the run that starts now and empties them.
 void Level::boostersActivate() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     comboClear();
     const size_t n = tableIndex();
-    boosterArray = n < root.boostersArray.size() ? root.boostersArray[n] : BoosterSlots{};
+    boosterArray = n < root.progress.boostersArray.size() ? root.progress.boostersArray[n] : BoosterSlots{};
     Log::write("BOOSTER ARRAY: " + slotsJson(boosterArray));
     for (size_t tier = 0; tier < boosterArray.size(); ++tier)
         applyBooster(boosterEffect(static_cast<BoosterTier>(tier), boosterArray[tier]));
-    if (n < root.boostersArray.size()) root.boostersArray[n] = BoosterSlots{};
+    if (n < root.progress.boostersArray.size()) root.progress.boostersArray[n] = BoosterSlots{};
     writeScoreText();
     updateButtons();
 }
 
 void Level::applyBooster(const BoosterEffect& effect) {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     const double v = effect.amount;
     switch (effect.what) {
         case W::None: break;
         case W::Badges:
-            root.moneyCounter += v;
+            root.wallet.moneyCounter += v;
             sheriffStarsGot += static_cast<int>(v);
             break;
         case W::Clock: levelTimer += v; break;
@@ -84,7 +84,7 @@ void Level::applyBooster(const BoosterEffect& effect) {
         case W::PoliceFactor: policeFactor = v; break;
         case W::Repair: repairFactor = true; break;
         case W::NoBreakdowns: superRepairFactor = true; break;
-        case W::Life: root.heart += 1; break;
+        case W::Life: root.lives.heart += 1; break;
     }
 }
 

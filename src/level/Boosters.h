@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "state/BoosterKinds.h"
+
 namespace kolvaro {
 
 // The tier of a booster, which is also the index of its slot.
@@ -33,9 +35,6 @@ struct BoosterEffect {
     What what = What::None;
     double amount = 0;
 };
-
-// The number of kinds of each tier.
-inline constexpr std::array<int, 3> kBoosterKinds{17, 19, 15};
 
 // The effect of a booster; None for a kind outside its tier (0 included).
 BoosterEffect boosterEffect(BoosterTier tier, BoosterKind kind);

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 
@@ -37,14 +37,14 @@ int typeIndex(const std::string& type) {
     return 0;
 }
 
-const std::vector<BitmapDataPtr>& bodyCache(Main& root, int type) {
+const std::vector<BitmapDataPtr>& bodyCache(LevelHost& root, int type) {
     switch (type) {
-        case 0: return root.carSpriteArray_01;
-        case 1: return root.carSpriteArray_02;
-        case 2: return root.carSpriteArray_03;
-        case 3: return root.carSpriteArray_04;
-        case 4: return root.carSpriteArray_05;
-        default: return root.carSpriteArray_06;
+        case 0: return root.sprites.carSpriteArray_01;
+        case 1: return root.sprites.carSpriteArray_02;
+        case 2: return root.sprites.carSpriteArray_03;
+        case 3: return root.sprites.carSpriteArray_04;
+        case 4: return root.sprites.carSpriteArray_05;
+        default: return root.sprites.carSpriteArray_06;
     }
 }
 
@@ -57,8 +57,8 @@ double bitmapHeight(const std::shared_ptr<Bitmap>& b) { return b && b->bitmapDat
 
 }  // namespace
 
-Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
-    Platform& p = root.platform_;
+Car::Car(LevelHost& root, Level& level, Spawn& spawn, const std::string& type) {
+    Platform& p = root.platform;
     parentMC = &level;
     mainParentMC = &root;
     spawnParentMC = &spawn;
@@ -80,7 +80,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
     if (kind.bodyChoices > 0)
         bodyIndex = static_cast<size_t>(std::floor(p.random->next() * kind.bodyChoices));
     body = make<Bitmap>(entry(bodyCache(root, t), bodyIndex));
-    auto lamp = entry(root.trafficatorsArray, static_cast<size_t>(kind.sizeClass));
+    auto lamp = entry(root.sprites.trafficatorsArray, static_cast<size_t>(kind.sizeClass));
     leftTrafficators = make<Bitmap>(lamp);
     rightTrafficators = make<Bitmap>(lamp);
     // The body centred on the car's point, the lamps along its sides.
@@ -103,7 +103,7 @@ Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
     shadow = make<DisplayObject>();
     shadow->mouseEnabled = false;
     shadow->mouseChildren = false;
-    auto shadowPicture = make<Bitmap>(entry(root.shadowSpriteArray, static_cast<size_t>(kind.sizeClass)));
+    auto shadowPicture = make<Bitmap>(entry(root.sprites.shadowSpriteArray, static_cast<size_t>(kind.sizeClass)));
     shadowPicture->x = -bitmapWidth(shadowPicture) / 2;
     shadowPicture->y = -bitmapHeight(shadowPicture) / 2;
     shadow->addChild(shadowPicture);
@@ -135,7 +135,7 @@ void Car::parentRemover() {
     if (redSign) redSign->removeFromParent();
     if (sectorRing) sectorRing->removeFromParent();
     if (stopSignOnScreen) takeStopSignOff();
-    mainParentMC->platform_.tweens.killTweensOf(graphics.get());
+    mainParentMC->platform.tweens.killTweensOf(graphics.get());
     shadow.reset();
     stopSign.reset();
     redSign.reset();
@@ -305,7 +305,7 @@ void Car::hornStep() {
         signalCounter = 0;
     if (speed != 0) return;
     signalCounter += 1;
-    if (signalCounter > 180 && mainParentMC->platform_.random->next() > 0.95) {
+    if (signalCounter > 180 && mainParentMC->platform.random->next() > 0.95) {
         signalCounter = 0;
         if (!parentMC->levelGameOver) soundManager->signalSound(parentMC->gameSound);
     }

@@ -8,6 +8,7 @@
 #include "level/Car.h"
 #include "level/Helicopter.h"
 #include "level/LevelArt.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
@@ -19,8 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 // Random draws of one level step, in order: the helicopter's start (r1, s1, r2, s2)
 // when one comes; each effect node's drift (x, then y); a badge pickup's next
@@ -37,16 +37,11 @@ constexpr double kRemoveX = 800, kRemoveY = 600;
 
 bool beyondMap(double x, double y) { return x > kRemoveX || x < -kRemoveX || y > kRemoveY || y < -kRemoveY; }
 
-template <class M>
-void enterFullScreen(M& root) {
-    if constexpr (requires { root.fullScreen(); }) root.fullScreen();
-}
-
 }  // namespace
 
-Level::Level(Main& parent, int number, const std::string& startEvent) : Level(parent, number, startEvent, true) {}
+Level::Level(LevelHost& parent, int number, const std::string& startEvent) : Level(parent, number, startEvent, true) {}
 
-Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
+Level::Level(LevelHost& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
     // Every symbol the level may show is made now (normally a worker has made its
     // pack's art while the map showed), never in a step.
@@ -59,30 +54,30 @@ Level::~Level() {
     if (pauseButton) pauseButton->removeAllListeners();
 }
 
-Platform& Level::platform() const { return parentMC->platform_; }
+Platform& Level::platform() const { return parentMC->platform; }
 
 int Level::progressCode() const {
     int n = static_cast<int>(levelNumber);
-    if (n < 0 || n >= static_cast<int>(parentMC->starsArray.size())) return 2;
-    return parentMC->starsArray[static_cast<size_t>(n)];
+    if (n < 0 || n >= static_cast<int>(parentMC->progress.starsArray.size())) return 2;
+    return parentMC->progress.starsArray[static_cast<size_t>(n)];
 }
 
 void Level::construct(bool buildMap) {
-    Main& root = *parentMC;
-    Platform& p = root.platform_;
+    LevelHost& root = *parentMC;
+    Platform& p = root.platform;
     const int n = static_cast<int>(levelNumber);
-    const bool inTables = n >= 0 && n < static_cast<int>(root.starsArray.size());
+    const bool inTables = n >= 0 && n < static_cast<int>(root.progress.starsArray.size());
     graphics = p.art->create("LevelMC");
-    gameSound = root.gameSound;
-    gameMusic = root.gameMusic;
+    gameSound = root.sound.gameSound;
+    gameMusic = root.sound.gameMusic;
     // A level being played counts as open, so its progress code is at least 2.
-    if (inTables && root.starsArray[static_cast<size_t>(n)] < 2) root.starsArray[static_cast<size_t>(n)] = 2;
-    root.levelWin = false;
-    oneStarIndex = root.oneStarIndex;
-    twoStarIndex = root.twoStarIndex;
-    threeStarIndex = root.threeStarIndex;
-    enterFullScreen(root);
-    if (root.mainLevelNumber < levelNumber) root.mainLevelNumber = levelNumber;
+    if (inTables && root.progress.starsArray[static_cast<size_t>(n)] < 2) root.progress.starsArray[static_cast<size_t>(n)] = 2;
+    root.ratePrompt.levelWin = false;
+    oneStarIndex = root.progress.oneStarIndex;
+    twoStarIndex = root.progress.twoStarIndex;
+    threeStarIndex = root.progress.threeStarIndex;
+    root.fullScreen();
+    if (root.progress.mainLevelNumber < levelNumber) root.progress.mainLevelNumber = levelNumber;
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;
     soundManager = std::make_unique<SoundManager>(p);
@@ -95,22 +90,22 @@ void Level::construct(bool buildMap) {
     timeMax = starBaseOf(n);
     // Pedestrian pictures are shared with the root; only levels with pedestrians take them.
     if (!manSpawnArray.empty()) {
-        manSpriteArray_01 = root.manSpriteArray_01;
-        manSpriteArray_02 = root.manSpriteArray_02;
-        manSpriteArray_03 = root.manSpriteArray_03;
-        manSpriteArray_04 = root.manSpriteArray_04;
-        manSpriteArray_05 = root.manSpriteArray_05;
+        manSpriteArray_01 = root.sprites.manSpriteArray_01;
+        manSpriteArray_02 = root.sprites.manSpriteArray_02;
+        manSpriteArray_03 = root.sprites.manSpriteArray_03;
+        manSpriteArray_04 = root.sprites.manSpriteArray_04;
+        manSpriteArray_05 = root.sprites.manSpriteArray_05;
     }
     // The on-screen box, which cars and helicopters copy when they are made.
-    levelX = (root.gameX + root.levelDeltaX) * 0.9;
-    levelY = (root.gameY + root.levelDeltaY) * 0.9;
+    levelX = (root.screen.gameX + root.screen.levelDeltaX) * 0.9;
+    levelY = (root.screen.gameY + root.screen.levelDeltaY) * 0.9;
     if (n > 10 && n != 30 && n != 39) heliReady = std::make_shared<Helicopter>(*this);
     auto flake = p.art->create("SmokeFlakeMC");
     smokeFlakeBitmap = getBitmapData(*flake, 32, 32);
     setTutorialScene();
     scoreTarget = scoreTargetFor(progressCode(), timeMax, bestScore());
-    gameSound = root.gameSound;
-    gameMusic = root.gameMusic;
+    gameSound = root.sound.gameSound;
+    gameMusic = root.sound.gameMusic;
 }
 
 void Level::levelConstructor() {
@@ -178,7 +173,7 @@ void Level::removeCar(Spawn& spawn, size_t index) {
 // ---------------------------------------------------------------- the step
 
 void Level::update() {
-    fpsFactor = parentMC->fpsFactor;
+    fpsFactor = parentMC->frame.fpsFactor;
     maxSpeed = 1.6 * fpsFactor;
     clearingStep();
     helicopterStep();
@@ -188,8 +183,8 @@ void Level::update() {
     badgeLife();
     clockStep();
     clockDisplay();
-    graphics->x = parentMC->levelX;
-    graphics->y = parentMC->levelY;
+    graphics->x = parentMC->screen.levelX;
+    graphics->y = parentMC->screen.levelY;
     // Cars are tested against each other every fourth step.
     checkCounter += 1;
     if (checkCounter >= 4) {
@@ -559,7 +554,7 @@ Point onWholePixels(const DisplayObject& parent, Point rest, Point at) {
 
 void Level::quake() {
     Random& rnd = *platform().random;
-    const Point rest{parentMC->levelX, parentMC->levelY};
+    const Point rest{parentMC->screen.levelX, parentMC->screen.levelY};
     Point at{rest.x + 2 * kShake * rnd.next() - kShake, 0};
     at.y = rest.y + 2 * kShake * rnd.next() - kShake;
     // Whole device pixels: the shaken layers are then copied, never filtered.

@@ -1,19 +1,18 @@
 #include <cmath>
 
+#include "level/ArrowBlock.h"
 #include "level/Car.h"
 #include "level/Helicopter.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
+#include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
-#include "level/ArrowBlock.h"
-#include "level/LightSignal.h"
 #include "level/RotationBlock.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
-#include "shell/SoundManager.h"
-#include "social/FacebookConnect.h"
+#include "state/SoundManager.h"
 
 // The run's start, its end when the clock runs out (won or lost), the clearing
 // phase of a win, the paid continue, the restart in place and the teardown.
@@ -23,13 +22,13 @@ namespace kolvaro {
 // ---------------------------------------------------------------- start of play
 
 void Level::showButtons() {
-    Main& root = *parentMC;
-    root.levelGamePlay = true;
+    LevelHost& root = *parentMC;
+    root.progress.levelGamePlay = true;
     restartClockTick();
-    if (root.facebookConnect) root.facebookConnect->clear();
+    root.playStarted();
     playLevelSounds();
     showTopBar();
-    root.pause = false;
+    root.frame.pause = false;
     levelReady = true;
 }
 
@@ -78,16 +77,16 @@ int Level::starsFor(double score) const {
 // The best score, the stars and the progress code are recorded; the root opens
 // the result window, which stops the level as it slides in.
 void Level::levelComplete() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     showMenu = true;
     const double s = std::floor(time);
     bool newRecord = false;
-    if (const size_t n = tableIndex(); n < root.survivalArray.size()) {
-        newRecord = s > root.survivalArray[n];
-        if (newRecord) root.survivalArray[n] = s;
+    if (const size_t n = tableIndex(); n < root.progress.survivalArray.size()) {
+        newRecord = s > root.progress.survivalArray[n];
+        if (newRecord) root.progress.survivalArray[n] = s;
     }
-    if (levelNumber >= 10) root.showRateButton = true;
-    root.levelWin = true;
+    if (levelNumber >= 10) root.ratePrompt.showRateButton = true;
+    root.ratePrompt.levelWin = true;
     stars = starsFor(s);
     raiseProgressCode(static_cast<int>(stars) + 2);
     root.addLevelWindow(levelNumber, stars, s, newRecord, true, sheriffStarsGot, lifesGot);
@@ -95,7 +94,8 @@ void Level::levelComplete() {
 
 void Level::raiseProgressCode(int code) {
     const size_t n = tableIndex();
-    if (n < parentMC->starsArray.size() && parentMC->starsArray[n] < code) parentMC->starsArray[n] = code;
+    if (n < parentMC->progress.starsArray.size() && parentMC->progress.starsArray[n] < code)
+        parentMC->progress.starsArray[n] = code;
 }
 
 // ---------------------------------------------------------------- continue and restart
@@ -108,7 +108,7 @@ void Level::playAgain() {
     restartClockTick();
     levelGameOver = false;
     levelStop = false;
-    parentMC->pause = false;
+    parentMC->frame.pause = false;
     restClockDisplay();
     dropPendingEffects();
 }
@@ -132,21 +132,21 @@ void Level::dropPendingEffects() {
 // pickups lying on it and the water splashes stay; the root stays paused until
 // the pre-level window it opens here is closed, which applies the new run's boosters.
 void Level::restartLevel() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     showMenu = victory = levelStop = clockSoundStarted = false;
     accPoints = 50;
     restClockDisplay();
     if (ClipPtr scoreBlock = topBlock ? topBlock->clip("scoreBlock") : nullptr)
         if (auto back = scoreBlock->clip("back")) back->gotoAndStop(1);
-    root.levelWin = false;
+    root.ratePrompt.levelWin = false;
     root.stageFrameRate(60);
     root.removeLevelWindow();
     bankStars();
     // The target follows the progress code the stars just banked, as the
     // pre-level window shows it.
     scoreTarget = scoreTargetFor(progressCode(), timeMax, bestScore());
-    root.platform_.sound->stopAll();
-    root.pause = true;
+    root.platform.sound->stopAll();
+    root.frame.pause = true;
     levelTimer = timeLimit();
     clearList(smokeArray);
     clearList(carSmokeArray);
@@ -228,12 +228,12 @@ size_t Level::tableIndex() const {
 
 double Level::timeLimit() const {
     const size_t n = tableIndex();
-    return n < parentMC->timeArray.size() ? parentMC->timeArray[n] : 0;
+    return n < parentMC->progress.timeArray.size() ? parentMC->progress.timeArray[n] : 0;
 }
 
 double Level::bestScore() const {
     const size_t n = tableIndex();
-    return n < parentMC->survivalArray.size() ? parentMC->survivalArray[n] : 0;
+    return n < parentMC->progress.survivalArray.size() ? parentMC->progress.survivalArray[n] : 0;
 }
 
 void Level::clearList(std::vector<DisplayObject::Ptr>& list) {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/ScorePopup.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 // Scoring, the combo and the level's top bar. Every point won or lost in a run
 // goes through showBonus, which alone decides whether it counts.
@@ -143,45 +143,45 @@ void Level::comboClear() {
 }
 
 void Level::updateButtons() {
-    if (topBlock) setText(topBlock->clip("fundsBlock"), "fundsTxt", whole(parentMC->moneyCounter));
+    if (topBlock) setText(topBlock->clip("fundsBlock"), "fundsTxt", whole(parentMC->wallet.moneyCounter));
 }
 
 // ---------------------------------------------------------------- top bar and pause button
 
 // Half the canvas height less 40, plus half the extra height of a tall screen.
-double Level::buttonsY() const { return 280 + parentMC->levelDeltaY / 2; }
+double Level::buttonsY() const { return 280 + parentMC->screen.levelDeltaY / 2; }
 
 void Level::showTopBar() {
     Platform& p = platform();
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     if (!topBlock) {
         topBlock = p.art->create("TopBlockMC");
         topBlock->mouseEnabled = false;
         topBlock->mouseChildren = false;
         topBlock->y = -(buttonsY() + 10) - kSlide;
         if (auto b = topBlock->clip("scoreBlock")) {
-            b->x -= root.levelDeltaX / 2;
+            b->x -= root.screen.levelDeltaX / 2;
             if (auto back = b->clip("back")) back->gotoAndStop(1);
         }
         for (const char* right : {"fundsBlock", "comboBox"})
-            if (auto b = topBlock->clip(right)) b->x += root.levelDeltaX / 2;
+            if (auto b = topBlock->clip(right)) b->x += root.screen.levelDeltaX / 2;
         if (auto timer = topBlock->clip("timerBlock"))
             if (auto back = timer->clip("back")) back->visible = false;
         comboClear();
-        if (root.buttonBackScreen) root.buttonBackScreen->addChild(topBlock);
+        if (DisplayObject* layer = root.buttonBackScreen()) layer->addChild(topBlock);
         p.tweens.to(topBlock, 0.5, {{TweenProp::Y, topBlock->y + kSlide}}, {.ease = Ease::CubicOut});
     }
     if (!pauseButton) {
         pauseButton = p.art->create("PauseButtonMC");
         pauseButton->mouseChildren = false;
-        pauseButton->x = -(430 + root.levelDeltaX / 2) - kSlide;
+        pauseButton->x = -(430 + root.screen.levelDeltaX / 2) - kSlide;
         pauseButton->y = buttonsY();
         pauseButton->addListener(PointerType::Release, [this](PointerEvent&) { pauseButtonPressed(); });
-        if (root.buttonScreen) root.buttonScreen->addChild(pauseButton);
+        if (DisplayObject* layer = root.buttonScreen()) layer->addChild(pauseButton);
         p.tweens.to(pauseButton, 0.5, {{TweenProp::X, pauseButton->x + kSlide}}, {.ease = Ease::CubicOut});
     }
     updateButtons();
-    setText(topBlock->clip("comboBox"), "comboTxt", root.text("combo"));
+    setText(topBlock->clip("comboBox"), "comboTxt", root.texts.text("combo"));
     writeScoreText();
 }
 
@@ -196,7 +196,7 @@ void Level::coverControls(bool covered) {
 }
 
 void Level::pauseButtonPressed() {
-    if (parentMC->pause || levelGameOver) return;
+    if (parentMC->frame.pause || levelGameOver) return;
     soundManager->clickSound(gameSound);
     parentMC->addPauseWindow();
     pauseButton->scaleX = pauseButton->scaleY = 0.75;

@@ -3,11 +3,11 @@
 #include "level/Car.h"
 #include "level/Helicopter.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 // Touch handling: a finished gesture becomes at most one action on the first
 // thing hit near the press point, tested in a fixed order: badge pickups,
@@ -33,7 +33,7 @@ bool within(Point a, double x, double y, double radius) {
 }  // namespace
 
 void Level::levelTouch(double pressX, double pressY, double releaseX, double releaseY) {
-    if (levelGameOver || parentMC->pause) return;
+    if (levelGameOver || parentMC->frame.pause) return;
     // The level node stands at the canvas centre, moved by the shake while it runs.
     const Point target{pressX - graphics->x, pressY - graphics->y};
     const Point release{releaseX - graphics->x, releaseY - graphics->y};
@@ -52,7 +52,7 @@ bool Level::touchBadge(Point target) {
         if (!within(target, star->x, star->y, kPickupRadius)) continue;
         soundManager->dingSound(gameSound);
         showBonus(star->x, star->y, 1 * starFactor);
-        parentMC->moneyCounter += starFactor;
+        parentMC->wallet.moneyCounter += starFactor;
         sheriffStarsGot += static_cast<int>(starFactor);
         removeTutorialBubble(star->x, star->y);
         star->removeFromParent();

@@ -9,7 +9,7 @@
 #include "level/Spawn.h"
 #include "platform/Geometry.h"
 #include "platform/Platform.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 

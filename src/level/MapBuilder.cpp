@@ -8,6 +8,7 @@
 
 #include "level/ArrowBlock.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/ManSpawn.h"
 #include "level/RotationBlock.h"
@@ -16,7 +17,6 @@
 #include "levels/LevelData.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -115,15 +115,15 @@ void MapBuilder::makeLayers() {
 
 // A cell: its ground tile, then its level code's entry, then its layer code's.
 void MapBuilder::layCell(int row, int column) {
-    const Main& root = *level_.parentMC;
+    const LevelHost& root = *level_.parentMC;
     const auto index = static_cast<size_t>(level_.levelNumber - 1);
     level_.xx = kCell * column - 600;
     level_.yy = kCell * row - 456;
     place(kGround);
-    const cells::Entry* entry = cells::levelEntry(root.levelArray.at(index)[row][column]);
+    const cells::Entry* entry = cells::levelEntry(root.progress.levelArray.at(index)[row][column]);
     if (isEntryPoint(entry)) layRoadUnderEntry(row, column, *entry);
     carryOut(entry);
-    carryOut(cells::layerEntry(root.layerArray.at(index)[row][column]));
+    carryOut(cells::layerEntry(root.progress.layerArray.at(index)[row][column]));
 }
 
 void MapBuilder::place(const cells::Piece& piece) {
@@ -165,7 +165,7 @@ void MapBuilder::layRunOn(DisplayObject& layer, int code, double x, double y) {
 
 int MapBuilder::gridCode(int row, int column) const {
     const auto index = static_cast<size_t>(level_.levelNumber - 1);
-    return level_.parentMC->levelArray.at(index)[row][column];
+    return level_.parentMC->progress.levelArray.at(index)[row][column];
 }
 
 // The symbol a piece shows; a stone draws its size here, before the piece's frame.
@@ -199,7 +199,7 @@ void MapBuilder::carryOut(const cells::Entry* entry) {
 
 void MapBuilder::makeActor(const cells::Entry& e) {
     Level& level = level_;
-    Main& root = *level.parentMC;
+    LevelHost& root = *level.parentMC;
     switch (e.actor) {
         case Actor::None: break;
         case Actor::CarSpawn:
@@ -304,7 +304,7 @@ DisplayObject::Ptr MapBuilder::edgeStrip(DisplayObject& layer, int side) {
 
 void MapBuilder::drawPictures() {
     Level& level = level_;
-    Main& root = *level.parentMC;
+    LevelHost& root = *level.parentMC;
     Platform& platform = level.platform();
     const int number = static_cast<int>(level.levelNumber);
 
@@ -333,7 +333,7 @@ void MapBuilder::drawPictures() {
     level.vignette = platform.art->create("VignetteMC");
     level.vignette->gotoAndStop(number <= 24 ? 1 : 2);
     level.vignette->alpha = 0.375;
-    double cover = std::max((960 + root.levelDeltaX) / 960, (640 + root.levelDeltaY) / 640);
+    double cover = std::max((960 + root.screen.levelDeltaX) / 960, (640 + root.screen.levelDeltaY) / 640);
     level.vignette->scaleX = level.vignette->scaleY = cover;
 
     // Bottom to top, above the level root's own art.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "state/LevelGrid.h"
+
 namespace kolvaro {
 
 // One of the 48 built-in level definitions: the time limit in frames, the star base,
@@ -15,8 +17,6 @@ struct LevelDefinition {
     std::array<std::array<int, 26>, 20> level;
     std::array<std::array<int, 26>, 20> layer;
 };
-
-inline constexpr int kLevelCount = 48, kGridRows = 20, kGridColumns = 26;
 
 // The definition of level 1 to 48; throws std::out_of_range for any other number.
 const LevelDefinition& levelDefinition(int levelNumber);

@@ -431,6 +431,7 @@ std::shared_ptr<SymbolDef> ArtLibrary::parse(const std::string& svgText, const s
     ctx.file = fileLabel;
     ctx.prefix = artPrefix(root);
     ctx.text = svgText.c_str();
+    ctx.indexLines();
     ctx.scale = scale;
     if (pugi::xml_node deep = tooDeep(root)) {
         if (error) *error = ctx.where(deep) + ": art nested deeper than " + std::to_string(kMaxNesting) + " elements";

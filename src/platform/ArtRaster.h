@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,7 @@ struct Context {
     std::vector<Def> defs;
     std::map<std::string, pugi::xml_node> defNodes;  // the same, by id
     const char* text;    // the whole document, for line numbers
+    std::shared_ptr<const std::vector<ptrdiff_t>> newlines;  // where the text's lines end, once read
     double scale;
 
     pugi::xml_attribute attr(const pugi::xml_node& n, const char* local) const {
@@ -44,11 +47,21 @@ struct Context {
     bool hasName(const pugi::xml_node& n) const { return static_cast<bool>(attr(n, "name")); }
 
     int line(const pugi::xml_node& n) const {
-        ptrdiff_t offset = n.offset_debug();
-        int l = 1;
-        for (ptrdiff_t i = 0; i < offset && text[i]; ++i)
-            if (text[i] == '\n') ++l;
-        return l;
+        const ptrdiff_t offset = n.offset_debug();
+        if (!newlines) {
+            int l = 1;
+            for (ptrdiff_t i = 0; i < offset && text[i]; ++i)
+                if (text[i] == '\n') ++l;
+            return l;
+        }
+        return 1 + static_cast<int>(std::lower_bound(newlines->begin(), newlines->end(), offset) - newlines->begin());
+    }
+    // Notes where the text's lines end, so that line() need not count them each time.
+    void indexLines() {
+        auto ends = std::make_shared<std::vector<ptrdiff_t>>();
+        for (ptrdiff_t i = 0; text[i]; ++i)
+            if (text[i] == '\n') ends->push_back(i);
+        newlines = std::move(ends);
     }
     std::string where(const pugi::xml_node& n) const {
         std::string desc = "<" + std::string(n.name());

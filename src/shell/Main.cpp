@@ -13,32 +13,29 @@
 #include "levels/Levels.h"
 #include "net/ServerConnect.h"
 #include "platform/Bitmap.h"
-#include "platform/Notifications.h"
 #include "platform/Clip.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/DeviceData.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
+#include "shell/RootLevelHost.h"
 #include "shell/ScreenArt.h"
-#include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
-#include "ui/SocialPrompt.h"
-#include "ui/LevelMenu.h"
-#include "ui/MainMenu.h"
-#include "ui/StarPurchases.h"
+#include "state/DeviceData.h"
+#include "state/SoundManager.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/HeartsWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
+#include "ui/MainMenu.h"
+#include "ui/SocialPrompt.h"
+#include "ui/StarPurchases.h"
 
 namespace kolvaro {
-
-std::string Main::platform = "ANDROID";
-bool Main::login = false;
-RequestStamps Main::checkConnect;
 
 namespace {
 
@@ -66,10 +63,20 @@ void removeChildClip(Clip& clip, const std::string& name) {
 
 }  // namespace
 
-Main::Main(Platform& platform) : textXML(std::make_unique<pugi::xml_document>()), platform_(platform) {
+Main::Main(Platform& platform) : platform_(platform), levelHost_(std::make_unique<RootLevelHost>(*this)) {
     name = "main";
     if (platform_.art) screenArt_ = std::make_unique<ScreenArt>(*platform_.art);
     gClock = platform_.clock.get();
+}
+
+LevelHost& Main::levelHost() { return *levelHost_; }
+
+SavedState Main::savedState() { return {&progress, &lives, &wallet, &ratePrompt, &identity, &social, &sound}; }
+
+ServerConnect* Main::connection() { return serverConnect.get(); }
+
+void Main::askProfile(std::function<void(const SocialUser&)> answer) {
+    if (facebookConnect && facebookConnect->authenticated()) facebookConnect->showInfo(std::move(answer));
 }
 
 Main::~Main() {
@@ -99,19 +106,19 @@ void Main::stageFrameRate(int fps) {
 // ---------------------------------------------------------------- start-up
 
 void Main::canvasFit() {
-    gameX = 960;
-    gameY = 640;
-    levelDeltaX = levelDeltaY = 0;
-    if (realX <= 0 || realY <= 0) {
-        levelScale = 1;
+    screen.gameX = 960;
+    screen.gameY = 640;
+    screen.levelDeltaX = screen.levelDeltaY = 0;
+    if (screen.realX <= 0 || screen.realY <= 0) {
+        screen.levelScale = 1;
         return;
     }
-    if (realX / 960 < realY / 640) {
-        levelDeltaY = realY * 960 / realX - 640;
-        levelScale = realY / 640;
+    if (screen.realX / 960 < screen.realY / 640) {
+        screen.levelDeltaY = screen.realY * 960 / screen.realX - 640;
+        screen.levelScale = screen.realY / 640;
     } else {
-        levelDeltaX = realX * 640 / realY - 960;
-        levelScale = realX / 960;
+        screen.levelDeltaX = screen.realX * 640 / screen.realY - 960;
+        screen.levelScale = screen.realX / 960;
     }
 }
 
@@ -135,8 +142,8 @@ void Main::update() {
     heartUpdate();
     frameTime();
 
-    if (levelOnStage && !pause && levelStep && levelStep->levelReady()) levelStep->update();
-    // A window's backdrop over the level hides its pause button and hint bubbles.
+    if (frame.levelOnStage && !frame.pause && levelStep && levelStep->levelReady()) levelStep->update();
+    // A window's backdrop over the level hides its frame.pause button and hint bubbles.
     if (level) level->coverControls(!faderArray_.empty());
     updateOpenScreens();
 
@@ -148,14 +155,14 @@ void Main::update() {
     retired_.clear();
     // Then the art no open screen shows is let go.
     if (screenArt_)
-        screenArt_->update({.level = level ? static_cast<int>(levelNumber) : 0,
-                            .mapLevel = levelMenu ? static_cast<int>(mainLevelNumber) : 0,
+        screenArt_->update({.level = level ? static_cast<int>(progress.levelNumber) : 0,
+                            .mapLevel = levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
                             .title = mainMenuOnStage_});
 }
 
 void Main::updateOpenScreens() {
     if (chooseBoosterWindow) chooseBoosterWindow->update();
-    if (heartsWindow) heartsWindow->timerUpdate(heartTime - static_cast<double>(now()));
+    if (heartsWindow) heartsWindow->timerUpdate(lives.heartTime - static_cast<double>(now()));
     if (levelWindow) levelWindow->update();
     if (levelMenu) levelMenu->update();
     if (mainMenuOnStage_ && mainMenu_) mainMenu_->update();
@@ -163,29 +170,29 @@ void Main::updateOpenScreens() {
 
 void Main::heartUpdate() {
     double t = static_cast<double>(now());
-    if (t > heartTime && heart < heartMax) {
-        ++heart;
-        heartTime = t + heartTimer;
+    if (t > lives.heartTime && lives.heart < lives.heartMax) {
+        ++lives.heart;
+        lives.heartTime = t + lives.heartTimer;
         if (levelMenu) levelMenu->heartUpdate();
     }
-    if (heart >= heartMax) heartTime = t + heartTimer;
-    if (levelMenu) levelMenu->timerUpdate(heartTime - t);
+    if (lives.heart >= lives.heartMax) lives.heartTime = t + lives.heartTimer;
+    if (levelMenu) levelMenu->timerUpdate(lives.heartTime - t);
 }
 
 void Main::frameTime() {
     int64_t clock = platform_.clock->monotonicMs();
     // A frame shorter than a millisecond counts as one, so the figures stay finite.
-    currentTime = std::max<double>(1, static_cast<double>(clock - startTime));
-    fpsCounter = 1000 / currentTime;
-    startTime = clock;
-    fpsFactor = std::clamp(60 / fpsCounter, 1.0, 3.0);
+    frame.currentTime = std::max<double>(1, static_cast<double>(clock - frame.startTime));
+    frame.fpsCounter = 1000 / frame.currentTime;
+    frame.startTime = clock;
+    frame.fpsFactor = std::clamp(60 / frame.fpsCounter, 1.0, 3.0);
 
-    ++framesNumber;
-    totalFps += fpsCounter;
-    if (framesNumber >= 59) {
-        double average = std::floor(totalFps / framesNumber);
-        framesNumber = 0;
-        totalFps = 0;
+    ++frame.framesNumber;
+    frame.totalFps += frame.fpsCounter;
+    if (frame.framesNumber >= 59) {
+        double average = std::floor(frame.totalFps / frame.framesNumber);
+        frame.framesNumber = 0;
+        frame.totalFps = 0;
         if ((level || levelStep) && average < 40) stageFrameRate(40);
     }
 }
@@ -196,13 +203,13 @@ void Main::frameTime() {
 // Run at start-up and every frame, so a clock turned back or a value changed
 // later is repaired as well.
 void Main::checkLivesTimer() {
-    heart = std::clamp(heart, 0, 999);
-    heartMax = std::clamp(heartMax, 1, 99);
-    if (!std::isfinite(heartTimer) || heartTimer < 1) heartTimer = 1200;
+    lives.heart = std::clamp(lives.heart, 0, 999);
+    lives.heartMax = std::clamp(lives.heartMax, 1, 99);
+    if (!std::isfinite(lives.heartTimer) || lives.heartTimer < 1) lives.heartTimer = 1200;
     double nowS = static_cast<double>(now());
-    if (!std::isfinite(heartTime)) heartTime = nowS + heartTimer;
+    if (!std::isfinite(lives.heartTime)) lives.heartTime = nowS + lives.heartTimer;
     // A next life due further ahead than one period (the clock was turned back).
-    if (heartTime > nowS + heartTimer) heartTime = nowS + heartTimer;
+    if (lives.heartTime > nowS + lives.heartTimer) lives.heartTime = nowS + lives.heartTimer;
 }
 
 void Main::heartCatchUp() {
@@ -212,27 +219,27 @@ void Main::heartCatchUp() {
 
     // Each whole period beyond the first that has passed since heartTime gives a life,
     // up to the ceiling; one more period past the ceiling stops the count and sets heartTime.
-    double t = nowS - heartTime;
-    if (!(t > heartTimer)) return;
-    double periods = std::ceil(t / heartTimer - 1);  // times "t > heartTimer" holds in turn
-    double missing = std::max(0, heartMax - heart);
+    double t = nowS - lives.heartTime;
+    if (!(t > lives.heartTimer)) return;
+    double periods = std::ceil(t / lives.heartTimer - 1);  // times "t > heartTimer" holds in turn
+    double missing = std::max(0, lives.heartMax - lives.heart);
     if (periods <= missing) {
-        heart += static_cast<int>(periods);
+        lives.heart += static_cast<int>(periods);
     } else {
-        heart += static_cast<int>(missing);
-        heartTime = nowS + (t - (missing + 1) * heartTimer);
+        lives.heart += static_cast<int>(missing);
+        lives.heartTime = nowS + (t - (missing + 1) * lives.heartTimer);
     }
 }
 
 // ---------------------------------------------------------------- notifications
 
 void Main::setNotifications() {
-    double wait = heartTime - static_cast<double>(now());
-    if (!std::isfinite(wait)) wait = heartTimer;
+    double wait = lives.heartTime - static_cast<double>(now());
+    if (!std::isfinite(wait)) wait = lives.heartTimer;
     int64_t s = static_cast<int64_t>(std::clamp(wait, -1e12, 1e12));
-    if (heart >= heartMax) return;
-    if (heart < heartMax - 1) setNotification("Life is restored!", 1001, s);
-    s += static_cast<int64_t>(heartTimer) * (heartMax - heart - 1);
+    if (lives.heart >= lives.heartMax) return;
+    if (lives.heart < lives.heartMax - 1) setNotification("Life is restored!", 1001, s);
+    s += static_cast<int64_t>(lives.heartTimer) * (lives.heartMax - lives.heart - 1);
     setNotification("Your lives have restored! Keep playing Kolvaro!", 1002, s);
 }
 
@@ -244,7 +251,7 @@ void Main::setNotification(const std::string& message, int code, int64_t seconds
     n.title = "Kolvaro";
     n.body = message;
     int64_t wallMs = platform_.clock->wallMs();
-    if (platform == "ANDROID")
+    if (settings.platform == "ANDROID")
         n.fireTimeMs = wallMs + 1000 * seconds;
     else
         n.fireTimeMs = (floorDiv(wallMs, 1000) + seconds) * 1000;
@@ -264,15 +271,15 @@ void Main::processXML(bool ok, const std::string& text) {
     if (!ok) {
         problem = "cannot be read";
     } else {
-        pugi::xml_parse_result parsed = textXML->load_buffer(text.data(), text.size());
+        pugi::xml_parse_result parsed = texts.textXML->load_buffer(text.data(), text.size());
         if (!parsed)
             problem = std::string("is not valid XML (") + parsed.description() + " at byte " +
                       std::to_string(parsed.offset) + ")";
-        else if (!textXML->child("xml"))
+        else if (!texts.textXML->child("xml"))
             problem = "has no <xml> root element";
     }
     if (!problem.empty()) {
-        textXML->reset();
+        texts.textXML->reset();
         Log::write(std::string("TEXT FILE ERROR: ") + file + " " + problem);
         if (auto* splash = dynamic_cast<Preloader*>(parent()))
             splash->showMessage("The game cannot start: its text file " + std::string(file) + " " + problem +
@@ -280,18 +287,8 @@ void Main::processXML(bool ok, const std::string& text) {
         return;
     }
     Log::write("LANG: " + platform_.device.language);
-    lang = languageSection(platform_.device.language);
+    texts.lang = languageSection(platform_.device.language);
     addMainMenu();
-}
-
-std::string Main::text(const std::string& key) const {
-    if (!textXML || key.empty()) return "";
-    std::string_view text = textXML->child("xml").child(lang.c_str()).child(key.c_str()).text().get();
-    // The file's layout puts line breaks and indents around the texts.
-    const char* space = " \t\r\n";
-    size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
 void Main::verticalAlignTextField(TextField& field) { kolvaro::verticalAlignTextField(field); }
@@ -324,7 +321,7 @@ void Main::carCash(std::vector<BitmapDataPtr>& list, int type) {
     if (type <= 3) {
         if (auto left = car->clip("leftTrafficators")) {
             left->gotoAndStop(1);
-            trafficatorsArray.push_back(getBitmapData(*left));
+            sprites.trafficatorsArray.push_back(getBitmapData(*left));
         }
     }
     for (int frame = 1; frame <= car->totalFrames(); ++frame) {

@@ -10,16 +10,23 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "levels/LevelData.h"
-#include "net/RequestStamps.h"
-#include "platform/BitmapData.h"
 #include "platform/DisplayObject.h"
 #include "social/ProfileSwitch.h"
-#include "social/SocialRecords.h"
-
-namespace pugi {
-class xml_document;
-}
+#include "state/FrameClock.h"
+#include "state/Identity.h"
+#include "state/Lives.h"
+#include "state/Progress.h"
+#include "state/RatePrompt.h"
+#include "state/SaveHost.h"
+#include "state/SavedState.h"
+#include "state/ScreenFit.h"
+#include "state/ServerSession.h"
+#include "state/ServiceSettings.h"
+#include "state/SocialLists.h"
+#include "state/SoundSwitches.h"
+#include "state/SpriteCache.h"
+#include "state/TextTable.h"
+#include "state/Wallet.h"
 
 namespace kolvaro {
 
@@ -30,6 +37,8 @@ class OfferWall;
 class Clip;
 class TextField;
 class Level;
+class LevelHost;
+class RootLevelHost;
 class SoundManager;
 class DeviceData;
 class ServerConnect;
@@ -62,19 +71,6 @@ class NotificationService;
 class StarPurchases;
 struct ServerEvent;
 
-// A calendar day as saved (months counted from 0).
-struct SavedDate {
-    int fullYear = 1986;
-    int month = 2;
-    int date = 6;
-    bool invite = true;
-};
-
-struct SpecialOffer {
-    uint32_t id = 0;
-    uint64_t activeTo = 0;  // seconds since the epoch
-};
-
 // A sparkle of the star bitmap that the root moves outward and shrinks every frame.
 struct StarFx {
     DisplayObject::Ptr holder;  // holds one Bitmap of starBitmap at (-35, -35)
@@ -90,11 +86,9 @@ public:
     virtual void update() = 0;
 };
 
-using LevelGrid = std::array<std::array<int, kGridColumns>, kGridRows>;
-
 // The application root: the top node of the game, the shared state and the one
 // per-frame step. Made once by the splash and kept for the whole run.
-class Main : public DisplayObject {
+class Main : public DisplayObject, public SaveHost {
 public:
     explicit Main(Platform& platform);
     ~Main() override;
@@ -102,127 +96,35 @@ public:
     // Runs the start-up once; the splash calls it when the root has been attached.
     void start();
 
-    // --- statics
-    static std::string platform;  // "ANDROID", "IPHONE" or "IPAD"
-    static bool login;            // logged in to the game server
-    static RequestStamps checkConnect;
+    // --- the game's state
+    Progress progress;
+    Lives lives;
+    Wallet wallet;
+    RatePrompt ratePrompt;
+    Identity identity;
+    SocialLists social;
+    ScreenFit screen;
+    FrameClock frame;
+    SoundSwitches sound;
+    TextTable texts;
+    SpriteCache sprites;
+    ServiceSettings settings;
+    ServerSession session;
+    // The state objects that the save file's user records hold.
+    SavedState savedState();
+    // What the save keeper asks of the root.
+    ServerConnect* connection() override;
+    void askProfile(std::function<void(const SocialUser&)> answer) override;
+    // What the running level asks of the game: the state above, the root's layers and windows.
+    LevelHost& levelHost();
 
-    // --- levels and progress (the per-level tables always have 96 slots)
-    std::array<int, 96> starsArray{};
-    std::array<double, 96> survivalArray{};
-    std::array<std::array<int, 3>, 96> boostersArray{};
-    std::array<double, 96> timeArray{};
-    std::array<int, 96> jamArray{};
-    std::array<std::array<int, 8>, 96> colorStarsArray{};
-    std::array<LevelGrid, kLevelCount> levelArray{};  // level n at index n - 1
-    std::array<LevelGrid, kLevelCount> layerArray{};
-    std::array<std::vector<DisplayObject::Ptr>, 96> friendWindowObjectArray;
-    double levelNumber = 0;
-    double mainLevelNumber = 1;
-    double mainLevelPackNumber = 1;
-    double levelPackButtonNumber = 16;
-    double oneStarIndex = 1, twoStarIndex = 1.5, threeStarIndex = 2.2;
-    std::array<bool, 3> packArray{true, false, false};
-    std::array<double, 3> levelNumberArray{1, 1, 1};
-
-    // --- lives
-    int heart = 5;
-    int heartMax = 5;
-    double heartTimer = 1200;  // seconds per life
-    double heartTime = 0;      // second of timeStamp() at which the next life comes back
-
-    // --- currency, store, offers and items
-    double moneyCounter = 250;
-    std::vector<double> priceArray{0};
-    std::vector<std::string> currencyArray{""};
-    // The store's price of each product id as last reported; payment reports read it.
-    struct StorePrice {
-        double price = 0;
-        std::string currency;  // ISO 4217 code
-    };
-    std::map<std::string, StorePrice> productPrices;
-    bool adBlock = false;
-    int levelMenuInterstitialCounter = 0;
-    SpecialOffer specialOffer;
-    double evacuatorStuff = 5, timeBonusStuff = 5, scoreFactorStuff = 5;
-    double saleTime = 0;
-    bool saleSign = true;
-    bool specialOfferSign = true;
-    std::array<double, 3> specialOfferArray{0, 0, 0};
-
-    // --- rate prompt
-    bool rateApp = false;
-    bool alreadyRated = false;
-    int64_t rateTime = 0;  // timeStamp() of the last automatic prompt; saved as a number
-    bool showRateButton = false;
-    bool showRateWindow = false;
-    bool levelWin = false;
+    // --- services kept with the screens
     std::unique_ptr<RatePage> ratePage;
-
-    // --- identity and persistence
-    std::string socialID = "device";
-    std::string socialName;
-    std::string deviceID;
-    std::vector<std::string> usersArray;  // the save file's records, as JSON text
-    std::string collectBytesString;
-    double gamePlay = 0;
-    bool levelGamePlay = false;
-    double shopButtonCounter = 0, invitedFriendsNumber = 0;
-    SavedDate date;
-
-    // --- social caches
-    std::vector<SocialUser> playFriendsArray, invitableFriendsArray;
-    std::vector<SocialRequest> presentsArray;
-    std::vector<FriendStats> friendsStatsArray;
-    std::vector<std::string> friendsIds, giftObjectsArray, invitedFriendsArray;
-    std::vector<std::string> grantedRequestIds;  // received gifts already granted (saved, bounded)
-    std::vector<std::string> giftsHonouredToday;  // "date/sender/kind" of the gifts granted today
+    std::unique_ptr<SoundManager> soundManager;
     // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
     std::unique_ptr<FriendPictures> friendPictures;
     // The desktop social network's questions to the player.
     std::unique_ptr<SocialPrompt> socialPrompt;
-    SavedDate presentDate;
-    bool friendsLoad = false, presentsLoad = false;
-    double giftNumber = 0, mainFriendsNumber = 0, invitableFriendsNumber = 0;
-    bool levelMenuConnect = false;
-
-    // --- screen and design canvas
-    double realX = 0, realY = 0;  // long and short side of the screen in pixels
-    double gameX = 960, gameY = 640;
-    double levelX = 480, levelY = 320;
-    double levelDeltaX = 0, levelDeltaY = 0;
-    double levelScale = 1;
-
-    // --- frame loop
-    double fpsCounter = 60;
-    double fpsFactor = 1;
-    int64_t startTime = 0;     // ms clock at the start of the current frame
-    double currentTime = 0;    // duration of the last frame, ms
-    int framesNumber = 0;
-    double totalFps = 0;
-    bool pause = false;
-    bool levelOnStage = false;
-    double slowDownCounter = 0;
-    double serverUpdateTimer = 0;  // reconnect timer, frames weighted by fpsFactor
-
-    // --- sound
-    bool gameSound = true;
-    bool gameMusic = true;
-    bool menuMusicPlay = false;
-    std::unique_ptr<SoundManager> soundManager;
-
-    // --- text table
-    std::unique_ptr<pugi::xml_document> textXML;
-    std::string lang = "en_US";
-
-    // --- bitmap caches
-    std::vector<BitmapDataPtr> manSpriteArray_01, manSpriteArray_02, manSpriteArray_03, manSpriteArray_04,
-        manSpriteArray_05;
-    std::vector<BitmapDataPtr> carSpriteArray_01, carSpriteArray_02, carSpriteArray_03, carSpriteArray_04,
-        carSpriteArray_05, carSpriteArray_06;
-    std::vector<BitmapDataPtr> trafficatorsArray;
-    std::vector<BitmapDataPtr> shadowSpriteArray;
-    BitmapDataPtr starBitmap;
 
     // --- screens, level and effects: one field per kind, empty while the kind is closed
     std::shared_ptr<Level> level;
@@ -248,23 +150,15 @@ public:
     std::shared_ptr<FbGetPresentWindow> fbGetPresentWindow;
     DisplayObject::Ptr buttonScreen, buttonBackScreen;
     std::vector<StarFx> starFxArray;
+    std::array<std::vector<DisplayObject::Ptr>, 96> friendWindowObjectArray;
 
     // --- services
     Platform& platform_;
     std::unique_ptr<ServerConnect> serverConnect;
     std::unique_ptr<FacebookConnect> facebookConnect;
     std::unique_ptr<DeviceData> deviceData;
-    std::string serverIP;
-    int serverPort = 65065;
-    std::string appID;
-    std::string extendedPermissions;
-    std::string googlePlayRSAKey;
-    std::string offerWallKey;
     AdService* adService = nullptr;  // interstitial adverts; null where the device has none
     OfferWall* offerWall = nullptr;
-    // The advertising service's app id and signature per system (settings).
-    std::string adAppIdAndroid, adSignatureAndroid, adAppIdIos, adSignatureIos;
-
     // --- time and frame rate
     // Whole seconds since the Unix epoch (64-bit).
     static int64_t timeStamp();
@@ -282,7 +176,6 @@ public:
 
     // --- text table and bitmaps
     void processXML(bool ok, const std::string& text);
-    std::string text(const std::string& key) const;
     BitmapDataPtr getBitmapData(DisplayObject& clip);
     void manCash(std::vector<BitmapDataPtr>& list, int kind);
     void carCash(std::vector<BitmapDataPtr>& list, int type);
@@ -345,9 +238,9 @@ public:
     // Quits the app: the exit steps run (once), then the platform quits.
     void exitGame();
 
-    // --- pause and the rate prompt (MainPauseAndRate.cpp)
+    // --- frame.pause and the rate prompt (MainPauseAndRate.cpp)
     // Back to play from the pause window, as its Resume does (also the Back key's): the
-    // pause flag cleared, the level's music and ambience started under their switches,
+    // frame.pause flag cleared, the level's music and ambience started under their switches,
     // the window closed.
     void resumePlay();
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
@@ -427,6 +320,7 @@ public:
     bool started() const { return started_; }
 
 private:
+    std::unique_ptr<RootLevelHost> levelHost_;  // made once the state above is
     // Start-up's steps, in the order start() takes them.
     void readSettings();
     void requestTexts();
@@ -476,7 +370,7 @@ private:
     void completeStorePurchase(const std::string& productId, const nlohmann::json& receipt);
     void paymentAnswered(const ServerEvent& event);
     const QueuedReport* queuedPayment(const std::string& orderId);
-    StorePrice reportPrice(const std::string& productId, size_t row, const std::string& orderId);
+    Wallet::StorePrice reportPrice(const std::string& productId, size_t row, const std::string& orderId);
     // What waits for an answer of the connection that has just ended or been replaced.
     void dropServerWaits();
     void updateOpenScreens();
@@ -513,7 +407,7 @@ private:
     int faderCounter_ = 0;
     std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
     std::vector<StorePurchase> storePurchases_;
-    std::map<std::string, StorePrice> orderPrices_;  // by order id, until the store purchase is finished
+    std::map<std::string, Wallet::StorePrice> orderPrices_;  // by order id, until the store purchase is finished
     int64_t attemptStartedMs_ = 0;  // when the last connection attempt started
     bool exited_ = false;           // the exit steps have run
     int balanceListener_ = 0;       // the balance asked for on return to the foreground

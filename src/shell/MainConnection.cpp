@@ -7,10 +7,10 @@
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Base64.h"
-#include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
+#include "state/Base64.h"
+#include "state/DeviceData.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/FriendsBox.h"
 #include "ui/LevelMenu.h"
@@ -32,9 +32,9 @@ int64_t Main::nowMs() const { return platform_.clock->wallMs(); }
 
 void Main::makeServerConnection() {
     ServerRoot root;
-    root.login = &login;
-    root.stamps = &checkConnect;
-    root.platform = &platform;
+    root.login = &session.login;
+    root.stamps = &session.checkConnect;
+    root.platform = &settings.platform;
     root.onDisconnect = [] { Main::onDisconnect(); };
     root.onReset = [this] { dropServerWaits(); };
     // The saved queue must not bring back reports the server has answered.
@@ -54,10 +54,10 @@ void Main::makeServerConnection() {
 // ---------------------------------------------------------------- per frame
 
 void Main::serverStep() {
-    serverUpdateTimer += fpsFactor;
-    if (serverUpdateTimer > kReconnectFrames) {
-        serverUpdateTimer = 0;
-        if (!login) fbServerConnect();
+    session.serverUpdateTimer += frame.fpsFactor;
+    if (session.serverUpdateTimer > kReconnectFrames) {
+        session.serverUpdateTimer = 0;
+        if (!session.login) fbServerConnect();
     }
     requestTimeouts();
     if (serverConnect) serverConnect->poll();
@@ -68,11 +68,11 @@ void Main::requestTimeouts() {
                                   "payment", "currentMoney", "purchase"};
     int64_t nowMs = platform_.clock->wallMs();
     for (const char* key : names)
-        if (int64_t stamp = *checkConnect.find(key))
+        if (int64_t stamp = *session.checkConnect.find(key))
             Log::write("TIMESTAMP: " + std::to_string(nowMs) + " " +
                        (std::string(key) == "saveStat" ? "savestat" : key) + ": " + std::to_string(stamp));
     for (const char* key : names) {
-        int64_t stamp = *checkConnect.find(key);
+        int64_t stamp = *session.checkConnect.find(key);
         if (stamp != 0 && nowMs - stamp > kAnswerTimeoutMs) {
             socketClose();
             return;
@@ -82,12 +82,12 @@ void Main::requestTimeouts() {
 
 void Main::socketClose() {
     // The dialog starts an attempt of its own as it opens; that one is left to run.
-    if (login) addSmallWindow("internet");
+    if (session.login) addSmallWindow("internet");
     Log::write("SOCKET CLOSE");
     if (serverConnect && serverConnect->socketConnect()) serverConnect->socketClose();
-    serverUpdateTimer = kReconnectFrames;
-    login = false;
-    checkConnect.clear();
+    session.serverUpdateTimer = kReconnectFrames;
+    session.login = false;
+    session.checkConnect.clear();
     dropServerWaits();
 }
 
@@ -96,14 +96,14 @@ void Main::dropServerWaits() {
     if (shopMenu) shopMenu->dropBalanceWait();
 }
 
-void Main::onDisconnect() { login = false; }
+void Main::onDisconnect() { ServerSession::login = false; }
 
 void Main::reconnectAs() {
     // No answer of the old identity's connection may count for the new one.
-    login = false;
-    checkConnect.clear();
+    session.login = false;
+    session.checkConnect.clear();
     if (starPurchases) starPurchases->dropAll();
-    if (serverConnect) serverConnect->connect(serverIP, serverPort);
+    if (serverConnect) serverConnect->connect(settings.serverIP, settings.serverPort);
 }
 
 // ---------------------------------------------------------------- connecting
@@ -120,35 +120,36 @@ void Main::fbServerConnect() {
             if (alive.lock()) showInfo(profile);
         });
     } else {
-        serverConnect->connect(serverIP, serverPort);
+        serverConnect->connect(settings.serverIP, settings.serverPort);
     }
 }
 
 void Main::onConnect(const ServerEvent&) {
-    Log::write("CONNECTED TO " + serverIP);
+    Log::write("CONNECTED TO " + settings.serverIP);
     adServiceConnect();
     offerWallConnect();
-    Log::write("SOCIAL ID: " + socialID);
-    serverConnect->login(socialID, deviceID);
-    serverUpdateTimer = 0;
+    Log::write("SOCIAL ID: " + identity.socialID);
+    serverConnect->login(identity.socialID, identity.deviceID);
+    session.serverUpdateTimer = 0;
 }
 
 void Main::onLogin(const ServerEvent& event) {
     const auto& d = event.data;
     if (d.contains("offerId")) {
-        specialOffer.id = d.value("offerId", 0u);
-        specialOffer.activeTo = d.value("offerActiveTo", uint64_t{0});
-        Log::write("OFFER ID " + std::to_string(specialOffer.id) + " active to " + std::to_string(specialOffer.activeTo));
+        wallet.specialOffer.id = d.value("offerId", 0u);
+        wallet.specialOffer.activeTo = d.value("offerActiveTo", uint64_t{0});
+        Log::write("OFFER ID " + std::to_string(wallet.specialOffer.id) + " active to " +
+                   std::to_string(wallet.specialOffer.activeTo));
     }
     bool success = d.value("success", true);
-    Log::write(std::string("SERVER LOGIN AS ") + (success ? "true" : "false") + " " + socialID + " " +
-               Log::redact(deviceID));
+    Log::write(std::string("SERVER LOGIN AS ") + (success ? "true" : "false") + " " + identity.socialID + " " +
+               Log::redact(identity.deviceID));
     // A refused login is no login: reports stay queued and the reconnect timer tries again.
     if (!success) {
         Log::write("SERVER LOGIN REFUSED");
         return;
     }
-    login = true;
+    session.login = true;
     syncUser();
 }
 
@@ -157,11 +158,11 @@ void Main::syncUser() {
     std::vector<LevelStat> stats;
     auto json = nlohmann::json::array();
     for (size_t i = 1; i <= kLevelCount; ++i) {
-        if (!(survivalArray[i] > 0)) continue;
+        if (!(progress.survivalArray[i] > 0)) continue;
         LevelStat s;
         s.level = static_cast<uint32_t>(i);
-        s.stars = static_cast<uint32_t>(std::clamp(starsArray[i] - 2, 0, 3));
-        s.score = static_cast<uint32_t>(std::min(survivalArray[i], 4294967295.0));
+        s.stars = static_cast<uint32_t>(std::clamp(progress.starsArray[i] - 2, 0, 3));
+        s.score = static_cast<uint32_t>(std::min(progress.survivalArray[i], 4294967295.0));
         stats.push_back(s);
         json.push_back({{"level", s.level}, {"score", s.score}, {"stars", s.stars}});
     }
@@ -173,7 +174,7 @@ void Main::setUser(const ServerEvent& event) {
     const auto& d = event.data;
     const auto& list = d.contains("userArray") && d["userArray"].is_array() ? d["userArray"] : nlohmann::json::array();
     Log::write("SET_USER: " + list.dump());
-    moneyCounter = d.value("sheriffStars", 0.0);
+    wallet.moneyCounter = d.value("sheriffStars", 0.0);
     for (const auto& stat : list) {
         auto levelNumber = stat.value("level", int64_t{0});
         if (levelNumber < 1 || levelNumber > kLevelCount) {
@@ -181,12 +182,12 @@ void Main::setUser(const ServerEvent& event) {
             continue;
         }
         auto stars = std::clamp<int64_t>(stat.value("stars", int64_t{0}), 0, 3);
-        starsArray[static_cast<size_t>(levelNumber)] = static_cast<int>(stars) + 2;
-        survivalArray[static_cast<size_t>(levelNumber)] = static_cast<double>(stat.value("score", int64_t{0}));
+        progress.starsArray[static_cast<size_t>(levelNumber)] = static_cast<int>(stars) + 2;
+        progress.survivalArray[static_cast<size_t>(levelNumber)] = static_cast<double>(stat.value("score", int64_t{0}));
     }
     refreshFunds();
-    if (levelMenuConnect && levelMenu) {
-        levelMenuConnect = false;
+    if (social.levelMenuConnect && levelMenu) {
+        social.levelMenuConnect = false;
         levelMenu->updateButtons();
     }
     if (friendsBox && facebookConnect && facebookConnect->authenticated()) friendsBox->friendsBoxUpdate();
@@ -195,7 +196,7 @@ void Main::setUser(const ServerEvent& event) {
 void Main::pongEvent(const ServerEvent&) { Log::write("PONG"); }
 
 void Main::setCurrentMoney(const ServerEvent& event) {
-    moneyCounter = event.data.value("currentMoney", moneyCounter);
+    wallet.moneyCounter = event.data.value("currentMoney", wallet.moneyCounter);
     refreshFunds();
     paymentAnswered(event);
 }

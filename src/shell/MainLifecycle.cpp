@@ -8,10 +8,10 @@
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/DeviceData.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
 #include "social/GiftRules.h"
+#include "state/DeviceData.h"
+#include "state/SoundManager.h"
 #include "ui/Windows.h"
 
 namespace kolvaro {
@@ -22,17 +22,17 @@ namespace kolvaro {
 // result or pause window already holds it, and a level that is over is left alone.
 void Main::onBackground() {
     setNotifications();
-    if (levelOnStage && level && !pause && !level->levelGameOver) addPauseWindow();
+    if (frame.levelOnStage && level && !frame.pause && !level->levelGameOver) addPauseWindow();
     platform_.sound->stopAll();
-    menuMusicPlay = false;
+    sound.menuMusicPlay = false;
     if (deviceData) deviceData->save();
 }
 
 void Main::onForeground() {
     cancelNotifications();
-    if (!menuMusicPlay && !levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
-        menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(gameMusic);
+    if (!sound.menuMusicPlay && !frame.levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
+        sound.menuMusicPlay = true;
+        if (soundManager) soundManager->menuMusic(sound.gameMusic);
     }
     fullScreen();
     refreshAfterAbsence();
@@ -45,7 +45,7 @@ void Main::refreshAfterAbsence() {
     if (levelMenu) levelMenu->heartUpdate();
     refreshFunds();
     if (!serverConnect) return;
-    if (!login) {
+    if (!session.login) {
         fbServerConnect();
         return;
     }
@@ -53,7 +53,7 @@ void Main::refreshAfterAbsence() {
     balanceListener_ = serverConnect->addEventListener(ServerEvent::CURRENT_MONEY, [this](const ServerEvent& e) {
         serverConnect->removeEventListener(balanceListener_);
         balanceListener_ = 0;
-        moneyCounter = e.data.value("currentMoney", moneyCounter);
+        wallet.moneyCounter = e.data.value("currentMoney", wallet.moneyCounter);
         refreshFunds();
     });
     serverConnect->getCurrentMoney();
@@ -65,7 +65,7 @@ void Main::onExit() {
     exited_ = true;
     setNotifications();
     platform_.sound->stopAll();
-    menuMusicPlay = false;
+    sound.menuMusicPlay = false;
     if (deviceData) deviceData->save();
     Log::write("EXIT");
 }
@@ -78,7 +78,7 @@ void Main::exitGame() {
 }
 
 void Main::fullScreen() {
-    if (platform == "ANDROID" && platform_.device.supportsImmersive) platform_.device.setFullScreen(true);
+    if (settings.platform == "ANDROID" && platform_.device.supportsImmersive) platform_.device.setFullScreen(true);
     Log::write("FULL SCREEN");
 }
 
@@ -180,7 +180,7 @@ std::string Main::pauseOrResume() {
         resumePlay();
         return "play resumed";
     }
-    if (tutorialWindow || pause || level->levelGameOver) return "nothing";
+    if (tutorialWindow || frame.pause || level->levelGameOver) return "nothing";
     addPauseWindow();
     return "pause window";
 }
@@ -188,7 +188,7 @@ std::string Main::pauseOrResume() {
 // No life is spent and nothing is reported: the map opens at the furthest level.
 void Main::leaveLevelForMap() {
     removeLevel();
-    addLevelMenu(mainLevelPackNumber, mainLevelNumber);
+    addLevelMenu(progress.mainLevelPackNumber, progress.mainLevelNumber);
 }
 
 // ---------------------------------------------------------------- services started on connection
@@ -196,24 +196,24 @@ void Main::leaveLevelForMap() {
 void Main::adServiceConnect() {
     if (!adService) return;
     if (adService->isAndroid())
-        adService->start(adAppIdAndroid, adSignatureAndroid);
+        adService->start(settings.adAppIdAndroid, settings.adSignatureAndroid);
     else if (adService->isIOS())
-        adService->start(adAppIdIos, adSignatureIos);
+        adService->start(settings.adAppIdIos, settings.adSignatureIos);
     adService->cacheInterstitial("showAd");
 }
 
 void Main::offerWallConnect() {
-    if (offerWall) offerWall->connect(offerWallKey);
+    if (offerWall) offerWall->connect(settings.offerWallKey);
 }
 
 // ---------------------------------------------------------------- social answers
 
-void Main::addFreeStuff() { evacuatorStuff += 5; }
+void Main::addFreeStuff() { wallet.evacuatorStuff += 5; }
 
 void Main::inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names) {
     fullScreen();
     if (dialogType != "finished") return;
-    addInvitedNames(invitedFriendsArray, names);  // each name once, the newest kept
+    addInvitedNames(social.invitedFriendsArray, names);  // each name once, the newest kept
     if (levelMenu) levelMenu->updateInvitableFriends();
 }
 
@@ -224,9 +224,9 @@ void Main::presentDialogCallback(const std::string& dialogType, const std::vecto
         std::time_t seconds = static_cast<std::time_t>(now());
         std::tm local{};
         localtime_r(&seconds, &local);
-        presentDate.fullYear = local.tm_year + 1900;
-        presentDate.month = local.tm_mon;
-        presentDate.date = local.tm_mday;
+        social.presentDate.fullYear = local.tm_year + 1900;
+        social.presentDate.month = local.tm_mon;
+        social.presentDate.date = local.tm_mday;
         if (friendsBox) friendsBox->updateFriendsWindow();
     }
     // Counted after the date: the badge no longer offers the gift just sent.

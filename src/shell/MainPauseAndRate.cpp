@@ -1,7 +1,7 @@
 // Resuming play from the pause window, and when the rate prompt comes by itself.
 #include "level/Level.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 
@@ -10,31 +10,34 @@ constexpr int64_t kDaySeconds = 86400;
 }
 
 void Main::resumePlay() {
-    pause = false;
+    frame.pause = false;
     if (level) {
         level->restartClockTick();
         level->playLevelSounds();
     } else if (soundManager) {
-        soundManager->inGameMusic(gameMusic);
-        soundManager->backAmbient(gameSound);
+        soundManager->inGameMusic(sound.gameMusic);
+        soundManager->backAmbient(sound.gameSound);
     }
     removePauseWindow();
 }
 
 bool Main::rateWindowDue() const {
-    return !alreadyRated && rateApp && showRateButton && !showRateWindow && levelWin;
+    return !ratePrompt.alreadyRated && ratePrompt.rateApp && ratePrompt.showRateButton && !ratePrompt.showRateWindow &&
+           ratePrompt.levelWin;
 }
 
 bool Main::offerRateWindow() {
     if (!rateWindowDue()) return false;
     addRateWindow();
-    showRateWindow = true;
-    rateApp = false;
-    rateTime = now();
+    ratePrompt.showRateWindow = true;
+    ratePrompt.rateApp = false;
+    ratePrompt.rateTime = now();
     return true;
 }
 
 // Compared as now less a day, so that a saved time at the far end of its range cannot overflow.
-void Main::checkRateDay() { rateApp = !alreadyRated && now() - kDaySeconds > rateTime; }
+void Main::checkRateDay() {
+    ratePrompt.rateApp = !ratePrompt.alreadyRated && now() - kDaySeconds > ratePrompt.rateTime;
+}
 
 }  // namespace kolvaro

@@ -2,7 +2,7 @@
 #include "levels/LevelData.h"
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
-#include "shell/DeviceData.h"
+#include "state/DeviceData.h"
 #include "shell/Main.h"
 #include "social/FacebookConnect.h"
 
@@ -10,7 +10,7 @@ namespace kolvaro {
 
 bool Main::socialLogin(LoginPlace place, std::function<void()> loggedIn, std::function<void()> switched) {
     bool socket = serverConnect && serverConnect->socketConnect();
-    bool gate = needsServerLogin(place) ? socket && login : socket;
+    bool gate = needsServerLogin(place) ? socket && session.login : socket;
     if (!gate || !facebookConnect) {
         addSmallWindow("internet");
         return false;
@@ -18,7 +18,7 @@ bool Main::socialLogin(LoginPlace place, std::function<void()> loggedIn, std::fu
     if (place == LoginPlace::TitleScreen) Log::write("FBBUTTON PRESSED");
     // Only the root is held: a screen closed meanwhile still gets its identity switched.
     std::weak_ptr<int> alive = alive_;
-    facebookConnect->login(extendedPermissions, [this, alive, place, loggedIn, switched] {
+    facebookConnect->login(settings.extendedPermissions, [this, alive, place, loggedIn, switched] {
         if (!alive.lock()) return;
         if (place == LoginPlace::SocialWindow) addFreeStuff();
         facebookConnect->showInfo([this, alive, place, switched](const SocialUser& profile) {
@@ -37,39 +37,39 @@ void Main::switchProfile(const SocialUser& profile, bool rebuildMap) {
         Log::write("PROFILE WITHOUT A USER ID: IGNORED");
         return;
     }
-    if (profile.id == socialID) {
-        Log::write("SOCIAL ID UNCHANGED: " + socialID);
+    if (profile.id == identity.socialID) {
+        Log::write("SOCIAL ID UNCHANGED: " + identity.socialID);
         syncUser();
         if (deviceData) deviceData->load(false);
         logLoadedProfile();
         return;
     }
-    Log::write("SOCIAL ID SWITCH: " + socialID + " -> " + profile.id);
+    Log::write("SOCIAL ID SWITCH: " + identity.socialID + " -> " + profile.id);
     // What was played so far belongs to the old identity and is written under it first.
     if (deviceData) deviceData->save();
     bool known = deviceData && deviceData->hasRecord(profile.id);
-    bool fromDevice = socialID == "device";
-    socialID = profile.id;
-    if (rebuildMap) levelMenuConnect = true;
+    bool fromDevice = identity.socialID == "device";
+    identity.socialID = profile.id;
+    if (rebuildMap) social.levelMenuConnect = true;
     reconnectAs();
     if (deviceData) {
         // A new identity takes over the device's progress, never another identity's.
         if (!known && !fromDevice) {
-            socialID = "device";
+            identity.socialID = "device";
             deviceData->load(false);
-            socialID = profile.id;
+            identity.socialID = profile.id;
         }
         deviceData->load(false);
     }
     // Named only now: the old identity's record keeps its own name.
-    socialName = profile.name;
+    identity.socialName = profile.name;
     logLoadedProfile();
 }
 
 void Main::logLoadedProfile() {
     int played = 0;
-    for (size_t i = 1; i <= kLevelCount; ++i) played += survivalArray[i] > 0 ? 1 : 0;
-    Log::write("PROFILE LOADED: " + socialID + ", furthest level " + std::to_string(static_cast<int>(mainLevelNumber)) +
+    for (size_t i = 1; i <= kLevelCount; ++i) played += progress.survivalArray[i] > 0 ? 1 : 0;
+    Log::write("PROFILE LOADED: " + identity.socialID + ", furthest level " + std::to_string(static_cast<int>(progress.mainLevelNumber)) +
                ", " + std::to_string(played) + " levels with a best score");
 }
 
@@ -77,11 +77,11 @@ void Main::showInfo(const SocialUser& profile) {
     if (!isSocialId(profile.id)) return;
     // Another identity than the one loaded: switched to, so its record is never
     // overwritten by the progress of the one before.
-    if (profile.id != socialID) {
+    if (profile.id != identity.socialID) {
         switchProfile(profile, levelMenu != nullptr);
         return;
     }
-    socialName = profile.name;
+    identity.socialName = profile.name;
     reconnectAs();
 }
 

@@ -6,12 +6,12 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/Platform.h"
-#include "shell/DeviceData.h"
 #include "shell/Main.h"
 #include "shell/RatePage.h"
-#include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
+#include "state/DeviceData.h"
+#include "state/SoundManager.h"
 #include "ui/SocialPrompt.h"
 
 namespace kolvaro {
@@ -29,9 +29,9 @@ void Main::start() {
     // The social bridge joins with its feature.
     startStore();
     ratePage = std::make_unique<RatePage>(platform_.settings, platform_.urlOpener.get());
-    deviceData = std::make_unique<DeviceData>(*this);
-    date = SavedDate{};
-    presentDate = SavedDate{};
+    deviceData = std::make_unique<DeviceData>(platform_, savedState(), settings, *this);
+    identity.date = SavedDate{};
+    social.presentDate = SavedDate{};
     listenToTheApp();
     startSound();
     requestDeviceId();
@@ -40,7 +40,7 @@ void Main::start() {
     setFirstStartDefaults();
     startSocialPrompt();
     facebookConnect = std::make_unique<FacebookConnect>(
-        platform_.social.get(), FacebookConnect::Settings{appID, platform_.settings.text("recordPostLink"),
+        platform_.social.get(), FacebookConnect::Settings{settings.appID, platform_.settings.text("recordPostLink"),
                                                           platform_.settings.text("recordPostPicture")});
     friendPictures = std::make_unique<FriendPictures>(platform_.pictures.get(),
                                                       platform_.settings.graphHost());
@@ -49,9 +49,9 @@ void Main::start() {
     countThisStart();
     fbServerConnect();
     heartCatchUp();  // lives that came back while the app was closed
-    startTime = platform_.clock->monotonicMs();
-    levelX = 480;  // the canvas centre
-    levelY = 320;
+    frame.startTime = platform_.clock->monotonicMs();
+    screen.levelX = 480;  // the canvas centre
+    screen.levelY = 320;
     checkRateDay();
     canvasFit();
     // Started on every connection to the game server.
@@ -74,15 +74,15 @@ void Main::startSocialPrompt() {
 }
 
 void Main::readSettings() {
-    const Settings& settings = platform_.settings;
-    serverIP = settings.serverHost();
-    serverPort = settings.serverPort();
-    appID = settings.text("appID");
-    googlePlayRSAKey = settings.text("googlePlayRSAKey");
-    adAppIdAndroid = settings.text("adAppIdAndroid");
-    adSignatureAndroid = settings.text("adSignatureAndroid");
-    adAppIdIos = settings.text("adAppIdIos");
-    adSignatureIos = settings.text("adSignatureIos");
+    const Settings& configured = platform_.settings;
+    settings.serverIP = configured.serverHost();
+    settings.serverPort = configured.serverPort();
+    settings.appID = configured.text("appID");
+    settings.googlePlayRSAKey = configured.text("googlePlayRSAKey");
+    settings.adAppIdAndroid = configured.text("adAppIdAndroid");
+    settings.adSignatureAndroid = configured.text("adSignatureAndroid");
+    settings.adAppIdIos = configured.text("adAppIdIos");
+    settings.adSignatureIos = configured.text("adSignatureIos");
 }
 
 // The text file; the title screen opens when it has arrived.
@@ -95,23 +95,23 @@ void Main::requestTexts() {
 
 // The screen's size, long side first.
 void Main::measureScreen() {
-    realX = std::max(platform_.device.screenWidth, platform_.device.screenHeight);
-    realY = std::min(platform_.device.screenWidth, platform_.device.screenHeight);
+    screen.realX = std::max(platform_.device.screenWidth, platform_.device.screenHeight);
+    screen.realY = std::min(platform_.device.screenWidth, platform_.device.screenHeight);
 }
 
 void Main::resetConnectionState() {
-    checkConnect.clear();
-    login = false;
+    session.checkConnect.clear();
+    session.login = false;
 }
 
 void Main::namePlatform() {
     const Device& device = platform_.device;
     if (device.os == "ios")
-        platform = (realX == 1024 || realX == 2048 || realX == 2732) ? "IPAD" : "IPHONE";
+        settings.platform = (screen.realX == 1024 || screen.realX == 2048 || screen.realX == 2732) ? "IPAD" : "IPHONE";
     else
-        platform = "ANDROID";
+        settings.platform = "ANDROID";
     // Immersive mode changes nothing on the screens we run on; its size is the screen's.
-    if (platform == "ANDROID" && device.supportsImmersive) measureScreen();
+    if (settings.platform == "ANDROID" && device.supportsImmersive) measureScreen();
 }
 
 // Lifecycle, Back key and the per-frame step (touches arrive as single pointer events already).
@@ -130,50 +130,50 @@ void Main::startSound() {
 
 // The device id (answered later on Android, known at once elsewhere) and the offer-wall key.
 void Main::requestDeviceId() {
-    const Settings& settings = platform_.settings;
-    if (platform == "ANDROID") {
+    const Settings& configured = platform_.settings;
+    if (settings.platform == "ANDROID") {
         std::weak_ptr<int> alive = alive_;
         if (platform_.deviceId)
             platform_.deviceId->requestId([this, alive](std::string id) {
                 if (!alive.lock()) return;
-                deviceID = std::move(id);
-                Log::write("DEVICE ID RECEIVED: " + Log::redact(deviceID));
+                identity.deviceID = std::move(id);
+                Log::write("DEVICE ID RECEIVED: " + Log::redact(identity.deviceID));
             });
-        offerWallKey = settings.text("offerWallKeyAndroid");
+        settings.offerWallKey = configured.text("offerWallKeyAndroid");
     } else {
-        deviceID = platform_.deviceId ? platform_.deviceId->keptId() : "";
-        offerWallKey = settings.text("offerWallKeyIos");
+        identity.deviceID = platform_.deviceId ? platform_.deviceId->keptId() : "";
+        settings.offerWallKey = configured.text("offerWallKeyIos");
     }
-    Log::write("DEVICE ID: " + Log::redact(deviceID));
+    Log::write("DEVICE ID: " + Log::redact(identity.deviceID));
 }
 
 void Main::resetLevelTables() {
     for (size_t i = 0; i < 96; ++i) {
-        starsArray[i] = i == 1 ? 2 : 1;
-        survivalArray[i] = 0;
-        boostersArray[i] = {0, 0, 0};
+        progress.starsArray[i] = i == 1 ? 2 : 1;
+        progress.survivalArray[i] = 0;
+        progress.boostersArray[i] = {0, 0, 0};
         friendWindowObjectArray[i].clear();
     }
 }
 
 void Main::readLevelData() {
-    Levels levels(levelArray, layerArray);
+    Levels levels(progress.levelArray, progress.layerArray);
     levels.levelConstructor();
-    timeArray = levels.timeArray;
-    jamArray = levels.jamArray;
-    colorStarsArray = levels.colorStarsArray;
-    Log::write("LEVEL ARRAY: " + nlohmann::json(levelArray).dump());
+    progress.timeArray = levels.timeArray;
+    progress.jamArray = levels.jamArray;
+    progress.colorStarsArray = levels.colorStarsArray;
+    Log::write("LEVEL ARRAY: " + nlohmann::json(progress.levelArray).dump());
 }
 
 // What a first start begins with; the save file, read next, replaces it.
 void Main::setFirstStartDefaults() {
-    heartTime = static_cast<double>(now()) + heartTimer;
-    heart = 5;
-    heartMax = 5;
-    packArray = {true, false, false};
-    levelNumberArray = {1, 1, 1};
-    moneyCounter = 250;
-    saleTime = static_cast<double>(now());
+    lives.heartTime = static_cast<double>(now()) + lives.heartTimer;
+    lives.heart = 5;
+    lives.heartMax = 5;
+    progress.packArray = {true, false, false};
+    progress.levelNumberArray = {1, 1, 1};
+    wallet.moneyCounter = 250;
+    wallet.saleTime = static_cast<double>(now());
 }
 
 // The game-server connection, with the offline queue the save file kept.
@@ -184,30 +184,30 @@ void Main::openServerConnection() {
 
 // The first-day sale ends after a day; one more start of the app.
 void Main::countThisStart() {
-    if (static_cast<double>(now()) - saleTime > 86400) saleSign = false;
-    gamePlay += 1;
+    if (static_cast<double>(now()) - wallet.saleTime > 86400) wallet.saleSign = false;
+    progress.gamePlay += 1;
 }
 
 // Pictures of pedestrians, cars, shadows and the badge star, drawn once.
 void Main::buildBitmapCaches() {
-    manCash(manSpriteArray_01, 1);
-    manCash(manSpriteArray_02, 2);
-    manCash(manSpriteArray_03, 3);
-    manCash(manSpriteArray_04, 4);
-    manCash(manSpriteArray_05, 5);
-    carCash(carSpriteArray_01, 1);
-    carCash(carSpriteArray_02, 2);
-    carCash(carSpriteArray_03, 3);
-    carCash(carSpriteArray_04, 4);
-    carCash(carSpriteArray_05, 5);
-    carCash(carSpriteArray_06, 6);
-    shadowCash(shadowSpriteArray);
-    if (auto fx = platform_.art->create("StarFxMC")) starBitmap = getBitmapData(*fx);
+    manCash(sprites.manSpriteArray_01, 1);
+    manCash(sprites.manSpriteArray_02, 2);
+    manCash(sprites.manSpriteArray_03, 3);
+    manCash(sprites.manSpriteArray_04, 4);
+    manCash(sprites.manSpriteArray_05, 5);
+    carCash(sprites.carSpriteArray_01, 1);
+    carCash(sprites.carSpriteArray_02, 2);
+    carCash(sprites.carSpriteArray_03, 3);
+    carCash(sprites.carSpriteArray_04, 4);
+    carCash(sprites.carSpriteArray_05, 5);
+    carCash(sprites.carSpriteArray_06, 6);
+    shadowCash(sprites.shadowSpriteArray);
+    if (auto fx = platform_.art->create("StarFxMC")) sprites.starBitmap = getBitmapData(*fx);
 }
 
 // Local notifications where the device has them; pending ones are cancelled.
 void Main::takeNotifications() {
-    if (platform == "ANDROID" ? platform_.device.supportsLocalNotifications : true)
+    if (settings.platform == "ANDROID" ? platform_.device.supportsLocalNotifications : true)
         notifications_ = platform_.notifications.get();
     cancelNotifications();
 }

@@ -6,10 +6,10 @@
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Base64.h"
-#include "shell/DeviceData.h"
-#include "shell/GetField.h"
 #include "shell/Main.h"
+#include "state/Base64.h"
+#include "state/DeviceData.h"
+#include "state/GetField.h"
 #include "ui/ShopMenu.h"
 
 namespace kolvaro {
@@ -80,7 +80,7 @@ ReceiptFields iosFields(const nlohmann::json& receipt) {
 
 void Main::startStore() {
     if (!platform_.store) return;
-    platform_.store->init(googlePlayRSAKey);
+    platform_.store->init(settings.googlePlayRSAKey);
     platform_.store->setListener({
         .purchased = [this](const std::string& json) { purchaseSuccessfull(json); },
         .failed = [this](const std::string& why) { purchaseError(why); },
@@ -96,8 +96,8 @@ void Main::productsAnswered(const std::string& json) {
         Log::write("PRODUCT INFO: THE SHOP HAS TAKEN ITS PRICES, THIS ANSWER IS IGNORED");
         return;
     }
-    auto prices = ShopMenu::readPrices(json, platform);
-    for (const auto& [id, price] : prices) productPrices[id] = price;
+    auto prices = ShopMenu::readPrices(json, settings.platform);
+    for (const auto& [id, price] : prices) wallet.productPrices[id] = price;
     if (shopMenu) shopMenu->productInfo(prices);
     else Log::write("PRODUCT INFO: NO SHOP OPEN, " + std::to_string(prices.size()) + " PRICES KEPT");
 }
@@ -127,7 +127,7 @@ void Main::restoreInfo(const std::string& eventJson) {
 }
 
 void Main::completeStorePurchase(const std::string& productId, const nlohmann::json& receipt) {
-    bool android = platform == "ANDROID";
+    bool android = settings.platform == "ANDROID";
     ReceiptFields f = android ? androidFields(receipt) : iosFields(receipt);
     // Everything is checked before anything is reported or kept.
     if (productId.empty() || f.orderId.empty()) {
@@ -150,7 +150,7 @@ void Main::completeStorePurchase(const std::string& productId, const nlohmann::j
     }
     if (!shopPurchase(productId, f.orderId, f.payload, f.timeMs)) return;
     storePurchases_.push_back({productId, f.orderId, receipt.dump()});
-    if (android) adBlock = true;
+    if (android) wallet.adBlock = true;
     // The report must survive a crash before its answer.
     if (deviceData) deviceData->save();
 }
@@ -160,7 +160,7 @@ const QueuedReport* Main::queuedPayment(const std::string& orderId) {
     if (!serverConnect) return nullptr;
     for (const auto& report : serverConnect->reports()) {
         if (report.orderId != orderId) continue;
-        orderPrices_.try_emplace(orderId, StorePrice{report.amount, report.currency});
+        orderPrices_.try_emplace(orderId, Wallet::StorePrice{report.amount, report.currency});
         return &report;
     }
     return nullptr;
@@ -168,13 +168,14 @@ const QueuedReport* Main::queuedPayment(const std::string& orderId) {
 
 // An order is reported at the price it was first reported at; a new one at the store's
 // price of this run, or else at the price row the shop stored for the product.
-Main::StorePrice Main::reportPrice(const std::string& productId, size_t row, const std::string& orderId) {
+Wallet::StorePrice Main::reportPrice(const std::string& productId, size_t row, const std::string& orderId) {
     if (auto kept = orderPrices_.find(orderId); kept != orderPrices_.end()) return kept->second;
-    StorePrice price;
-    if (auto store = productPrices.find(productId); store != productPrices.end()) {
+    Wallet::StorePrice price;
+    if (auto store = wallet.productPrices.find(productId); store != wallet.productPrices.end()) {
         price = store->second;
-    } else if (row < priceArray.size() && row < currencyArray.size() && !currencyArray[row].empty()) {
-        price = {priceArray[row], currencyArray[row]};
+    } else if (row < wallet.priceArray.size() && row < wallet.currencyArray.size() &&
+               !wallet.currencyArray[row].empty()) {
+        price = {wallet.priceArray[row], wallet.currencyArray[row]};
     } else {
         Log::write("NO PRICE FOR " + productId + ": AMOUNT 0, NO CURRENCY");
         return price;
@@ -190,7 +191,7 @@ bool Main::shopPurchase(const std::string& productId, const std::string& orderId
         Log::write("PAYMENT NOT SENT: NO PRODUCT " + productId);
         return false;
     }
-    StorePrice price = reportPrice(productId, product->row, orderId);
+    Wallet::StorePrice price = reportPrice(productId, product->row, orderId);
     serverConnect->paymentMessage(product->sheriffStars, price.price, price.currency, productId, orderId, payload,
                                   decimal(timestamp) ? timestamp : std::to_string(nowMs()));
     return true;

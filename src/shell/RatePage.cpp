@@ -40,9 +40,9 @@ std::string RatePage::reviewUrl(const std::string& platform) const {
 }
 
 void RatePage::openRatePage() {
-    std::string url = reviewUrl(Main::platform);
+    std::string url = reviewUrl(ServiceSettings::platform);
     if (url.empty()) {
-        Log::write("RATE PAGE: no valid store id in the settings for " + Main::platform);
+        Log::write("RATE PAGE: no valid store id in the settings for " + ServiceSettings::platform);
         return;
     }
     Log::write("RATE PAGE: " + url);

@@ -72,10 +72,13 @@ void ScreenArt::keep(const Screens& shown, bool now) {
     shown_ = shown;
     std::set<std::string> wanted;
     if (shown.title || shown.mapLevel > 0) add(wanted, titleArt());
-    if (int level = shown.level > 0 ? shown.level : shown.mapLevel; level > 0) {
-        add(wanted, levelOpenArt(level));
-        // The map shows the first pack to those who have not left the tutorial levels behind.
-        if (shown.level <= 0 && packOfLevel(level) == 0) add(wanted, tutorialArt());
+    if (shown.level > 0) {
+        add(wanted, levelOpenArt(shown.level));
+    } else if (shown.mapLevel > 0) {
+        // A tap on the map opens any level: the packs share most of their art, so
+        // all three cost little more than one.
+        add(wanted, levelArt());
+        add(wanted, tutorialArt());
     }
     std::vector<std::string> going;
     for (const auto& name : screenBoundArt())

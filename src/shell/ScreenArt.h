@@ -9,12 +9,12 @@ class ArtLibrary;
 
 // Which art stays loaded, by the screens that show it. The windows' art stays from
 // start-up on. The title's art stays while the title or the level map shows (the map
-// leads back to it), and is let go while a level is open. A level pack's art, and the
-// tutorial pages' with the first pack, stay while a level of the pack is open or the
-// map shows one; the map has them made on the worker, ahead of the level's opening.
+// leads back to it), and is let go while a level is open. A level keeps its pack's art
+// (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
+// the worker, ahead of the level's opening; the title keeps none.
 class ScreenArt {
 public:
-    // What is shown: the level open, the level the map shows, the title (0: none).
+    // What is shown: the level open, the level the map shows (0: none), the title.
     struct Screens {
         int level = 0;
         int mapLevel = 0;

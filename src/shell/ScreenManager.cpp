@@ -12,7 +12,7 @@
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/ScreenArt.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/LevelMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/BoostersWindow.h"
@@ -31,8 +31,8 @@ void seeThrough(DisplayObject& node) { node.mouseEnabled = node.mouseChildren = 
 void Main::addFader() {
     if (fader_) fader_->removeFromParent();
     fader_ = platform_.art->create("FaderMC");
-    fader_->x = levelX;
-    fader_->y = levelY;
+    fader_->x = screen.levelX;
+    fader_->y = screen.levelY;
     fader_->alpha = 1;
     // The fade only hides the change of screen: it takes no taps, so the new
     // screen's buttons work while it fades.
@@ -44,7 +44,7 @@ void Main::addFader() {
 
 void Main::faderStep() {
     if (faderCounter_ > 0) --faderCounter_;
-    if (faderOnStage_ && faderCounter_ <= 0 && fader_) fader_->alpha -= 0.1 * fpsFactor;
+    if (faderOnStage_ && faderCounter_ <= 0 && fader_) fader_->alpha -= 0.1 * frame.fpsFactor;
     if (faderOnStage_ && (!fader_ || fader_->alpha <= 0)) {
         if (fader_) fader_->removeFromParent();
         fader_.reset();
@@ -57,8 +57,8 @@ void Main::faderStep() {
 // A backdrop takes the taps meant for what lies under its window.
 void Main::addWindowFader(const void* owner) {
     auto backdrop = platform_.art->create("FaderMC");
-    backdrop->x = levelX;
-    backdrop->y = levelY;
+    backdrop->x = screen.levelX;
+    backdrop->y = screen.levelY;
     backdrop->alpha = 0;
     addChild(backdrop);
     faderArray_.push_back({backdrop, owner});
@@ -88,7 +88,7 @@ void Main::handOverWindowFader(const void* from, const void* to) {
 
 void Main::addStarFx(double x, double y, double direction, double rotation, double scale) {
     auto holder = make<DisplayObject>();
-    auto picture = make<Bitmap>(starBitmap);
+    auto picture = make<Bitmap>(sprites.starBitmap);
     picture->x = picture->y = -35;
     holder->addChild(picture);
     holder->x = x;
@@ -128,7 +128,7 @@ void Main::removeFx() {
 
 void Main::starFall(double xx, double yy, double angle, double delay) {
     if (!levelWindow) return;
-    xx += levelWindow->graphics->x - levelX;
+    xx += levelWindow->graphics->x - screen.levelX;
 
     auto star = platform_.art->create("StarBigMC");
     star->rotation = angle;
@@ -150,7 +150,7 @@ void Main::starFall(double xx, double yy, double angle, double delay) {
         auto window = shownFor.lock();
         auto bigStar = starRef.lock();
         if (!window || window != levelWindow || !bigStar || bigStar->parent() != this) return;
-        if (soundManager) soundManager->dingSound(gameSound);
+        if (soundManager) soundManager->dingSound(sound.gameSound);
         auto shine = platform_.art->create("StarShineMC");
         shine->x = xx;
         shine->y = yy;
@@ -176,13 +176,13 @@ void Main::starFall(double xx, double yy, double angle, double delay) {
 
 void Main::addMainMenu() {
     mainMenuOnStage_ = true;
-    if (!menuMusicPlay) {
-        menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(gameMusic);
+    if (!sound.menuMusicPlay) {
+        sound.menuMusicPlay = true;
+        if (soundManager) soundManager->menuMusic(sound.gameMusic);
     }
     mainMenu_ = std::make_shared<MainMenu>(*this);
-    mainMenu_->graphics->x = levelX;
-    mainMenu_->graphics->y = levelY;
+    mainMenu_->graphics->x = screen.levelX;
+    mainMenu_->graphics->y = screen.levelY;
     addChild(mainMenu_->graphics);
     addFader();
 }
@@ -197,13 +197,13 @@ void Main::removeMainMenu() {
 }
 
 void Main::addLevelMenu(double packNumber, double number) {
-    if (!menuMusicPlay) {
-        menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(gameMusic);
+    if (!sound.menuMusicPlay) {
+        sound.menuMusicPlay = true;
+        if (soundManager) soundManager->menuMusic(sound.gameMusic);
     }
     levelMenu = std::make_shared<LevelMenu>(*this, packNumber, number);
-    levelMenu->graphics->x = levelX;
-    levelMenu->graphics->y = levelY;
+    levelMenu->graphics->x = screen.levelX;
+    levelMenu->graphics->y = screen.levelY;
     bool whole = std::isfinite(packNumber) && packNumber == std::floor(packNumber) && std::abs(packNumber) < 1e15;
     Log::write("LEVELPACK: " + (whole ? std::to_string(static_cast<int64_t>(packNumber)) : nlohmann::json(packNumber).dump()));
     addChild(levelMenu->graphics);
@@ -227,7 +227,7 @@ void Main::updateLevelMenuButtons() {
     // The new map takes the old one's place: windows open over it stay over it.
     long index = levelMenu && levelMenu->graphics ? childIndex(levelMenu->graphics.get()) : -1;
     removeLevelMenu();
-    addLevelMenu(mainLevelPackNumber, mainLevelNumber);
+    addLevelMenu(progress.mainLevelPackNumber, progress.mainLevelNumber);
     if (index < 0 || !levelMenu || !levelMenu->graphics) return;
     levelMenu->graphics->removeFromParent();
     addChildAt(levelMenu->graphics, static_cast<size_t>(std::min<long>(index, static_cast<long>(numChildren()))));
@@ -255,29 +255,29 @@ void Main::addLevel(double number, const std::string& startEvent) {
         return;
     }
     platform_.sound->stopAll();
-    menuMusicPlay = false;
-    pause = false;
+    sound.menuMusicPlay = false;
+    frame.pause = false;
 
     // The control layers and the invisible touch layer, each at the canvas centre.
     auto centred = [this](const DisplayObject::Ptr& node) {
-        node->x = levelX;
-        node->y = levelY;
+        node->x = screen.levelX;
+        node->y = screen.levelY;
         addChild(node);
     };
     buttonScreen = std::make_shared<DisplayObject>();
     centred(buttonScreen);
     buttonBackScreen = std::make_shared<DisplayObject>();
     centred(buttonBackScreen);
-    touchScreen = std::make_shared<TouchScreen>(*this);
+    touchScreen = std::make_shared<TouchScreen>(levelHost());
     touchScreen->alpha = 0;
     centred(touchScreen);
 
-    levelNumber = number;
+    progress.levelNumber = number;
     if (screenArt_) screenArt_->openLevel(static_cast<int>(number));
-    level = std::make_shared<Level>(*this, static_cast<int>(number), startEvent);
+    level = std::make_shared<Level>(levelHost(), static_cast<int>(number), startEvent);
     levelStep = std::make_unique<RunningLevel>(level);
     centred(level->graphics);
-    levelOnStage = true;
+    frame.levelOnStage = true;
 
     // From the bottom: the level, what it only shows, the touch layer, what the player presses.
     addChild(buttonBackScreen);
@@ -308,8 +308,8 @@ void Main::removeLevel() {
     retire(std::move(level));
     level.reset();
     levelStep.reset();
-    levelOnStage = false;
-    pause = false;  // a tutorial page or window that held the level goes with it
+    frame.levelOnStage = false;
+    frame.pause = false;  // a tutorial page or window that held the level goes with it
     removeFx();
 }
 

@@ -7,8 +7,8 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
+#include "state/SoundManager.h"
 #include "ui/Windows.h"
 
 namespace kolvaro {
@@ -25,8 +25,8 @@ void Main::openWindow(std::shared_ptr<W>& field, std::shared_ptr<W> window) {
     } else {
         addWindowFader(window.get());
     }
-    window->graphics->x = levelX;
-    window->graphics->y = levelY;
+    window->graphics->x = screen.levelX;
+    window->graphics->y = screen.levelY;
     addChild(window->graphics);
     field = std::move(window);
 }
@@ -76,25 +76,26 @@ DisplayObject::Ptr Main::snapshotHolder(DisplayObject& page) {
 }
 
 void Main::addTutorialWindow() {
-    auto page = std::make_shared<TutorialWindow>(*this, levelNumber);
+    auto page = std::make_shared<TutorialWindow>(*this, progress.levelNumber);
     addWindowFader(page.get());
-    pause = true;
-    page->graphics->x = levelX;
-    page->graphics->y = levelY;
+    frame.pause = true;
+    page->graphics->x = screen.levelX;
+    page->graphics->y = screen.levelY;
     tutorialWindow = page;
 
     // The picture slides in; the live page, whose buttons work, replaces it when it lands.
     if (tutorialHolder_) tutorialHolder_->removeFromParent();
     auto holder = tutorialHolder_ = snapshotHolder(*page->graphics);
-    holder->x = levelX;
-    holder->y = levelY - 960;
+    holder->x = screen.levelX;
+    holder->y = screen.levelY - 960;
     addChild(holder);
     std::weak_ptr<TutorialWindow> shown = page;
     TweenOptions slide;
     slide.delay = 0.5;
     slide.ease = Ease::BackOut;
     slide.onStart = [this, shown] {
-        if (shown.lock() == tutorialWindow && tutorialWindow && soundManager) soundManager->swooshSound(gameSound);
+        if (shown.lock() == tutorialWindow && tutorialWindow && soundManager)
+            soundManager->swooshSound(sound.gameSound);
     };
     slide.onComplete = [this, shown, holder] {
         holder->removeFromParent();
@@ -102,7 +103,7 @@ void Main::addTutorialWindow() {
         auto live = shown.lock();
         if (live && live == tutorialWindow) addChild(live->graphics);
     };
-    platform_.tweens.to(holder, 0.5, {{TweenProp::X, levelX}, {TweenProp::Y, levelY}}, slide);
+    platform_.tweens.to(holder, 0.5, {{TweenProp::X, screen.levelX}, {TweenProp::Y, screen.levelY}}, slide);
 }
 
 void Main::swapWindow() {
@@ -111,8 +112,8 @@ void Main::swapWindow() {
     if (!page || page->graphics->parent() != this) return;
     if (tutorialHolder_) tutorialHolder_->removeFromParent();
     auto holder = tutorialHolder_ = snapshotHolder(*page->graphics);
-    holder->x = levelX;
-    holder->y = levelY;
+    holder->x = screen.levelX;
+    holder->y = screen.levelY;
     page->graphics->removeFromParent();
     addChild(holder);
 
@@ -130,9 +131,9 @@ void Main::swapWindow() {
         tutorialWindow.reset();
         auto running = playing.lock();
         if (running && running == level) level->showButtons();
-        pause = false;
+        frame.pause = false;
     };
-    platform_.tweens.to(holder, 0.5, {{TweenProp::Y, levelY + 960}}, slide);
+    platform_.tweens.to(holder, 0.5, {{TweenProp::Y, screen.levelY + 960}}, slide);
 }
 
 void Main::closeTutorialWindow() {
@@ -147,7 +148,7 @@ void Main::startPlayAtOnce() {
     if (!level) return;
     closeTutorialWindow();
     if (chooseBoosterWindow) deleteFbWindow();
-    pause = false;
+    frame.pause = false;
     level->showButtons();
 }
 
@@ -157,29 +158,29 @@ namespace {
 // The leaderboard panel stands beside the window unless the player is logged
 // in to Facebook while not logged in to the game server.
 bool besidePanel(const Main& root) {
-    return !(root.facebookConnect && root.facebookConnect->authenticated()) || Main::login;
+    return !(root.facebookConnect && root.facebookConnect->authenticated()) || ServerSession::login;
 }
 }  // namespace
 
 void Main::addFbWindow(bool restartAction) {
     if (chooseBoosterWindow) deleteFbWindow();  // one at a time: a second opening replaces it
-    pause = true;
-    auto window = std::make_shared<ChooseBoosterWindow>(*this, levelNumber, restartAction);
+    frame.pause = true;
+    auto window = std::make_shared<ChooseBoosterWindow>(*this, progress.levelNumber, restartAction);
     chooseBoosterWindow = window;
-    double x = levelX;
+    double x = screen.levelX;
     if (besidePanel(*this)) {
-        x = levelX - 100;
+        x = screen.levelX - 100;
         addFriendsBoxWindow("chooseBoosterWindow");
     }
     std::weak_ptr<ChooseBoosterWindow> shown = window;
-    placeSliding(window->graphics, x, levelY, [this, shown] {
+    placeSliding(window->graphics, x, screen.levelY, [this, shown] {
         if (shown.lock() == chooseBoosterWindow && chooseBoosterWindow && soundManager)
-            soundManager->swooshSound(gameSound);
+            soundManager->swooshSound(sound.gameSound);
     });
 }
 
 void Main::removeFbWindow(bool restartAction) {
-    pause = false;
+    frame.pause = false;
     removeFriendsBoxWindow();
     if (chooseBoosterWindow) chooseBoosterWindow->graphics->removeFromParent();
     retire(chooseBoosterWindow);
@@ -194,16 +195,16 @@ void Main::deleteFbWindow() {
     if (chooseBoosterWindow) chooseBoosterWindow->graphics->removeFromParent();
     retire(chooseBoosterWindow);
     chooseBoosterWindow.reset();
-    pause = false;
+    frame.pause = false;
 }
 
 void Main::addFriendsBoxWindow(const std::string& state) {
     if (friendsBox) removeFriendsBoxWindow();
-    auto panel = std::make_shared<FriendsBox>(*this, levelNumber, state);
+    auto panel = std::make_shared<FriendsBox>(*this, progress.levelNumber, state);
     addWindowFader(panel.get());
     Log::write("FRIENDS BOX");
     friendsBox = panel;
-    placeSliding(panel->graphics, levelX + 320, levelY + 40, nullptr);
+    placeSliding(panel->graphics, screen.levelX + 320, screen.levelY + 40, nullptr);
 }
 
 void Main::removeFriendsBoxWindow() {
@@ -218,25 +219,25 @@ void Main::removeFriendsBoxWindow() {
 
 void Main::addLevelWindow(double number, double stars, double totalScore, bool newRecord, bool victory,
                           int sheriffStarsGot, int lifesGot) {
-    if (victory && soundManager) soundManager->cheersSound(gameSound);
+    if (victory && soundManager) soundManager->cheersSound(sound.gameSound);
     auto window = std::make_shared<LevelWindow>(*this, number, stars, totalScore, newRecord, victory,
                                                 sheriffStarsGot, lifesGot);
     if (levelWindow) removeLevelWindow();
     levelWindow = window;
-    double x = levelX;
+    double x = screen.levelX;
     if (victory && besidePanel(*this)) {
-        x = levelX - 100;
+        x = screen.levelX - 100;
         addFriendsBoxWindow("levelWindow");
     } else {
         addWindowFader(window.get());
     }
     std::weak_ptr<LevelWindow> shown = window;
     std::weak_ptr<Level> playing = level;
-    placeSliding(window->graphics, x, levelY, [this, shown, playing] {
+    placeSliding(window->graphics, x, screen.levelY, [this, shown, playing] {
         auto open = shown.lock();
         if (!open || open != levelWindow) return;  // closed during the delay
-        if (soundManager) soundManager->swooshSound(gameSound);
-        pause = true;
+        if (soundManager) soundManager->swooshSound(sound.gameSound);
+        frame.pause = true;
         if (auto running = playing.lock(); running && running == level) level->levelStop = true;
         open->windowOnStage = true;
     });
@@ -255,11 +256,11 @@ void Main::removeLevelWindow() {
 
 void Main::addPauseWindow() {
     if (pauseWindow) return;
-    pause = true;
+    frame.pause = true;
     Log::write("PAUSE WINDOW");
     if (level) level->updateButtons();
     platform_.sound->stopAll();
-    openWindow(pauseWindow, std::make_shared<PauseWindow>(*this, levelNumber, level ? level->stars : 0));
+    openWindow(pauseWindow, std::make_shared<PauseWindow>(*this, progress.levelNumber, level ? level->stars : 0));
 }
 
 void Main::removePauseWindow() {
@@ -269,7 +270,7 @@ void Main::removePauseWindow() {
 
 void Main::addShopMenu(const std::string& stuffType) {
     if (shopMenu) return;
-    pause = true;
+    frame.pause = true;
     openWindow(shopMenu, std::make_shared<ShopMenu>(*this, stuffType));
 }
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "social/SocialRecords.h"
+#include "state/SocialRecords.h"
 
 namespace kolvaro {
 

@@ -40,10 +40,10 @@ namespace {
 
 void grantOne(Main& root, int frame) {
     switch (frame) {
-    case 1: root.evacuatorStuff += 1; break;
-    case 2: root.timeBonusStuff += 1; break;
-    case 3: root.scoreFactorStuff += 1; break;
-    case 4: root.heart += 1; break;
+    case 1: root.wallet.evacuatorStuff += 1; break;
+    case 2: root.wallet.timeBonusStuff += 1; break;
+    case 3: root.wallet.scoreFactorStuff += 1; break;
+    case 4: root.lives.heart += 1; break;
     default: break;
     }
 }
@@ -51,8 +51,8 @@ void grantOne(Main& root, int frame) {
 }  // namespace
 
 GiftCount grantGifts(Main& root, const std::vector<SocialRequest>& requests) {
-    auto& granted = root.grantedRequestIds;
-    auto& honoured = root.giftsHonouredToday;
+    auto& granted = root.social.grantedRequestIds;
+    auto& honoured = root.social.giftsHonouredToday;
     LocalDate today = root.platform_.clock->localDate();
     std::string day = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                       std::to_string(today.day) + "/";

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "social/SocialRecords.h"
+#include "state/SocialRecords.h"
 
 namespace kolvaro {
 

@@ -39,7 +39,7 @@ void BoosterReel::setUp(BoosterKind waiting) {
     showStrip(true);
     if (auto p = picture()) p->visible = false;
     price_ = tier_ == BoosterTier::Bronze ? 0 : priceOf(tier_);
-    if (tier_ == BoosterTier::Bronze) showLabelFace(root_.text("free"));
+    if (tier_ == BoosterTier::Bronze) showLabelFace(root_.texts.text("free"));
     else showPriceFace();
     if (waiting <= 0) return;
     // A kind drawn earlier for this level waits in its slot: it stands in the window.

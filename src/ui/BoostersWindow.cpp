@@ -5,7 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/BoosterDraw.h"
 #include "ui/ButtonSpring.h"
 
@@ -35,9 +35,9 @@ BoostersWindow::BoostersWindow(Main& root)
       root_(&root),
       soundManager_(std::make_unique<SoundManager>(root.platform_)) {
     graphics->name = "boostersWindow";
-    setMessage(root.text("boosterTxt"));
+    setMessage(root.texts.text("boosterTxt"));
     for (const char* tab : {"goldButton", "silverButton", "bronzeButton"})
-        setText(graphics->clip(tab), "btnTxt", root.text(tab));
+        setText(graphics->clip(tab), "btnTxt", root.texts.text(tab));
     attachClose();
     attachTab("goldButton", BoosterTier::Gold);
     attachTab("silverButton", BoosterTier::Silver);
@@ -88,7 +88,7 @@ void BoostersWindow::gridPressed(BoosterTier tier, PointerEvent& event) {
 }
 
 void BoostersWindow::showHint(BoosterTier tier, BoosterKind kind) {
-    setMessage(root_->text(boosterKey(tier, "BoosterHint_", kind)));
+    setMessage(root_->texts.text(boosterKey(tier, "BoosterHint_", kind)));
 }
 
 void BoostersWindow::attachTab(const char* name, BoosterTier tier) {
@@ -100,7 +100,7 @@ void BoostersWindow::attachTab(const char* name, BoosterTier tier) {
         if (!alive.lock() || !isOpen()) return;
         feedback(weakTab.lock(), [this, tier] {
             showTier(tier);
-            setMessage(root_->text("boosterTxt"));
+            setMessage(root_->texts.text("boosterTxt"));
         });
     });
     tabs_.emplace_back(tab, id);
@@ -136,7 +136,7 @@ void BoostersWindow::close() {
 
 // Click, shrink and spring back; the action when the spring-back ends, while the window is open.
 void BoostersWindow::feedback(const DisplayObject::Ptr& control, std::function<void()> action) {
-    soundManager_->clickSound(root_->gameSound);
+    soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     springButton(root_->platform_.tweens, control, [this, alive, action = std::move(action)] {
         if (alive.lock() && isOpen()) action();

@@ -9,7 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/StarPurchases.h"
 
@@ -45,17 +45,17 @@ GoalText GoalText::of(const Main& root, int levelNumber, int progressCode, doubl
     GoalText goal;
     std::string record;
     if (p < 5) {
-        goal.second = root.text("getTxt") + " " + std::to_string(p - 1) + " " +
-                      root.text(p == 2 ? "getStar" : "getStars");
+        goal.second = root.texts.text("getTxt") + " " + std::to_string(p - 1) + " " +
+                      root.texts.text(p == 2 ? "getStar" : "getStars");
     } else {
-        goal.second = root.text("newRecordTxt");
-        record = " " + root.text("recordTxt");
+        goal.second = root.texts.text("newRecordTxt");
+        record = " " + root.texts.text("recordTxt");
     }
     if (levelNumber <= 4) {
-        goal.first = root.text("completeLevel") + " " + std::to_string(levelNumber);
-        goal.second = root.text("newRecordTxt");
+        goal.first = root.texts.text("completeLevel") + " " + std::to_string(levelNumber);
+        goal.second = root.texts.text("newRecordTxt");
     } else {
-        goal.first = root.text("gain") + record + " " + whole(target) + " " + root.text("scores");
+        goal.first = root.texts.text("gain") + record + " " + whole(target) + " " + root.texts.text("scores");
     }
     return goal;
 }
@@ -80,7 +80,7 @@ struct ChooseBoosterWindow::PaidDraw {
             return;
         }
         BoosterKind kind = drawBooster(*root->platform_.random, tier, features);
-        root->boostersArray[static_cast<size_t>(level)][static_cast<size_t>(tier)] = kind;
+        root->progress.boostersArray[static_cast<size_t>(level)][static_cast<size_t>(tier)] = kind;
         Log::write(std::string("BOOSTER DRAWN: ") + tierWord(tier) + " " + std::to_string(kind) +
                    " (the window has closed)");
     }
@@ -105,39 +105,39 @@ ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double number, bool restart
     fillCard();
     askForBalance();
     attachCardButtons();
-    Log::write("BOOSTER ARRAY: " + slotsJson(root.boostersArray[static_cast<size_t>(level_)]));
+    Log::write("BOOSTER ARRAY: " + slotsJson(root.progress.boostersArray[static_cast<size_t>(level_)]));
 }
 
 ChooseBoosterWindow::~ChooseBoosterWindow() = default;
 
 void ChooseBoosterWindow::fillCard() {
     Main& root = *root_;
-    setText(graphics, "levelTxt", root.text("level"));
+    setText(graphics, "levelTxt", root.texts.text("level"));
     updateButtons();
     if (auto hearts = graphics->clip("heartBlock"))
         if (auto timer = hearts->clip("timer")) timer->visible = false;
     graphics->gotoAndStop(1);
-    setText(graphics, "highScoreTxt", root.text("highScore"));
-    const int code = root.starsArray[static_cast<size_t>(level_)];
+    setText(graphics, "highScoreTxt", root.texts.text("highScore"));
+    const int code = root.progress.starsArray[static_cast<size_t>(level_)];
     const char* stars[] = {"star_01", "star_02", "star_03"};
     for (int i = 0; i < 3; ++i)
         if (auto star = graphics->clip(stars[i])) star->visible = code > 2 + i;
     writeGoal();
-    setText(graphics, "scoreText", whole(root.survivalArray[static_cast<size_t>(level_)]));
+    setText(graphics, "scoreText", whole(root.progress.survivalArray[static_cast<size_t>(level_)]));
     setText(graphics, "levelNumber", std::to_string(level_));
 }
 
 void ChooseBoosterWindow::writeGoal() {
-    GoalText goal = GoalText::of(*root_, level_, root_->starsArray[static_cast<size_t>(level_)], target_);
+    GoalText goal = GoalText::of(*root_, level_, root_->progress.starsArray[static_cast<size_t>(level_)], target_);
     setText(graphics, "goalText_01", goal.first);
     setText(graphics, "getTxt", goal.second);
 }
 
 void ChooseBoosterWindow::updateButtons() {
-    if (auto funds = graphics->clip("fundsBlock")) setText(funds, "fundsNumber", whole(root_->moneyCounter));
+    if (auto funds = graphics->clip("fundsBlock")) setText(funds, "fundsNumber", whole(root_->wallet.moneyCounter));
     if (auto hearts = graphics->clip("heartBlock")) {
-        setText(hearts, "numberHeart", std::to_string(root_->heart));
-        setText(hearts, "maxHeart", std::to_string(root_->heartMax));
+        setText(hearts, "numberHeart", std::to_string(root_->lives.heart));
+        setText(hearts, "maxHeart", std::to_string(root_->lives.heartMax));
     }
 }
 
@@ -156,7 +156,7 @@ void ChooseBoosterWindow::askForBalance() {
     auto id = std::make_shared<int>(0);
     *id = server->addEventListener(ServerEvent::CURRENT_MONEY, [this, root, server, id, alive](const ServerEvent& e) {
         server->removeEventListener(*id);
-        root->moneyCounter = e.data.value("currentMoney", root->moneyCounter);
+        root->wallet.moneyCounter = e.data.value("currentMoney", root->wallet.moneyCounter);
         if (alive.lock()) updateButtons();
     });
     server->getCurrentMoney();
@@ -177,7 +177,7 @@ int ChooseBoosterWindow::onRelease(const ClipPtr& control, void (ChooseBoosterWi
 // The standard feedback with a click; the action only if this is still the open window
 // when the button has sprung back.
 void ChooseBoosterWindow::springThen(const ClipPtr& control, void (ChooseBoosterWindow::*action)()) {
-    soundManager_->clickSound(root_->gameSound);
+    soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     springButton(root_->platform_.tweens, control, [this, alive, action] {
         if (alive.lock() && isOpen()) (this->*action)();
@@ -194,7 +194,7 @@ void ChooseBoosterWindow::showStartLabel(bool start) {
     auto button = graphics->clip("startButton");
     if (!button) return;
     button->gotoAndStop(start ? 2 : 1);
-    setText(button, "btnTxt", root_->text(start ? "start" : "next"));
+    setText(button, "btnTxt", root_->texts.text(start ? "start" : "next"));
 }
 
 void ChooseBoosterWindow::startPressed() {
@@ -211,12 +211,12 @@ void ChooseBoosterWindow::startAction() {
     }
     if (paidDrawWaiting()) return;  // tapped while Start sprang back
     Main* root = root_;
-    if (root->heart <= 0) {
+    if (root->lives.heart <= 0) {
         root->addHeartsWindow();  // this window stays; Start works again once a life is bought
         return;
     }
     if (auto button = graphics->clip("startButton")) button->removeListener(startListener_);
-    soundManager_->swooshSound(root->gameSound);
+    soundManager_->swooshSound(root->sound.gameSound);
     root->removeFbWindow(restartAction);
 }
 
@@ -224,7 +224,8 @@ void ChooseBoosterWindow::startAction() {
 void ChooseBoosterWindow::menuAction() {
     Main* root = root_;
     const int level = level_;
-    const double pack = std::floor((level - 1) / root->levelPackButtonNumber) * root->levelPackButtonNumber;
+    const double pack =
+        std::floor((level - 1) / root->progress.levelPackButtonNumber) * root->progress.levelPackButtonNumber;
     root->removeLevel();
     root->addLevelMenu(pack, level);
     root->deleteFbWindow();
@@ -235,7 +236,7 @@ void ChooseBoosterWindow::hintButtonEvent() { root_->addBoostersWindow(); }
 // ---------------------------------------------------------------- the draw stage
 
 int ChooseBoosterWindow::slot(BoosterTier tier) const {
-    return root_->boostersArray[static_cast<size_t>(level_)][static_cast<size_t>(tier)];
+    return root_->progress.boostersArray[static_cast<size_t>(level_)][static_cast<size_t>(tier)];
 }
 
 void ChooseBoosterWindow::openDrawStage() {
@@ -244,10 +245,10 @@ void ChooseBoosterWindow::openDrawStage() {
     graphics->gotoAndStop(2);
     if (auto hint = graphics->clip("boosterHint"))
         if (auto line = hint->textField("hintTxt")) messageY_ = line->y;
-    setMessage(root.text("startBooster"));
-    setText(graphics, "bronzeTxt", root.text("bronze"));
-    setText(graphics, "silverTxt", root.text("silver"));
-    setText(graphics, "goldTxt", root.text("gold"));
+    setMessage(root.texts.text("startBooster"));
+    setText(graphics, "bronzeTxt", root.texts.text("bronze"));
+    setText(graphics, "silverTxt", root.texts.text("silver"));
+    setText(graphics, "goldTxt", root.texts.text("gold"));
     std::weak_ptr<int> alive = alive_;
     for (BoosterTier tier : kTiers) {
         const std::string n = std::to_string(static_cast<int>(tier) + 1);
@@ -285,9 +286,9 @@ void ChooseBoosterWindow::drawTapped(BoosterTier tier) {
 // reel has stopped, so Start while it spins plays with it.
 void ChooseBoosterWindow::buttonPressed(BoosterTier tier) {
     reels_[static_cast<size_t>(tier)]->start();
-    setMessage(root_->text("spinTxt"));
+    setMessage(root_->texts.text("spinTxt"));
     BoosterKind kind = drawBooster(*root_->platform_.random, tier, features_);
-    root_->boostersArray[static_cast<size_t>(level_)][static_cast<size_t>(tier)] = kind;
+    root_->progress.boostersArray[static_cast<size_t>(level_)][static_cast<size_t>(tier)] = kind;
     Log::write(std::string("BOOSTER DRAWN: ") + tierWord(tier) + " " + std::to_string(kind));
 }
 
@@ -305,7 +306,7 @@ void ChooseBoosterWindow::update() {
     if (auto start = graphics->clip("startButton")) start->alpha = paidDrawWaiting() ? 0.6 : 1;
     for (auto& reel : reels_) {
         switch (reel->step()) {
-            case BoosterReel::Step::Knocked: soundManager_->knockSound(root_->gameSound); break;
+            case BoosterReel::Step::Knocked: soundManager_->knockSound(root_->sound.gameSound); break;
             case BoosterReel::Step::Stopped: reelStopped(*reel); break;
             default: break;
         }
@@ -313,11 +314,11 @@ void ChooseBoosterWindow::update() {
 }
 
 void ChooseBoosterWindow::reelStopped(BoosterReel& reel) {
-    soundManager_->dingSound(root_->gameSound);
+    soundManager_->dingSound(root_->sound.gameSound);
     BoosterKind kind = slot(reel.tier());
     if (kind <= 0) return;
     reel.showKind(kind, true);
-    dropMessage(root_->text(boosterKey(reel.tier(), "Booster_", kind)));
+    dropMessage(root_->texts.text(boosterKey(reel.tier(), "Booster_", kind)));
 }
 
 void ChooseBoosterWindow::setMessage(const std::string& text) {

@@ -21,9 +21,9 @@ FbGetPresentWindow::FbGetPresentWindow(Main& root)
     auto collectButton = graphics->clip("getPresentButton");
     if (collectButton) collectButton->visible = false;
     frame_.armExit([this] { root_->removeFbGetPresentWindow(); });
-    inTime = giftDayDue(root.presentDate, root.platform_.clock->localDate());
-    bool back = root.mainFriendsNumber > 0 && inTime;
-    setLabel(collectButton, root.text(back ? "getPresentBackButton" : "getPresentButton"));
+    inTime = giftDayDue(root.social.presentDate, root.platform_.clock->localDate());
+    bool back = root.social.mainFriendsNumber > 0 && inTime;
+    setLabel(collectButton, root.texts.text(back ? "getPresentBackButton" : "getPresentButton"));
     if (auto label = collectButton ? collectButton->textField("btnTxt") : nullptr) verticalAlignTextField(*label);
     frame_.whenShown([this] {
         if (!isOpen()) return;
@@ -46,8 +46,8 @@ void FbGetPresentWindow::loginCallback() {
 
 void FbGetPresentWindow::fetchRequests() {
     Main& root = *root_;
-    if (!root.presentsArray.empty() || root.presentsLoad || !root.facebookConnect) {
-        requestsArrived(root.presentsArray);
+    if (!root.social.presentsArray.empty() || root.social.presentsLoad || !root.facebookConnect) {
+        requestsArrived(root.social.presentsArray);
         return;
     }
     std::weak_ptr<int> alive = alive_;
@@ -65,9 +65,9 @@ void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& reque
     Main& root = *root_;
     frame_.answered();
     requestsArray = requests;
-    if (root.presentsArray.empty() && !root.presentsLoad) {
-        root.presentsArray = requests;
-        root.presentsLoad = true;
+    if (root.social.presentsArray.empty() && !root.social.presentsLoad) {
+        root.social.presentsArray = requests;
+        root.social.presentsLoad = true;
     }
     groups = groupGifts(requests);
     keepShownGroups();
@@ -103,13 +103,13 @@ void FbGetPresentWindow::collect() {
     Main& root = *root_;
     if (!isOpen()) return;
     GiftCount count = grantGifts(root, requestsArray);
-    Log::write("GIFTS COLLECTED: " + std::to_string(count.granted) + ", lives " + std::to_string(root.heart));
+    Log::write("GIFTS COLLECTED: " + std::to_string(count.granted) + ", lives " + std::to_string(root.lives.heart));
     if (count.skipped > 0)
         Log::write("GIFTS SKIPPED: " + std::to_string(count.skipped) + " beyond one per friend and kind today");
     if (count.granted > 0 && root.levelMenu) root.levelMenu->heartUpdate();
     if (!requestsArray.empty() && root.facebookConnect) root.facebookConnect->removeRequests(requestsArray);
-    root.presentsArray.clear();
-    bool giveBack = root.mainFriendsNumber > 0 && inTime;
+    root.social.presentsArray.clear();
+    bool giveBack = root.social.mainFriendsNumber > 0 && inTime;
     if (giveBack) root.addFbPresentWindow();
     root.removeFbGetPresentWindow();
 }

@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
 #include "ui/ButtonSpring.h"
@@ -32,7 +32,7 @@ FbInviteWindow::FbInviteWindow(Main& root)
     frame_.whenShown([this] {
         if (!isOpen()) return;
         if (frame_.facebookLoggedIn()) {
-            setLabel(graphics->clip("sendButton"), root_->text("askButton"));
+            setLabel(graphics->clip("sendButton"), root_->texts.text("askButton"));
             loginCallback();
         } else {
             graphics->visible = true;
@@ -59,8 +59,8 @@ void FbInviteWindow::loginCallback() {
 
 void FbInviteWindow::fetchFriends() {
     Main& root = *root_;
-    if (!root.invitableFriendsArray.empty() || !root.facebookConnect) {
-        friendsArrived(root.invitableFriendsArray);
+    if (!root.social.invitableFriendsArray.empty() || !root.facebookConnect) {
+        friendsArrived(root.social.invitableFriendsArray);
         return;
     }
     // Only the backdrop shows while the list is awaited, so a list that never comes
@@ -75,8 +75,8 @@ void FbInviteWindow::fetchFriends() {
     root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock() && isOpen() && frame_.tiles().empty()) {
             friendsArrived(friends);
-        } else if (rootPtr->invitableFriendsArray.empty()) {
-            rootPtr->invitableFriendsArray = friends;
+        } else if (rootPtr->social.invitableFriendsArray.empty()) {
+            rootPtr->social.invitableFriendsArray = friends;
         }
     });
 }
@@ -84,8 +84,8 @@ void FbInviteWindow::fetchFriends() {
 void FbInviteWindow::friendsArrived(const std::vector<SocialUser>& friends) {
     Main& root = *root_;
     frame_.answered();
-    if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
-    friendsArray = uninvited(friends, root.invitedFriendsArray);
+    if (root.social.invitableFriendsArray.empty()) root.social.invitableFriendsArray = friends;
+    friendsArray = uninvited(friends, root.social.invitedFriendsArray);
     size_t n = std::min(friendsArray.size(), kMaxFriends);
     if (n == 0) {
         root.removeFbInviteWindow();
@@ -109,13 +109,13 @@ void FbInviteWindow::friendsArrived(const std::vector<SocialUser>& friends) {
 // i of t friends invited; nothing to show while nobody is counted.
 void FbInviteWindow::showStatistics(size_t offered) {
     Main& root = *root_;
-    size_t invited = root.invitedFriendsArray.size();
+    size_t invited = root.social.invitedFriendsArray.size();
     size_t total = offered + invited;
     auto stats = graphics->textField("friendsStats");
     if (total == 0) return;
     if (stats) {
-        stats->setText(std::to_string(invited) + " " + root.text("outOfTxt") + " " + std::to_string(total) + " " +
-                       root.text("friendsTxt"));
+        stats->setText(std::to_string(invited) + " " + root.texts.text("outOfTxt") + " " + std::to_string(total) + " " +
+                       root.texts.text("friendsTxt"));
         stats->visible = true;
     }
     if (auto bar = graphics->clip("friendsBar"))
@@ -135,14 +135,14 @@ void FbInviteWindow::tap(Point at) {
     for (const auto& tile : frame_.tiles()) {
         if (std::abs(tile->x - at.x) >= 30 || std::abs(tile->y - at.y) >= 30) continue;
         tile->gotoAndStop(tile->currentFrame() == 2 ? 1 : 2);
-        if (root_->soundManager) root_->soundManager->clickSound(root_->gameSound);
+        if (root_->soundManager) root_->soundManager->clickSound(root_->sound.gameSound);
     }
 }
 
 void FbInviteWindow::ask() {
     Main& root = *root_;
     if (auto button = graphics->clip("sendButton")) button->scaleX = button->scaleY = 0.75;
-    if (root.soundManager) root.soundManager->clickSound(root.gameSound);
+    if (root.soundManager) root.soundManager->clickSound(root.sound.gameSound);
     std::vector<std::string> ids, names;
     const auto& tiles = frame_.tiles();
     for (size_t k = 0; k < tiles.size() && k < friendsArray.size(); ++k) {

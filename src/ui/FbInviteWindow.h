@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "social/SocialRecords.h"
+#include "state/SocialRecords.h"
 #include "ui/SocialWindowFrame.h"
 
 namespace kolvaro {

@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
 #include "ui/ButtonSpring.h"
@@ -29,7 +29,7 @@ FbPresentWindow::FbPresentWindow(Main& root)
     frame_.whenShown([this] {
         if (!isOpen()) return;
         if (frame_.facebookLoggedIn()) {
-            setLabel(graphics->clip("sendButton"), root_->text("sendButton"));
+            setLabel(graphics->clip("sendButton"), root_->texts.text("sendButton"));
             loginCallback();
         } else {
             frame_.showConnect([this] { loginCallback(); });
@@ -51,7 +51,7 @@ void FbPresentWindow::loginCallback() {
         send->addListener(PointerType::Release, [this, alive, weakSend](PointerEvent&) {
             if (!alive.lock()) return;
             springButton(root_->platform_.tweens, weakSend.lock());
-            if (root_->soundManager) root_->soundManager->clickSound(root_->gameSound);
+            if (root_->soundManager) root_->soundManager->clickSound(root_->sound.gameSound);
             this->send();
         });
     }
@@ -60,8 +60,8 @@ void FbPresentWindow::loginCallback() {
 
 void FbPresentWindow::fetchFriends() {
     Main& root = *root_;
-    if (!root.playFriendsArray.empty() || !root.facebookConnect) {
-        friendsArrived(root.playFriendsArray);
+    if (!root.social.playFriendsArray.empty() || !root.facebookConnect) {
+        friendsArrived(root.social.playFriendsArray);
         return;
     }
     std::weak_ptr<int> alive = alive_;
@@ -79,7 +79,7 @@ void FbPresentWindow::friendsArrived(const std::vector<SocialUser>& friends) {
     Main& root = *root_;
     frame_.answered();
     friendsArray = friends;
-    if (root.playFriendsArray.empty()) root.playFriendsArray = friends;
+    if (root.social.playFriendsArray.empty()) root.social.playFriendsArray = friends;
     size_t n = std::min(friends.size(), kMaxFriends);
     if (n == 0) {
         root.removeFbPresentWindow();
@@ -95,7 +95,7 @@ void FbPresentWindow::friendsArrived(const std::vector<SocialUser>& friends) {
     frame_.finishTiles(5);
     std::string count = std::to_string(n);
     if (auto stats = graphics->textField("friendsStats")) {
-        stats->setText(count + " " + root.text("outOfTxt") + " " + count + " " + root.text("friendsTxt"));
+        stats->setText(count + " " + root.texts.text("outOfTxt") + " " + count + " " + root.texts.text("friendsTxt"));
         stats->visible = true;
     }
     if (auto bar = graphics->clip("friendsBar")) {

@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/SocialParts.h"
@@ -35,9 +35,9 @@ FriendsBox::FriendsBox(Main& root, double level, const std::string& s)
       root_(&root) {
     graphics->name = "friendsBox";
     showFrame(1);
-    setText(graphics, "titleTxt", root.text("ratingScore"));
-    setText(graphics, "friendsTxt", root.text("friendsButton"));
-    setText(graphics, "worldTxt", root.text("worldButton"));
+    setText(graphics, "titleTxt", root.texts.text("ratingScore"));
+    setText(graphics, "friendsTxt", root.texts.text("friendsButton"));
+    setText(graphics, "worldTxt", root.texts.text("worldButton"));
     for (const char* label : {"friendsTxt", "worldTxt"}) {
         if (auto t = graphics->textField(label)) {
             t->visible = false;
@@ -67,7 +67,7 @@ void FriendsBox::showFrame(int frame) {
     if (auto tabs = graphics->clip("tabs")) tabs->visible = friendsWindow_ != nullptr;
 }
 
-bool FriendsBox::giftDue() const { return giftDayDue(root_->presentDate, root_->platform_.clock->localDate()); }
+bool FriendsBox::giftDue() const { return giftDayDue(root_->social.presentDate, root_->platform_.clock->localDate()); }
 
 // ---------------------------------------------------------------- connect view
 
@@ -76,12 +76,12 @@ void FriendsBox::showConnectView() {
     connectWindow_ = root.platform_.art->create("ConnectWindowMC");
     connectWindow_->name = "connectWindow";
     graphics->addChild(connectWindow_);
-    double best = levelNumber >= 1 && levelNumber <= kLevelCount ? root.survivalArray[static_cast<size_t>(levelNumber)] : 0;
+    double best = levelNumber >= 1 && levelNumber <= kLevelCount ? root.progress.survivalArray[static_cast<size_t>(levelNumber)] : 0;
     setText(connectWindow_, "scoreTxt", std::to_string(static_cast<long long>(best)));
-    setText(connectWindow_, "nameTxt", root.text("you"));
-    setText(connectWindow_, "infoTxt", root.text("friendsInfoTxt"));
+    setText(connectWindow_, "nameTxt", root.texts.text("you"));
+    setText(connectWindow_, "infoTxt", root.texts.text("friendsInfoTxt"));
     auto button = connectWindow_->clip("connectButton");
-    setLabel(button, root.text("fbSmallButton"));
+    setLabel(button, root.texts.text("fbSmallButton"));
     std::weak_ptr<int> alive = alive_;
     armButton(root, button, PointerType::Press, alive, [this, alive] {
         root_->socialLogin(
@@ -147,12 +147,12 @@ void FriendsBox::armTabs() {
 }
 
 void FriendsBox::selectTab(bool friends) {
-    if (!Main::login) {
+    if (!ServerSession::login) {
         if (!friends) root_->addSmallWindow("internet");
         return;
     }
     showFrame(friends ? 1 : 2);
-    if (root_->soundManager) root_->soundManager->clickSound(root_->gameSound);
+    if (root_->soundManager) root_->soundManager->clickSound(root_->sound.gameSound);
     const ClipPtr& shown = friends ? friendsWindow_ : worldWindow_;
     const ClipPtr& hidden = friends ? worldWindow_ : friendsWindow_;
     hidden->visible = false;
@@ -197,8 +197,8 @@ void FriendsBox::stopListening(int& id) {
 
 void FriendsBox::startFriends() {
     Main& root = *root_;
-    if (!root.playFriendsArray.empty()) {
-        friendsArrived(root.playFriendsArray);
+    if (!root.social.playFriendsArray.empty()) {
+        friendsArrived(root.social.playFriendsArray);
         return;
     }
     if (!root.facebookConnect) return;
@@ -221,12 +221,12 @@ void FriendsBox::friendsStatsArrived(const ServerEvent& event) {
     if (friendsStatsOk) return;
     stopListening(friendsStatsListener_);
     Main& root = *root_;
-    root.friendsStatsArray = statsOfFriends(event.data.value("friendsArray", nlohmann::json::array()), friends_);
+    root.social.friendsStatsArray = statsOfFriends(event.data.value("friendsArray", nlohmann::json::array()), friends_);
     std::vector<BoardRow> rows;
     size_t level = static_cast<size_t>(std::clamp(levelNumber, 0, 95));
-    double best = root.survivalArray[level];
-    BoardRow own{root.socialID, root.socialName, static_cast<int>(best), 0};
-    rows = friendRows(root.friendsStatsArray, friends_, levelNumber, best > 0 ? &own : nullptr);
+    double best = root.progress.survivalArray[level];
+    BoardRow own{root.identity.socialID, root.identity.socialName, static_cast<int>(best), 0};
+    rows = friendRows(root.social.friendsStatsArray, friends_, levelNumber, best > 0 ? &own : nullptr);
     raiseTarget(rows);
     friendWindowObjectArray = std::move(rows);
     buildFriendRows();
@@ -240,12 +240,12 @@ void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
     int bestFriend = 0;
     bool any = false;
     for (const auto& r : rows) {
-        if (r.id == root.socialID) continue;
+        if (r.id == root.identity.socialID) continue;
         if (!any || r.score > bestFriend) bestFriend = r.score;
         any = true;
     }
     if (any && root.level) bestFriend = static_cast<int>(std::min<double>(bestFriend, root.level->highestScore()));
-    if (!any || bestFriend <= root.survivalArray[level] || root.starsArray[level] <= 4) return;
+    if (!any || bestFriend <= root.progress.survivalArray[level] || root.progress.starsArray[level] <= 4) return;
     if (root.level) root.level->scoreTarget = bestFriend;
     if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateScore(bestFriend);
 }
@@ -258,14 +258,14 @@ void FriendsBox::buildFriendRows() {
     for (size_t i = 0; i < friendWindowObjectArray.size(); ++i) {
         const BoardRow& r = friendWindowObjectArray[i];
         auto row = makeRow(container, r, i);
-        if (auto present = row->clip("presentButton")) present->visible = due && r.id != root_->socialID;
+        if (auto present = row->clip("presentButton")) present->visible = due && r.id != root_->identity.socialID;
         if (i < 3) {
             auto medal = root_->platform_.art->create("MedalMC");
             medal->gotoAndStop(static_cast<int>(i) + 1);
             medal->scaleX = medal->scaleY = 0.65;
             medal->x = -20;
             medal->y = -15;
-            medal->visible = Main::login;
+            medal->visible = ServerSession::login;
             medal->name = "medal";
             row->addChild(medal);
         }
@@ -276,7 +276,7 @@ void FriendsBox::buildFriendRows() {
     inviteRow_->x = kRowX;
     inviteRow_->y = rowY(friendWindowObjectArray.size());
     inviteRow_->mouseEnabled = inviteRow_->mouseChildren = false;
-    setText(inviteRow_, "inviteTxt", root_->text("inviteTitleTxt"));
+    setText(inviteRow_, "inviteTxt", root_->texts.text("inviteTitleTxt"));
     container->addChild(inviteRow_);
     finishList(friendsWindow_, *friendsDrag_, friendWindowObjectArray.size(), true);
 }
@@ -293,13 +293,13 @@ void FriendsBox::tapFriends(Point press, Point release) {
     for (const auto& row : friendWindowArray_) {
         auto present = row->clip("presentButton");
         if (!present || !present->visible || !near(row, 140)) continue;
-        if (root.soundManager) root.soundManager->clickSound(root.gameSound);
+        if (root.soundManager) root.soundManager->clickSound(root.sound.gameSound);
         root.addFbPresentWindow();
         return;
     }
     if (inviteRow_ && near(inviteRow_, 90)) {
-        if (root.soundManager) root.soundManager->clickSound(root.gameSound);
-        if (Main::login)
+        if (root.soundManager) root.soundManager->clickSound(root.sound.gameSound);
+        if (ServerSession::login)
             root.addFbInviteWindow();
         else
             root.addSmallWindow("internet");
@@ -343,7 +343,7 @@ void FriendsBox::globalStatsArrived(const ServerEvent& event) {
         box->name = "textBox";
         box->x = 30;
         box->y = 100;
-        setText(box, "infoTxt", root_->text("setWorldRecord"));
+        setText(box, "infoTxt", root_->texts.text("setWorldRecord"));
         worldWindow_->clip("container")->addChild(box);
         return;
     }

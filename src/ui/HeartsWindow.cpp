@@ -29,7 +29,7 @@ HeartsWindow::HeartsWindow(Main& parent) : MenuWindow(parent, "HeartsWindowMC", 
                              Log::write("HEARTS WINDOW CLOSED");
                              root().removeHeartsWindow();
                          }});
-    timerUpdate(parent.heartTime - static_cast<double>(parent.now()));
+    timerUpdate(parent.lives.heartTime - static_cast<double>(parent.now()));
     Log::write("HEARTS WINDOW");
 }
 

@@ -17,9 +17,9 @@ constexpr double kBadgeRise = 50;
 // A bought life: the balance is already the server's. Lives have no upper limit here.
 // Runs also when the window has closed meanwhile; it refreshes what is still open.
 void addBoughtLife(Main& root) {
-    root.heart += HeartsWindowSmall::kHeartsNumber;
-    Log::write("LIFE BOUGHT: lives " + std::to_string(root.heart) + " of " + std::to_string(root.heartMax) +
-               ", sheriff stars " + std::to_string(static_cast<long long>(root.moneyCounter)));
+    root.lives.heart += HeartsWindowSmall::kHeartsNumber;
+    Log::write("LIFE BOUGHT: lives " + std::to_string(root.lives.heart) + " of " + std::to_string(root.lives.heartMax) +
+               ", sheriff stars " + std::to_string(static_cast<long long>(root.wallet.moneyCounter)));
     if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateButtons();
     if (root.level) root.level->updateButtons();
     if (root.levelMenu) {

@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/LevelMenuSocial.h"
 #include "ui/LevelStrip.h"
@@ -73,7 +73,7 @@ LevelMenu::LevelMenu(Main& root, double packNumber, double number)
     drawStrip();
     strip_->openAt(levelIndex(number));
     strip_->lightDots(furthest());
-    packPeriod = std::floor(root.gameX);
+    packPeriod = std::floor(root.screen.gameX);
     wireControls();
     heartUpdate();
     setBadge("presentButton", 0);
@@ -89,7 +89,7 @@ LevelMenu::LevelMenu(Main& root, double packNumber, double number)
     strip_->rest();
     social_->placeFaces();
     // The countdowns show their time from the first picture on.
-    timerUpdate(root.heartTime - static_cast<double>(root.now()));
+    timerUpdate(root.lives.heartTime - static_cast<double>(root.now()));
     offerStep();
     Log::write("LEVEL MENU: " + whole(number));
 }
@@ -103,12 +103,13 @@ void LevelMenu::buildArt(double packNumber) {
     graphics = root.platform_.art->create("LevelMenuMC");
     graphics->name = "levelMenu";
     updateFunds();
-    if (auto avatar = control("girlAvatar")) setText(avatar, "btnTxt", root.text("level"));
+    if (auto avatar = control("girlAvatar")) setText(avatar, "btnTxt", root.texts.text("level"));
     if (auto hearts = control("heartBlock")) {
-        for (const char* sign : {"minutesSign", "secondsSign"}) setText(hearts->clip("timer"), sign, root.text(sign));
+        for (const char* sign : {"minutesSign", "secondsSign"})
+            setText(hearts->clip("timer"), sign, root.texts.text(sign));
     }
     social_->writeCaptions();
-    root.mainLevelPackNumber = packNumber;
+    root.progress.mainLevelPackNumber = packNumber;
     auto block = control("buttonBlock");
     if (!block) {
         block = root.platform_.art->create("");
@@ -118,16 +119,17 @@ void LevelMenu::buildArt(double packNumber) {
 }
 
 void LevelMenu::raiseProgress(Main& root) {
-    auto& codes = root.starsArray;
+    auto& codes = root.progress.starsArray;
     for (int i = 1; i <= LevelStrip::kLevels; ++i) {
         if (codes[static_cast<size_t>(i)] < 3) continue;
-        root.mainLevelNumber = std::max(root.mainLevelNumber, static_cast<double>(std::min(i + 1, LevelStrip::kLevels)));
+        root.progress.mainLevelNumber =
+            std::max(root.progress.mainLevelNumber, static_cast<double>(std::min(i + 1, LevelStrip::kLevels)));
         if (i < LevelStrip::kLevels && codes[static_cast<size_t>(i) + 1] < 2) codes[static_cast<size_t>(i) + 1] = 2;
     }
 }
 
 int LevelMenu::furthest() const {
-    double f = root_ ? root_->mainLevelNumber : 1;
+    double f = root_ ? root_->progress.mainLevelNumber : 1;
     return std::isfinite(f) ? static_cast<int>(std::clamp(f, 1.0, double(LevelStrip::kLevels))) : 1;
 }
 
@@ -142,7 +144,7 @@ void LevelMenu::drawStrip() {
     const Main& root = *root_;
     strip_->drawButtons(
         [this, &root](int n) {
-            int code = root.starsArray[static_cast<size_t>(n)];
+            int code = root.progress.starsArray[static_cast<size_t>(n)];
             return LevelStrip::ButtonLook{code, social_->goldenFrame(n, code)};
         },
         furthest());
@@ -150,7 +152,7 @@ void LevelMenu::drawStrip() {
 
 void LevelMenu::redrawButton(int level) {
     if (!live() || level < 1 || level > LevelStrip::kLevels) return;
-    int code = root_->starsArray[static_cast<size_t>(level)];
+    int code = root_->progress.starsArray[static_cast<size_t>(level)];
     strip_->redrawButton(level, {code, social_->goldenFrame(level, code)});
 }
 
@@ -173,10 +175,10 @@ void LevelMenu::wireControls() {
     onPress("heartBlock", 0.6, [this] { root_->addHeartsWindowSmall(); });
     if (auto rate = control("rateUsButton")) {
         rate->gotoAndStop(1);
-        rate->visible = !root.alreadyRated && root.showRateButton;
+        rate->visible = !root.ratePrompt.alreadyRated && root.ratePrompt.showRateButton;
         if (rate->visible) onPress("rateUsButton", 0.8, [this] { root_->addRateWindow(); });
     }
-    offerCountdown = root.specialOffer.id != 0;
+    offerCountdown = root.wallet.specialOffer.id != 0;
     if (auto offer = control("specialOfferButton")) offer->visible = offerCountdown;
     if (offerCountdown) onPress("specialOfferButton", 0.6, [this] { root_->addShopMenu(); });
     anchorCorners();
@@ -197,8 +199,8 @@ void LevelMenu::anchorCorners() {
     for (const Corner& c : kCorners) {
         auto node = control(c.name);
         if (!node) continue;
-        node->x += c.horizontal * root_->levelDeltaX / 2;
-        node->y += c.vertical * root_->levelDeltaY / 2;
+        node->x += c.horizontal * root_->screen.levelDeltaX / 2;
+        node->y += c.vertical * root_->screen.levelDeltaY / 2;
     }
 }
 
@@ -242,9 +244,9 @@ void LevelMenu::stripLetGo(PointerEvent&) { strip_->letGo(); }
 // goes on while they are not.
 void LevelMenu::paceInterstitial() {
     Main& root = *root_;
-    ++root.levelMenuInterstitialCounter;
-    if (root.adBlock || root.levelMenuInterstitialCounter <= 1) return;
-    root.levelMenuInterstitialCounter = 0;
+    ++root.wallet.levelMenuInterstitialCounter;
+    if (root.wallet.adBlock || root.wallet.levelMenuInterstitialCounter <= 1) return;
+    root.wallet.levelMenuInterstitialCounter = 0;
     showInterstitial(root);
 }
 
@@ -267,7 +269,7 @@ void LevelMenu::askBalance() {
 void LevelMenu::balanceAnswer(const ServerEvent& event) {
     if (root_->serverConnect) root_->serverConnect->removeEventListener(moneyListener_);
     moneyListener_ = 0;
-    root_->moneyCounter = event.data.value("currentMoney", root_->moneyCounter);
+    root_->wallet.moneyCounter = event.data.value("currentMoney", root_->wallet.moneyCounter);
     updateFunds();
 }
 
@@ -284,7 +286,7 @@ void LevelMenu::update() {
 void LevelMenu::offerStep() {
     if (!offerCountdown) return;
     constexpr uint64_t kLatest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max() / 2);
-    int64_t end = static_cast<int64_t>(std::min(root_->specialOffer.activeTo, kLatest));
+    int64_t end = static_cast<int64_t>(std::min(root_->wallet.specialOffer.activeTo, kLatest));
     int64_t left = end - root_->now();
     auto button = control("specialOfferButton");
     if (left <= 0) {
@@ -300,7 +302,7 @@ void LevelMenu::timerUpdate(double seconds) {
     auto block = control("heartBlock");
     auto timer = block ? block->clip("timer") : nullptr;
     if (!timer) return;
-    timer->visible = root_->heart < root_->heartMax;
+    timer->visible = root_->lives.heart < root_->lives.heartMax;
     double t = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
     double minutes = std::floor(t / 60);
     setText(timer, "minutes", whole(minutes));
@@ -310,13 +312,13 @@ void LevelMenu::timerUpdate(double seconds) {
 void LevelMenu::heartUpdate() {
     if (!live()) return;
     auto block = control("heartBlock");
-    setText(block, "numberHeart", std::to_string(root_->heart));
-    setText(block, "maxHeart", std::to_string(root_->heartMax));
+    setText(block, "numberHeart", std::to_string(root_->lives.heart));
+    setText(block, "maxHeart", std::to_string(root_->lives.heartMax));
 }
 
 void LevelMenu::updateFunds() {
     if (!live()) return;
-    setText(control("fundsBlock"), "fundsNumber", whole(root_->moneyCounter));
+    setText(control("fundsBlock"), "fundsNumber", whole(root_->wallet.moneyCounter));
 }
 
 // ---------------------------------------------------------------- taps
@@ -329,7 +331,7 @@ void LevelMenu::tapTest(Point finger) {
     if (!tap) return;
     int level = strip_->levelAt(finger);
     if (level == 0) return;
-    soundManager_->clickSound(root_->gameSound);
+    soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     springButton(root_->platform_.tweens, strip_->buttonsArray[static_cast<size_t>(level)], [this, alive, level] {
         if (alive.lock() && live()) openLevel(level);
@@ -338,7 +340,7 @@ void LevelMenu::tapTest(Point finger) {
 
 void LevelMenu::openLevel(int level) {
     Main& root = *root_;
-    if (root.starsArray[static_cast<size_t>(level)] <= 1) return;  // a locked level only bounces
+    if (root.progress.starsArray[static_cast<size_t>(level)] <= 1) return;  // a locked level only bounces
     root.platform_.sound->stopAll();
     detachStrip();
     Log::write("LEVEL MENU: START " + std::to_string(level));
@@ -360,7 +362,7 @@ int LevelMenu::listen(const ClipPtr& node, PointerType type, std::function<void(
 
 void LevelMenu::pressFeedback(const ClipPtr& node, double squash, std::function<void()> action, double seconds) {
     if (!live() || !node) return;
-    soundManager_->clickSound(root_->gameSound);
+    soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     springButton(
         root_->platform_.tweens, node,
@@ -410,8 +412,9 @@ void LevelMenu::updateButtons() {
     Main& root = *root_;
     int highest = 0;
     for (int i = 1; i <= LevelStrip::kLevels; ++i)
-        if (root.starsArray[static_cast<size_t>(i)] >= 3) highest = i;
-    root.mainLevelNumber = std::max(root.mainLevelNumber, static_cast<double>(std::min(highest + 1, LevelStrip::kLevels)));
+        if (root.progress.starsArray[static_cast<size_t>(i)] >= 3) highest = i;
+    root.progress.mainLevelNumber =
+        std::max(root.progress.mainLevelNumber, static_cast<double>(std::min(highest + 1, LevelStrip::kLevels)));
     Log::write("LEVEL MENU: REBUILT");
     root.updateLevelMenuButtons();  // this map goes; a new one opens
 }

@@ -12,9 +12,9 @@ namespace kolvaro {
 
 bool leadsAmongFriends(const Main& root, int level) {
     if (level < 1 || level > kLevelCount) return false;
-    double best = root.survivalArray[static_cast<size_t>(level)];
+    double best = root.progress.survivalArray[static_cast<size_t>(level)];
     if (best <= 0) return false;
-    for (const auto& f : root.friendsStatsArray) {
+    for (const auto& f : root.social.friendsStatsArray) {
         int score = 0;
         if (f.scoreOn(level, score) && score > best) return false;
     }
@@ -32,21 +32,21 @@ bool LevelMenuSocial::facebook() const {
 
 bool LevelMenuSocial::giftDay() const {
     Main& root = map_.root();
-    return giftDayDue(root.presentDate, root.platform_.clock->localDate());
+    return giftDayDue(root.social.presentDate, root.platform_.clock->localDate());
 }
 
 // Friends who play and received gifts are asked for anew at every opening.
 void LevelMenuSocial::clearCaches() {
     Main& root = map_.root();
-    root.mainFriendsNumber = 0;
+    root.social.mainFriendsNumber = 0;
     if (root.facebookConnect) root.facebookConnect->clear();
-    root.playFriendsArray.clear();
-    root.presentsArray.clear();
-    root.presentsLoad = false;
+    root.social.playFriendsArray.clear();
+    root.social.presentsArray.clear();
+    root.social.presentsLoad = false;
 }
 
 void LevelMenuSocial::writeCaptions() {
-    setLabel(map_.control("fbButton"), map_.root().text("fbSmallButton"));
+    setLabel(map_.control("fbButton"), map_.root().texts.text("fbSmallButton"));
 }
 
 bool LevelMenuSocial::goldenFrame(int level, int code) const {
@@ -82,7 +82,7 @@ void LevelMenuSocial::wireButtons() {
 
 void LevelMenuSocial::giftAction(bool due) {
     Main& root = map_.root();
-    if (!Main::login) {
+    if (!ServerSession::login) {
         root.addSmallWindow("internet");
         return;
     }
@@ -149,13 +149,13 @@ void LevelMenuSocial::loginCallback() {
 void LevelMenuSocial::refreshBadges() {
     Main& root = map_.root();
     if (facebook()) {
-        if (!root.invitableFriendsArray.empty()) {
-            countInvitable(root.invitableFriendsArray);
-        } else if (!root.friendsLoad) {
+        if (!root.social.invitableFriendsArray.empty()) {
+            countInvitable(root.social.invitableFriendsArray);
+        } else if (!root.social.friendsLoad) {
             std::weak_ptr<int> alive = alive_;
             Main* rootPtr = &root;
             root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& list) {
-                if (rootPtr->invitableFriendsArray.empty()) rootPtr->invitableFriendsArray = list;
+                if (rootPtr->social.invitableFriendsArray.empty()) rootPtr->social.invitableFriendsArray = list;
                 if (!alive.lock() || !map_.live()) return;
                 countInvitable(list);
                 updateFriends();
@@ -170,11 +170,11 @@ void LevelMenuSocial::refreshBadges() {
 // nobody off it.
 void LevelMenuSocial::countInvitable(const std::vector<SocialUser>& invitable) {
     Main& root = map_.root();
-    invitableFriendsNumber = static_cast<int>(uninvited(invitable, root.invitedFriendsArray).size());
-    root.invitableFriendsNumber = invitableFriendsNumber;
+    invitableFriendsNumber = static_cast<int>(uninvited(invitable, root.social.invitedFriendsArray).size());
+    root.social.invitableFriendsNumber = invitableFriendsNumber;
     if (invitableFriendsNumber <= 0) {
         invitableFriendsNumber = 0;
-        root.friendsLoad = true;
+        root.social.friendsLoad = true;
     }
 }
 
@@ -182,21 +182,21 @@ void LevelMenuSocial::updateFriends() {
     map_.setBadge("presentButton", 0);
     if (!facebook()) return;
     Main& root = map_.root();
-    if (!root.playFriendsArray.empty()) {
-        friendsCounted(root.playFriendsArray.size());
+    if (!root.social.playFriendsArray.empty()) {
+        friendsCounted(root.social.playFriendsArray.size());
         return;
     }
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = &root;
     root.facebookConnect->showFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
-        if (rootPtr->playFriendsArray.empty()) rootPtr->playFriendsArray = friends;
+        if (rootPtr->social.playFriendsArray.empty()) rootPtr->social.playFriendsArray = friends;
         if (alive.lock() && map_.live()) friendsCounted(friends.size());
     });
 }
 
 void LevelMenuSocial::friendsCounted(size_t count) {
     friendsNumber = static_cast<int>(count);
-    map_.root().mainFriendsNumber = friendsNumber;
+    map_.root().social.mainFriendsNumber = friendsNumber;
     if (presentInvite && friendsNumber > 0 && giftDay())
         map_.setBadge("presentButton", friendsNumber);
     else if (newInvite && invitableFriendsNumber > 0)
@@ -209,16 +209,16 @@ void LevelMenuSocial::updatePresents() {
     map_.setBadge("mailButton", 0);
     if (!facebook()) return;
     Main& root = map_.root();
-    if (!root.presentsArray.empty() || root.presentsLoad) {
-        presentsCounted(root.presentsArray);
+    if (!root.social.presentsArray.empty() || root.social.presentsLoad) {
+        presentsCounted(root.social.presentsArray);
         return;
     }
     std::weak_ptr<int> alive = alive_;
     Main* rootPtr = &root;
     root.facebookConnect->showRequests([this, alive, rootPtr](const std::vector<SocialRequest>& requests) {
-        if (rootPtr->presentsArray.empty() && !rootPtr->presentsLoad) {
-            rootPtr->presentsArray = requests;
-            rootPtr->presentsLoad = true;
+        if (rootPtr->social.presentsArray.empty() && !rootPtr->social.presentsLoad) {
+            rootPtr->social.presentsArray = requests;
+            rootPtr->social.presentsLoad = true;
         }
         if (alive.lock() && map_.live()) presentsCounted(requests);
     });
@@ -233,7 +233,7 @@ void LevelMenuSocial::presentsCounted(const std::vector<SocialRequest>& requests
 
 void LevelMenuSocial::placeFaces() {
     Main& root = map_.root();
-    for (const auto& f : root.friendsStatsArray) {
+    for (const auto& f : root.social.friendsStatsArray) {
         auto face = map_.addFace(f.lastLevel());
         if (face) showFriendPicture(root, face->clip("photoBox"), f.id, 150, alive_);
     }

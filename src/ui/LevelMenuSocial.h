@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "social/SocialRecords.h"
+#include "state/SocialRecords.h"
 
 namespace kolvaro {
 

@@ -8,9 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/ProfileSwitch.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/StarPurchases.h"
 
@@ -60,18 +60,18 @@ LevelWindow::~LevelWindow() = default;
 
 void LevelWindow::showVictory() {
     graphics->gotoAndStop(1);
-    writeText("levelTxt", root_->text("level"));
+    writeText("levelTxt", root_->texts.text("level"));
     writeText("levelNumber", wholeNumber(levelNumber));
-    writeText("highScoreTxt", root_->text("highScore"));
+    writeText("highScoreTxt", root_->texts.text("highScore"));
     writeText("scoreTxt", "0");
-    writeText("goalText_01", root_->text("levelComplete"));
-    writeText("getTxt", root_->text("setRecord"));
+    writeText("goalText_01", root_->texts.text("levelComplete"));
+    writeText("getTxt", root_->texts.text("setRecord"));
     writeLabel("nextLevelButton", "next");
     writeLabel("restartButton", "restartButton");
     if (auto share = graphics->clip("fbShareButton")) {
         share->gotoAndStop(1);
         share->visible = false;
-        writeText("btnTxt", root_->text("shareRecord"), share);
+        writeText("btnTxt", root_->texts.text("shareRecord"), share);
     }
     wire("nextLevelButton", &LevelWindow::nextLevel, true);
     wire("menuButton", &LevelWindow::menu, false);
@@ -86,15 +86,15 @@ void LevelWindow::showVictory() {
 
 void LevelWindow::showOutOfTime() {
     graphics->gotoAndStop(2);
-    soundManager_->ohNoSound(root_->gameSound);
-    writeText("levelTxt", root_->text("level"));
+    soundManager_->ohNoSound(root_->sound.gameSound);
+    writeText("levelTxt", root_->texts.text("level"));
     writeText("levelNumber", wholeNumber(levelNumber));
     // The figure below is this run's score against the target, not the level's best.
-    writeText("highScoreTxt", root_->text("yourScore"));
+    writeText("highScoreTxt", root_->texts.text("yourScore"));
     double target = root_->level ? root_->level->scoreTarget : 0;
     writeText("scoreTxt", wholeNumber(score) + "/" + wholeNumber(target));
-    writeText("outOfTimeTxt", root_->text("outOfTime"));
-    writeText("extraSecondsTxt", root_->text("extraSeconds"));
+    writeText("outOfTimeTxt", root_->texts.text("outOfTime"));
+    writeText("extraSecondsTxt", root_->texts.text("extraSeconds"));
     writeLabel("restartButton", "restartButton");
     writeLabel("playButton", "continueButton");
     if (auto play = graphics->clip("playButton")) writeText("priceTxt", std::to_string(kContinuePrice), play);
@@ -110,8 +110,8 @@ void LevelWindow::showOutOfTime() {
 // The next level opens on the map; the last level's win leaves it where it is.
 void LevelWindow::raiseFurthestLevel() {
     Main& root = *root_;
-    if (root.mainLevelNumber < kLastLevel && root.mainLevelNumber < levelNumber + 1)
-        root.mainLevelNumber = levelNumber + 1;
+    if (root.progress.mainLevelNumber < kLastLevel && root.progress.mainLevelNumber < levelNumber + 1)
+        root.progress.mainLevelNumber = levelNumber + 1;
 }
 
 // The run's counters start again at 0, so that a later report of this level (after a
@@ -146,7 +146,8 @@ void LevelWindow::awaitAcknowledgement() {
 
 void LevelWindow::updateFunds() {
     if (victory || !root_) return;
-    if (auto funds = graphics->clip("fundsBlock")) writeText("fundsNumber", wholeNumber(root_->moneyCounter), funds);
+    if (auto funds = graphics->clip("fundsBlock"))
+        writeText("fundsNumber", wholeNumber(root_->wallet.moneyCounter), funds);
 }
 
 void LevelWindow::writeText(const char* field, const std::string& text, const ClipPtr& clip) {
@@ -155,7 +156,7 @@ void LevelWindow::writeText(const char* field, const std::string& text, const Cl
 }
 
 void LevelWindow::writeLabel(const char* button, const std::string& key) {
-    if (auto b = graphics->clip(button)) writeText("btnTxt", root_->text(key), b);
+    if (auto b = graphics->clip(button)) writeText("btnTxt", root_->texts.text(key), b);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -177,7 +178,7 @@ void LevelWindow::wire(const char* name, void (LevelWindow::*action)(), bool cli
         if (!*armed || !alive.lock() || !root_) return;
         *armed = false;
         if (share && shareBusy_) return;
-        if (click) soundManager_->clickSound(root_->gameSound);
+        if (click) soundManager_->clickSound(root_->sound.gameSound);
         springButton(root_->platform_.tweens, weak.lock(), [this, alive, action] {
             // Another button's action may have closed the window meanwhile.
             if (alive.lock() && isOpen()) (this->*action)();
@@ -201,12 +202,12 @@ void LevelWindow::levelWindowRemover() {
 // A life is spent only above the free levels, and only while one is left.
 void LevelWindow::spendLife() {
     Main& root = *root_;
-    if (levelNumber > kFreeLevels && root.heart > 0) root.heart -= 1;
+    if (levelNumber > kFreeLevels && root.lives.heart > 0) root.lives.heart -= 1;
 }
 
 void LevelWindow::nextLevel() {
     Main& root = *root_;
-    if (root.heart <= 0) {
+    if (root.lives.heart <= 0) {
         root.addSmallWindow("life");
         return;
     }
@@ -223,12 +224,12 @@ void LevelWindow::nextLevel() {
 
 void LevelWindow::restart() {
     Main& root = *root_;
-    if (root.heart <= 0) {
+    if (root.lives.heart <= 0) {
         root.addSmallWindow("life");
         return;
     }
     spendLife();
-    Log::write("LEVEL WINDOW: RESTART, LIVES " + std::to_string(root.heart));
+    Log::write("LEVEL WINDOW: RESTART, LIVES " + std::to_string(root.lives.heart));
     root.addFader();
     if (root.level) root.level->restartLevel();  // closes this window
     if (isOpen()) root.removeLevelWindow();
@@ -237,7 +238,7 @@ void LevelWindow::restart() {
 void LevelWindow::menu() {
     Main& root = *root_;
     if (!victory) spendLife();
-    Log::write("LEVEL WINDOW: MENU, LIVES " + std::to_string(root.heart));
+    Log::write("LEVEL WINDOW: MENU, LIVES " + std::to_string(root.lives.heart));
     double level = levelNumber;
     root.removeLevel();
     root.addLevelMenu(0, level);
@@ -250,7 +251,7 @@ void LevelWindow::menu() {
 // acknowledgement instead of calling the connection lost.
 void LevelWindow::continueRun() {
     if (root_->starPurchases && root_->starPurchases->waiting(this)) return;
-    if (Main::login && !statSaved) {
+    if (ServerSession::login && !statSaved) {
         if (!continueAsked_) Log::write("LEVEL WINDOW: CONTINUE WAITS FOR THE RESULT REPORT");
         continueAsked_ = true;
         return;
@@ -272,7 +273,7 @@ void LevelWindow::buyContinue() {
 
 void LevelWindow::continued() {
     Main& root = *root_;
-    Log::write("LEVEL WINDOW: CONTINUE, BALANCE " + wholeNumber(root.moneyCounter));
+    Log::write("LEVEL WINDOW: CONTINUE, BALANCE " + wholeNumber(root.wallet.moneyCounter));
     updateFunds();
     if (root.level) {
         root.level->updateButtons();
@@ -314,7 +315,7 @@ void LevelWindow::showStarsAndRecord() {
     for (int i = 0; i < 3; ++i) {
         if (levelStars < i + 1) break;
         const StarPlace& p = kStarPlaces[i];
-        root.starFall(root.levelX + p.x, root.levelY + p.y, p.angle, p.delay);
+        root.starFall(root.screen.levelX + p.x, root.screen.levelY + p.y, p.angle, p.delay);
     }
     if (newRecord) showRecordBadge();
 }
@@ -328,7 +329,7 @@ void LevelWindow::showRecordBadge() {
     recordBadge_->scaleX = recordBadge_->scaleY = 0.75;
     recordBadge_->visible = false;
     recordBadge_->mouseEnabled = recordBadge_->mouseChildren = false;
-    writeText("recordTxt", root.text("newRecord"), recordBadge_);
+    writeText("recordTxt", root.texts.text("newRecord"), recordBadge_);
     graphics->addChild(recordBadge_);
     if (auto menuButton = graphics->clip("menuButton")) graphics->addChild(menuButton);
 
@@ -359,7 +360,7 @@ void LevelWindow::wireShare() {
 }
 
 void LevelWindow::shareEvent() {
-    if (!Main::login) {
+    if (!ServerSession::login) {
         root_->addSmallWindow("internet");
         return;
     }
@@ -389,7 +390,7 @@ void LevelWindow::sharedRecord() {
     Log::write("RECORD SHARED");
     if (auto share = graphics->clip("fbShareButton")) {
         share->gotoAndStop(2);
-        writeText("btnTxt", root_->text("recordShared"), share);
+        writeText("btnTxt", root_->texts.text("recordShared"), share);
     }
 }
 

@@ -8,9 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/ProfileSwitch.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
@@ -50,12 +50,12 @@ MainMenu::~MainMenu() = default;
 void MainMenu::writeLabels() {
     for (const char* name : {"playButton", "creditsButton", "fbButton", "rulesButton"})
         if (auto button = graphics->clip(name))
-            if (auto label = button->textField("btnTxt")) label->setText(root_->text(name));
+            if (auto label = button->textField("btnTxt")) label->setText(root_->texts.text(name));
 }
 
 void MainMenu::setUpSwitches() {
-    if (auto sound = graphics->clip("soundButton")) sound->gotoAndStop(root_->gameSound ? 1 : 2);
-    if (auto music = graphics->clip("musicButton")) music->gotoAndStop(root_->gameMusic ? 1 : 2);
+    if (auto sound = graphics->clip("soundButton")) sound->gotoAndStop(root_->sound.gameSound ? 1 : 2);
+    if (auto music = graphics->clip("musicButton")) music->gotoAndStop(root_->sound.gameMusic ? 1 : 2);
 }
 
 void MainMenu::attachButtons() {
@@ -80,8 +80,8 @@ void MainMenu::anchorCorners() {
     for (const Corner& c : kCorners) {
         auto control = graphics->clip(c.name);
         if (!control) continue;
-        control->x += c.horizontal * root_->levelDeltaX / 2;
-        control->y += c.vertical * root_->levelDeltaY / 2;
+        control->x += c.horizontal * root_->screen.levelDeltaX / 2;
+        control->y += c.vertical * root_->screen.levelDeltaY / 2;
     }
 }
 
@@ -112,7 +112,7 @@ int MainMenu::onRelease(const char* childName, void (MainMenu::*handler)()) {
 
 // The standard feedback with a click, and the action once the button has sprung back.
 void MainMenu::springThen(const char* childName, void (MainMenu::*action)()) {
-    soundManager_->clickSound(root_->gameSound);
+    soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     springButton(root_->platform_.tweens, graphics->clip(childName), [this, alive, action] {
         if (alive.lock() && live()) (this->*action)();
@@ -126,25 +126,25 @@ void MainMenu::detach(const char* childName, int& listener) {
 }
 
 void MainMenu::soundSwitch() {
-    root_->gameSound = !root_->gameSound;
+    root_->sound.gameSound = !root_->sound.gameSound;
     auto button = graphics->clip("soundButton");
-    if (button) button->gotoAndStop(root_->gameSound ? 1 : 2);
-    soundManager_->clickSound(root_->gameSound);
+    if (button) button->gotoAndStop(root_->sound.gameSound ? 1 : 2);
+    soundManager_->clickSound(root_->sound.gameSound);
     springButton(root_->platform_.tweens, button);
 }
 
 void MainMenu::musicSwitch() {
     auto button = graphics->clip("musicButton");
-    if (root_->gameMusic) {
+    if (root_->sound.gameMusic) {
         root_->platform_.sound->stopAll();
-        root_->gameMusic = false;
+        root_->sound.gameMusic = false;
         if (button) button->gotoAndStop(2);
     } else {
-        root_->gameMusic = true;
+        root_->sound.gameMusic = true;
         soundManager_->menuMusic(true);
         if (button) button->gotoAndStop(1);
     }
-    soundManager_->clickSound(root_->gameSound);
+    soundManager_->clickSound(root_->sound.gameSound);
     springButton(root_->platform_.tweens, button);
 }
 
@@ -159,7 +159,7 @@ void MainMenu::moreGamesPressed() { springThen("moreGamesButton", &MainMenu::mor
 
 void MainMenu::play() {
     Main& root = *root_;
-    root.addLevelMenu(root.mainLevelPackNumber, root.mainLevelNumber);
+    root.addLevelMenu(root.progress.mainLevelPackNumber, root.progress.mainLevelNumber);
     root.removeMainMenu();
 }
 

@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
@@ -20,7 +20,7 @@ MenuWindow::~MenuWindow() = default;
 
 void MenuWindow::label(const std::string& field, const std::string& key, const ClipPtr& owner) {
     const ClipPtr& clip = owner ? owner : graphics;
-    if (auto text = clip ? clip->textField(field) : nullptr) text->setText(root_->text(key));
+    if (auto text = clip ? clip->textField(field) : nullptr) text->setText(root_->texts.text(key));
 }
 
 void MenuWindow::buttonLabel(const std::string& button, const std::string& key) {
@@ -35,7 +35,7 @@ int MenuWindow::wire(const std::string& childName, Button button) {
     return control->addListener(button.on, [this, alive, weakControl, button](PointerEvent&) {
         if (!alive.lock() || !isOpen()) return;
         if (button.atPress && !button.atPress()) return;
-        if (button.click) soundManager_->clickSound(root_->gameSound);
+        if (button.click) soundManager_->clickSound(root_->sound.gameSound);
         springButton(root_->platform_.tweens, weakControl.lock(), [this, alive, action = button.action] {
             if (alive.lock() && isOpen() && action) action();
         }, button.squash);

@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
@@ -27,7 +27,7 @@ PagedSheet::~PagedSheet() = default;
 
 void PagedSheet::label(const std::string& field, const std::string& key, const ClipPtr& clip) {
     const ClipPtr& owner = clip ? clip : graphics;
-    if (auto text = owner ? owner->textField(field) : nullptr) text->setText(root_->text(key));
+    if (auto text = owner ? owner->textField(field) : nullptr) text->setText(root_->texts.text(key));
 }
 
 void PagedSheet::show(const char* childName, bool visible) {
@@ -44,7 +44,7 @@ int PagedSheet::onPress(const char* childName, std::function<void()> action, Whe
         if (!alive.lock() || !root_) return;
         if (once)
             if (auto self = weakControl.lock()) self->removeListener(*id);
-        soundManager_->clickSound(root_->gameSound);
+        soundManager_->clickSound(root_->sound.gameSound);
         Tweener& tweens = root_->platform_.tweens;
         auto pressed = weakControl.lock();
         if (when == When::AfterSpring) {

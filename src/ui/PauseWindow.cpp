@@ -17,7 +17,9 @@ PauseWindow::PauseWindow(Main& parent, double number, double /*stars*/)
     : MenuWindow(parent, "PauseWindowMC", "pauseWindow"), levelNumber(number) {
     if (parent.level) scoreTarget = parent.level->scoreTarget;
     int level = static_cast<int>(levelNumber);
-    int code = level >= 0 && level < static_cast<int>(parent.starsArray.size()) ? parent.starsArray[level] : 2;
+    int code = level >= 0 && level < static_cast<int>(parent.progress.starsArray.size())
+                   ? parent.progress.starsArray[level]
+                   : 2;
     GoalText goal = GoalText::of(parent, level, code, scoreTarget);
     label("pausedTxt", "paused");
     if (auto field = graphics->textField("goalText_01")) field->setText(goal.first);
@@ -63,14 +65,14 @@ void PauseWindow::reportAbandonedRun() {
 
 void PauseWindow::restart() {
     Main& r = root();
-    if (r.heart <= 0) {
+    if (r.lives.heart <= 0) {
         Log::write("PAUSE: RESTART WITHOUT A LIFE");
         wireButtons();
         r.addSmallWindow("life");
         return;
     }
     Log::write("PAUSE: RESTART");
-    if (costsALife(levelNumber)) --r.heart;
+    if (costsALife(levelNumber)) --r.lives.heart;
     reportAbandonedRun();
     if (r.level) {
         r.level->sheriffStarsGot = r.level->sheriffStarsSpent = r.level->lifesGot = 0;
@@ -83,7 +85,7 @@ void PauseWindow::restart() {
 void PauseWindow::toMap() {
     Main& r = root();
     Log::write("PAUSE: MAP");
-    if (costsALife(levelNumber) && r.heart > 0) --r.heart;
+    if (costsALife(levelNumber) && r.lives.heart > 0) --r.lives.heart;
     r.removeLevel();
     r.addLevelMenu(0, levelNumber);
     r.removePauseWindow();

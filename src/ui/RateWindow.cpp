@@ -23,8 +23,8 @@ bool RateWindow::isOpen() const { return root().rateWindow.get() == this; }
 void RateWindow::rate() {
     Main& r = root();
     Log::write("RATE WINDOW: RATE");
-    r.pause = false;
-    r.alreadyRated = true;
+    r.frame.pause = false;
+    r.ratePrompt.alreadyRated = true;
     if (r.levelMenu) r.levelMenu->updateRateButton(true);
     if (r.ratePage) r.ratePage->openRatePage();
     r.removeRateWindow();
@@ -33,7 +33,7 @@ void RateWindow::rate() {
 void RateWindow::later() {
     Main& r = root();
     Log::write("RATE WINDOW: LATER");
-    r.pause = false;
+    r.frame.pause = false;
     r.removeRateWindow();
     if (r.levelMenu) r.levelMenu->updateRateButton(false);
 }

@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
@@ -45,8 +45,8 @@ ShopMenu::ShopMenu(Main& root, const std::string&)
       root_(root),
       soundManager_(std::make_unique<SoundManager>(root.platform_)) {
     graphics->name = "shopMenu";
-    root.priceArray = {0};
-    root.currencyArray = {""};
+    root.wallet.priceArray = {0};
+    root.wallet.currencyArray = {""};
     if (auto* store = root.platform_.store.get()) store->restore();
     showTable();
     for (int row = 1; row <= kRows; ++row) fillRow(row);
@@ -71,8 +71,8 @@ std::string ShopMenu::productId(int table, int row) {
 // An offer id selects its table; an offer of another id keeps the base table under the
 // offer's heading.
 void ShopMenu::showTable() {
-    bool offer = root_.specialOffer.id != 0;
-    if (offer && root_.specialOffer.id <= 2) offerId = static_cast<int>(root_.specialOffer.id);
+    bool offer = root_.wallet.specialOffer.id != 0;
+    if (offer && root_.wallet.specialOffer.id <= 2) offerId = static_cast<int>(root_.wallet.specialOffer.id);
     offerRatio = kTableRatios[offerId];
     if (auto top = graphics->clip("top")) top->gotoAndStop(offer ? 2 : 1);
     if (auto heading = graphics->textField("topBlockTxt")) heading->setText(offer ? "Special offer!" : "Today's offer!");
@@ -93,8 +93,8 @@ void ShopMenu::fillRow(int row) {
 
 // ---------------------------------------------------------------- prices
 
-std::map<std::string, Main::StorePrice> ShopMenu::readPrices(const std::string& json, const std::string& platform) {
-    std::map<std::string, Main::StorePrice> prices;
+std::map<std::string, Wallet::StorePrice> ShopMenu::readPrices(const std::string& json, const std::string& platform) {
+    std::map<std::string, Wallet::StorePrice> prices;
     auto answer = nlohmann::json::parse(json, nullptr, false);
     if (!answer.is_object() || !answer.contains("details") || !answer["details"].is_object()) return prices;
     bool android = platform == "ANDROID";
@@ -122,10 +122,10 @@ std::string ShopMenu::priceLabel(const std::string& code, double price) {
     return number + " " + code;
 }
 
-void ShopMenu::productInfo(const std::map<std::string, Main::StorePrice>& prices) {
+void ShopMenu::productInfo(const std::map<std::string, Wallet::StorePrice>& prices) {
     if (pricesTaken_) return;
     pricesTaken_ = true;
-    Log::write("PRODUCT INFO: " + Main::platform);
+    Log::write("PRODUCT INFO: " + ServiceSettings::platform);
     for (int row = 1; row <= kRows; ++row) {
         auto it = prices.find(productId(row));
         if (it != prices.end()) setProductPrice(it->second.currency, it->second.price, row);
@@ -138,10 +138,10 @@ void ShopMenu::setProductPrice(const std::string& currencyCode, double productPr
     if (auto& button = buttonsArray[row])
         if (auto buy = button->clip("greenShopButton"))
             if (auto label = buy->textField("priceTxt")) label->setText(priceLabel(currencyCode, productPrice));
-    if (root_.priceArray.size() <= row) root_.priceArray.resize(row + 1, 0);
-    if (root_.currencyArray.size() <= row) root_.currencyArray.resize(row + 1);
-    root_.priceArray[row] = productPrice;
-    root_.currencyArray[row] = currencyCode;
+    if (root_.wallet.priceArray.size() <= row) root_.wallet.priceArray.resize(row + 1, 0);
+    if (root_.wallet.currencyArray.size() <= row) root_.wallet.currencyArray.resize(row + 1);
+    root_.wallet.priceArray[row] = productPrice;
+    root_.wallet.currencyArray[row] = currencyCode;
 }
 
 // ---------------------------------------------------------------- taps
@@ -160,7 +160,7 @@ void ShopMenu::attachHandlers() {
 }
 
 void ShopMenu::shopButtonAction(PointerEvent& event) {
-    soundManager_->clickSound(root_.gameSound);
+    soundManager_->clickSound(root_.sound.gameSound);
     int row = rowAt(graphics->globalToLocal(event.stage));
     if (row == 0) return;
     std::weak_ptr<int> alive = alive_;
@@ -191,7 +191,7 @@ void ShopMenu::rowPressed(int row) {
                    " IGNORED");
         return;
     }
-    if (!Main::login || !root_.serverConnect) {
+    if (!ServerSession::login || !root_.serverConnect) {
         root_.addSmallWindow("internet");
         return;
     }
@@ -214,7 +214,7 @@ void ShopMenu::balanceAnswered(const ServerEvent& event) {
     std::string product = waitingProduct_;
     forgetBalanceWait();
     if (row == 0 || !isOpen()) return;
-    root_.moneyCounter = event.data.value("currentMoney", root_.moneyCounter);
+    root_.wallet.moneyCounter = event.data.value("currentMoney", root_.wallet.moneyCounter);
     Log::write("PURCHASE I: " + std::to_string(row));
     if (auto* store = root_.platform_.store.get()) store->purchase(product);
 }
@@ -235,7 +235,7 @@ void ShopMenu::forgetBalanceWait() {
 // ---------------------------------------------------------------- closing
 
 void ShopMenu::exitAction() {
-    soundManager_->clickSound(root_.gameSound);
+    soundManager_->clickSound(root_.sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     auto closing = [this, alive] {
         if (alive.lock()) close();

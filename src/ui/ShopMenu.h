@@ -42,14 +42,14 @@ public:
     // "ANDROID" an entry gives `price_amount_micros` and `price_currency_code`, elsewhere
     // `value` and `currency`; an entry without a price of zero or more and an ISO 4217
     // code (three capital letters) is left out.
-    static std::map<std::string, Main::StorePrice> readPrices(const std::string& json, const std::string& platform);
+    static std::map<std::string, Wallet::StorePrice> readPrices(const std::string& json, const std::string& platform);
     // "$2.99", "€4.5", "149 RUB": the price in its shortest decimal form.
     static std::string priceLabel(const std::string& code, double price);
 
     // The store's prices, handed over by the root: they write the labels and price rows of
     // the table in use. One answer is taken per opening (it may be one an earlier opening
     // asked for); a product it does not hold leaves its row as it was.
-    void productInfo(const std::map<std::string, Main::StorePrice>& prices);
+    void productInfo(const std::map<std::string, Wallet::StorePrice>& prices);
     // Whether this opening has taken its price answer: a later one changes nothing.
     bool pricesTaken() const { return pricesTaken_; }
     void setProductPrice(const std::string& currencyCode, double productPrice, int productNumber);

@@ -69,7 +69,7 @@ SmallWindow::SmallWindow(Main& root, std::string kind, std::function<void()> don
     setUp(*setup);
     if (type == "internet") {
         // A connection that is open and logged in works: the notice must not tear it down.
-        bool working = root.serverConnect && root.serverConnect->socketConnect() && Main::login;
+        bool working = root.serverConnect && root.serverConnect->socketConnect() && ServerSession::login;
         if (!working) root.fbServerConnect();
     }
     show();
@@ -95,7 +95,7 @@ void SmallWindow::setUp(const Setup& setup) {
 void SmallWindow::writeMessage(const std::string& field, const std::string& key) {
     auto text = graphics->textField(field);
     if (!text) return;
-    text->setText(root_->text(key));
+    text->setText(root_->texts.text(key));
     if (field == "infoTxt") verticalAlignTextField(*text);
 }
 
@@ -103,7 +103,7 @@ void SmallWindow::attachButton(const std::string& childName, const std::string& 
                                void (SmallWindow::*action)()) {
     auto button = graphics->clip(childName);
     if (!button) return;
-    if (auto label = button->textField("btnTxt")) label->setText(root_->text(labelKey));
+    if (auto label = button->textField("btnTxt")) label->setText(root_->texts.text(labelKey));
     std::weak_ptr<int> alive = alive_;
     Tweener* tweens = &root_->platform_.tweens;
     std::weak_ptr<DisplayObject> weakButton = button;
@@ -129,8 +129,8 @@ void SmallWindow::chooseLifeVariant() {
         showLifeVariant("shop");
         return;
     }
-    if (!root.invitableFriendsArray.empty()) {
-        chooseFromFriends(root.invitableFriendsArray);
+    if (!root.social.invitableFriendsArray.empty()) {
+        chooseFromFriends(root.social.invitableFriendsArray);
         return;
     }
     waitForInvitableFriends();
@@ -139,8 +139,8 @@ void SmallWindow::chooseLifeVariant() {
     root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock()) {
             invitableFriendsCallBack(friends);
-        } else if (rootPtr->invitableFriendsArray.empty()) {
-            rootPtr->invitableFriendsArray = friends;  // the dialog is gone; the cache still fills
+        } else if (rootPtr->social.invitableFriendsArray.empty()) {
+            rootPtr->social.invitableFriendsArray = friends;  // the dialog is gone; the cache still fills
         }
     });
 }
@@ -161,13 +161,13 @@ void SmallWindow::waitForInvitableFriends() {
 void SmallWindow::invitableFriendsCallBack(const std::vector<SocialUser>& friends) {
     if (!root_) return;
     Main& root = *root_;
-    if (root.invitableFriendsArray.empty()) root.invitableFriendsArray = friends;
+    if (root.social.invitableFriendsArray.empty()) root.social.invitableFriendsArray = friends;
     if (type == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
 }
 
 void SmallWindow::chooseFromFriends(const std::vector<SocialUser>& friends) {
     // Friends still to invite: those whose name is not among the invited ones.
-    showLifeVariant(uninvited(friends, root_->invitedFriendsArray).empty() ? "shop" : "invite");
+    showLifeVariant(uninvited(friends, root_->social.invitedFriendsArray).empty() ? "shop" : "invite");
 }
 
 void SmallWindow::showLifeVariant(const std::string& variant) {

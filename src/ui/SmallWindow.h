@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Clip.h"
-#include "social/SocialRecords.h"
+#include "state/SocialRecords.h"
 
 namespace kolvaro {
 

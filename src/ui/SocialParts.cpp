@@ -4,9 +4,9 @@
 #include "platform/Platform.h"
 #include "platform/TextField.h"
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 
 namespace kolvaro {
@@ -37,7 +37,7 @@ void armButton(Main& root, const ClipPtr& button, PointerType on, std::weak_ptr<
     std::weak_ptr<DisplayObject> weakButton = button;
     button->addListener(on, [rootPtr, weakButton, alive, action, squash](PointerEvent&) {
         if (!alive.lock()) return;
-        if (rootPtr->soundManager) rootPtr->soundManager->clickSound(rootPtr->gameSound);
+        if (rootPtr->soundManager) rootPtr->soundManager->clickSound(rootPtr->sound.gameSound);
         springButton(rootPtr->platform_.tweens, weakButton.lock(), [alive, action] {
             if (alive.lock() && action) action();
         }, squash);

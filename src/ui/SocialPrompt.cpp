@@ -26,13 +26,13 @@ void SocialPrompt::showNext() {
     const Question& q = queue_.front();
     Log::write("SOCIAL PROMPT: " + q.text);
     backdrop_ = root_.platform_.art->create("FaderMC");
-    backdrop_->x = root_.levelX;
-    backdrop_->y = root_.levelY;
+    backdrop_->x = root_.screen.levelX;
+    backdrop_->y = root_.screen.levelY;
     backdrop_->alpha = 0.5;
     panel_ = root_.platform_.art->create("SocialPromptMC");
     panel_->name = "socialPrompt";
-    panel_->x = root_.levelX;
-    panel_->y = root_.levelY;
+    panel_->x = root_.screen.levelX;
+    panel_->y = root_.screen.levelY;
     if (auto text = panel_->textField("questionTxt")) text->setText(q.text);
     attach("yesButton", true);
     attach("noButton", false);

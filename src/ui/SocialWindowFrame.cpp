@@ -21,8 +21,8 @@ SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char*
     : graphics(root.platform_.art->create(symbol)), root_(root), alive_(std::move(alive)) {
     graphics->name = name;
     Log::write(std::string("SOCIAL WINDOW: ") + name);
-    setText(graphics, "titleTxt", root.text(titleKey));
-    setText(graphics, "descriptionTxt", root.text(descriptionKey));
+    setText(graphics, "titleTxt", root.texts.text(titleKey));
+    setText(graphics, "descriptionTxt", root.texts.text(descriptionKey));
     friendsWindow = root.platform_.art->create("FriendsWindowBigMC");
     connectWindow = root.platform_.art->create("ConnectWindowBigMC");
     for (const auto& panel : {friendsWindow, connectWindow}) {
@@ -30,8 +30,8 @@ SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char*
         panel->visible = false;
         graphics->addChild(panel);
     }
-    setText(connectWindow, "fbTxt", root.text("connectTxt"));
-    setLabel(connectWindow->clip("fbButton"), root.text("fbButton"));
+    setText(connectWindow, "fbTxt", root.texts.text("connectTxt"));
+    setLabel(connectWindow->clip("fbButton"), root.texts.text("fbButton"));
 }
 
 bool SocialWindowFrame::facebookLoggedIn() const {

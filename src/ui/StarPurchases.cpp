@@ -24,7 +24,7 @@ ServerConnect* StarPurchases::connection() {
 bool StarPurchases::buy(const void* control, const Sale& sale, Buyer buyer) {
     if (waiting(control)) return false;
     ServerConnect* server = connection();
-    if (!server || !Main::login || !sale.ready) {
+    if (!server || !ServerSession::login || !sale.ready) {
         root_.addSmallWindow("internet");
         return false;
     }
@@ -53,7 +53,7 @@ void StarPurchases::answered(const ServerEvent& event) {
     waiting_.pop_front();
     bool alive = !done.buyer.alive.expired();
     if (event.data.value("success", false)) {
-        root_.moneyCounter = event.data.value("currentMoney", 0.0);
+        root_.wallet.moneyCounter = event.data.value("currentMoney", 0.0);
         if (alive && done.buyer.onSuccess) done.buyer.onSuccess();
         return;
     }

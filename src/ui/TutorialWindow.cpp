@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "shell/Main.h"
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 namespace kolvaro {
 
@@ -62,7 +62,7 @@ void TutorialWindow::turnRightArrow(bool start) {
 void TutorialWindow::next() {
     if (lastPage()) {
         Main* root = this->root();
-        sound().swooshSound(root->gameSound);
+        sound().swooshSound(root->sound.gameSound);
         root->swapWindow();
         return;
     }

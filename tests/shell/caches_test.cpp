@@ -11,8 +11,9 @@ TEST(BitmapCaches, EntryCountsFollowTheArt) {
     Root r;
     Main& m = r.start();
     ArtLibrary& art = *r.platform->art;
-    const std::vector<BitmapDataPtr>* men[] = {&m.manSpriteArray_01, &m.manSpriteArray_02, &m.manSpriteArray_03,
-                                               &m.manSpriteArray_04, &m.manSpriteArray_05};
+    const std::vector<BitmapDataPtr>* men[] = {&m.sprites.manSpriteArray_01, &m.sprites.manSpriteArray_02,
+                                               &m.sprites.manSpriteArray_03, &m.sprites.manSpriteArray_04,
+                                               &m.sprites.manSpriteArray_05};
     for (int k = 0; k < 5; ++k) {
         auto man = art.create("ManMC_0" + std::to_string(k + 1));
         auto body = man->clip("body");
@@ -29,20 +30,21 @@ TEST(BitmapCaches, EntryCountsFollowTheArt) {
         const std::vector<BitmapDataPtr>* list;
         int frames;
     };
-    const Car cars[] = {{"CarMC", &m.carSpriteArray_01, 14},         {"CarMediumMC", &m.carSpriteArray_02, 14},
-                        {"CarBigMC", &m.carSpriteArray_03, 6},       {"CarPoliceMC", &m.carSpriteArray_04, 1},
-                        {"CarAmbulanceMC", &m.carSpriteArray_05, 1}, {"CarFireMC", &m.carSpriteArray_06, 1}};
+    const Car cars[] = {
+        {"CarMC", &m.sprites.carSpriteArray_01, 14},         {"CarMediumMC", &m.sprites.carSpriteArray_02, 14},
+        {"CarBigMC", &m.sprites.carSpriteArray_03, 6},       {"CarPoliceMC", &m.sprites.carSpriteArray_04, 1},
+        {"CarAmbulanceMC", &m.sprites.carSpriteArray_05, 1}, {"CarFireMC", &m.sprites.carSpriteArray_06, 1}};
     for (const auto& c : cars) {
         auto clip = art.create(c.symbol);
         EXPECT_EQ(static_cast<int>(c.list->size()), clip->totalFrames()) << c.symbol;
         EXPECT_EQ(static_cast<int>(c.list->size()), c.frames) << c.symbol;
     }
-    EXPECT_EQ(m.trafficatorsArray.size(), 3u);
-    EXPECT_EQ(m.shadowSpriteArray.size(), 3u);
-    EXPECT_TRUE(m.starBitmap);
+    EXPECT_EQ(m.sprites.trafficatorsArray.size(), 3u);
+    EXPECT_EQ(m.sprites.shadowSpriteArray.size(), 3u);
+    EXPECT_TRUE(m.sprites.starBitmap);
     // Shadows grow with the car size.
-    EXPECT_LT(m.shadowSpriteArray[0]->width() * m.shadowSpriteArray[0]->height(),
-              m.shadowSpriteArray[2]->width() * m.shadowSpriteArray[2]->height());
+    EXPECT_LT(m.sprites.shadowSpriteArray[0]->width() * m.sprites.shadowSpriteArray[0]->height(),
+              m.sprites.shadowSpriteArray[2]->width() * m.sprites.shadowSpriteArray[2]->height());
 }
 
 TEST(BitmapCaches, CarBodiesAreDrawnWithoutLamps) {
@@ -53,8 +55,8 @@ TEST(BitmapCaches, CarBodiesAreDrawnWithoutLamps) {
     // The cached body is no larger than the car without its lamps.
     for (const char* lamp : {"stopLights", "leftTrafficators", "rightTrafficators"})
         if (auto c = car->clip(lamp)) c->removeFromParent();
-    EXPECT_EQ(m.carSpriteArray_01[0]->width(), static_cast<int>(car->width()));
-    EXPECT_EQ(m.carSpriteArray_01[0]->height(), static_cast<int>(car->height()));
+    EXPECT_EQ(m.sprites.carSpriteArray_01[0]->width(), static_cast<int>(car->width()));
+    EXPECT_EQ(m.sprites.carSpriteArray_01[0]->height(), static_cast<int>(car->height()));
 }
 
 // A clip 60.6 x 40.2 gives a 60 x 40 bitmap with the clip's origin at (30.3, 20.1).

@@ -40,9 +40,9 @@ TEST(FrameLoop, FrameTimeGivesRateAndFactor) {
         Loop l;
         l.step(c.ms);
         SCOPED_TRACE(c.ms);
-        EXPECT_NEAR(l.m.fpsCounter, c.fps, 1e-9);
-        EXPECT_NEAR(l.m.fpsFactor, c.factor, 1e-9);
-        EXPECT_TRUE(std::isfinite(l.m.totalFps));
+        EXPECT_NEAR(l.m.frame.fpsCounter, c.fps, 1e-9);
+        EXPECT_NEAR(l.m.frame.fpsFactor, c.factor, 1e-9);
+        EXPECT_TRUE(std::isfinite(l.m.frame.totalFps));
     }
 }
 
@@ -59,16 +59,16 @@ TEST(FrameLoop, SlowAverageWithALevelFallsBackTo40) {
         FakeLevel* level = fake.get();
         if (c.level) {
             l.m.levelStep = std::move(fake);
-            l.m.levelOnStage = true;
-            l.m.pause = true;  // paused under a window: the rate still falls back
+            l.m.frame.levelOnStage = true;
+            l.m.frame.pause = true;  // paused under a window: the rate still falls back
         }
         SCOPED_TRACE(std::to_string(c.ms) + (c.level ? " with level" : " without level"));
         for (int i = 0; i < 58; ++i) l.step(c.ms);
         EXPECT_EQ(l.platform->device.frameRate(), 60) << "only a whole 59-frame average counts";
         l.step(c.ms);
         EXPECT_EQ(l.platform->device.frameRate(), c.rate);
-        EXPECT_EQ(l.m.framesNumber, 0);
-        EXPECT_EQ(l.m.totalFps, 0);
+        EXPECT_EQ(l.m.frame.framesNumber, 0);
+        EXPECT_EQ(l.m.frame.totalFps, 0);
         if (c.level) { EXPECT_EQ(level->steps, 0); }
     }
 }
@@ -99,13 +99,13 @@ TEST(FrameLoop, LevelStepsOnlyWhenShownUnpausedAndReady) {
         fake->ready = c.ready;
         FakeLevel* level = fake.get();
         l.m.levelStep = std::move(fake);
-        l.m.levelOnStage = c.onStage;
-        l.m.pause = c.pause;
+        l.m.frame.levelOnStage = c.onStage;
+        l.m.frame.pause = c.pause;
         l.step(16);
         EXPECT_EQ(level->steps, c.steps) << c.onStage << c.pause << c.ready;
     }
     Loop none;
-    none.m.levelOnStage = true;
+    none.m.frame.levelOnStage = true;
     none.step(16);  // no level: nothing to step, no crash
 }
 
@@ -183,15 +183,15 @@ TEST(RequestStamps, OnlyAStampOlderThan2000MsClosesTheConnection) {
     };
     for (const Case& c : {Case{2000, false}, Case{2001, true}}) {
         Loop l;
-        Main::checkConnect.sync = l.clock().wallMs() - c.age + 16;  // the frame adds 16 ms
-        Main::checkConnect.payment = l.clock().wallMs() - c.age + 16;
+        ServerSession::checkConnect.sync = l.clock().wallMs() - c.age + 16;  // the frame adds 16 ms
+        ServerSession::checkConnect.payment = l.clock().wallMs() - c.age + 16;
         l.step(16);
         EXPECT_EQ(Root::logIndex("SOCKET CLOSE") >= 0, c.closes) << c.age;
-        EXPECT_EQ(Main::checkConnect.sync == 0, c.closes);
+        EXPECT_EQ(ServerSession::checkConnect.sync == 0, c.closes);
         if (c.closes) {
-            EXPECT_EQ(Main::checkConnect.payment, 0);
-            EXPECT_EQ(l.m.serverUpdateTimer, 300);
+            EXPECT_EQ(ServerSession::checkConnect.payment, 0);
+            EXPECT_EQ(l.m.session.serverUpdateTimer, 300);
         }
-        Main::checkConnect.clear();
+        ServerSession::checkConnect.clear();
     }
 }

@@ -16,15 +16,15 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     Root r;
     Main& m = r.start();
     r.frame();  // the text file arrives
-    m.pause = true;
+    m.frame.pause = true;
     int stopsBefore = r.sound().stops;
     m.addLevel(5, "start");
     ASSERT_TRUE(m.level);
-    EXPECT_TRUE(m.levelOnStage);
+    EXPECT_TRUE(m.frame.levelOnStage);
     ASSERT_TRUE(m.chooseBoosterWindow) << "level 5 opens with the pre-level window";
-    EXPECT_TRUE(m.pause) << "which holds the level";
+    EXPECT_TRUE(m.frame.pause) << "which holds the level";
     EXPECT_GT(r.sound().stops, stopsBefore) << "adding a level stops all sounds";
-    EXPECT_EQ(m.levelNumber, 5);
+    EXPECT_EQ(m.progress.levelNumber, 5);
 
     long levelAt = m.childIndex(m.level->graphics.get());
     long backAt = m.childIndex(m.buttonBackScreen.get());
@@ -43,7 +43,7 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     for (int i = 0; i < 120; ++i) r.frame();
     EXPECT_EQ(m.level->levelTimer, clockBefore);
     m.removeFbWindow();  // Play: the window goes and play starts
-    EXPECT_FALSE(m.pause);
+    EXPECT_FALSE(m.frame.pause);
     for (int i = 0; i < 130; ++i) r.frame();
     EXPECT_LT(m.level->levelTimer, clockBefore);
 
@@ -51,7 +51,7 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     auto levelNode = m.level->graphics;
     m.removeLevel();
     EXPECT_FALSE(m.level);
-    EXPECT_FALSE(m.levelOnStage);
+    EXPECT_FALSE(m.frame.levelOnStage);
     EXPECT_FALSE(m.touchScreen);
     EXPECT_EQ(m.childIndex(levelNode.get()), -1);
     EXPECT_EQ(m.childIndex(m.buttonScreen.get()), -1);
@@ -109,4 +109,30 @@ TEST(LevelScreens, WindowsOverTheLevelHideItsPauseButtonAndHints) {
         EXPECT_TRUE(shown());
         m.removeLevel();
     }
+}
+
+// The pause button opens the root's pause window, which pauses the game, unless the game
+// is paused already or the level's clock has run out.
+TEST(LevelScreens, ThePauseButtonPausesUnlessPausedOrTheClockHasRunOut) {
+    Root r;
+    Main& m = r.make();
+    m.buttonScreen = make<DisplayObject>();
+    m.buttonBackScreen = make<DisplayObject>();
+    m.progress.timeArray[20] = 60 * 600;
+    auto level = std::make_shared<Level>(m.levelHost(), 20, "start", false);
+    level->maxSpeed = 1.6;
+    level->levelReady = true;
+    m.level = level;
+    level->showTopBar();
+    level->levelGameOver = true;
+    level->pauseButtonPressed();
+    EXPECT_FALSE(m.frame.pause);
+    level->levelGameOver = false;
+    level->pauseButtonPressed();
+    EXPECT_TRUE(m.frame.pause);
+    EXPECT_TRUE(Log::capturedContains("PAUSE"));
+    EXPECT_DOUBLE_EQ(level->pauseButton->scaleX, 0.75);
+    EXPECT_EQ(r.sound().played("ClickSound"), 1u);
+    level->pauseButtonPressed();
+    EXPECT_EQ(r.sound().played("ClickSound"), 1u);
 }

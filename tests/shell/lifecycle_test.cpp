@@ -85,7 +85,7 @@ std::string openState(const Main& m) {
     add(bool(m.fbGetPresentWindow), "gifts");
     add(bool(m.fbInviteWindow), "invite");
     add(bool(m.fbPresentWindow), "present");
-    add(m.level && m.pause, "paused");
+    add(m.level && m.frame.pause, "paused");
     return s;
 }
 
@@ -240,11 +240,11 @@ TEST(BackKey, PausesAndResumesWithMusicAndAmbience) {
     a.sound().calls.clear();
     a.back();
     EXPECT_TRUE(a.m.pauseWindow);
-    EXPECT_TRUE(a.m.pause);
+    EXPECT_TRUE(a.m.frame.pause);
     EXPECT_GT(a.sound().stops, stops);
     a.back();
     EXPECT_FALSE(a.m.pauseWindow);
-    EXPECT_FALSE(a.m.pause);
+    EXPECT_FALSE(a.m.frame.pause);
     EXPECT_EQ(a.sound().played("InGameMusic"), 1u);
     EXPECT_EQ(a.sound().played("BackAmbient"), 1u);
     EXPECT_EQ(a.m.windowFaders(), 0u);
@@ -269,11 +269,11 @@ TEST(BackKey, TutorialPageHoldsTheLevelAndLeavesNoFlagBehind) {
     App left;
     left.preLevel(2);
     left.frame();
-    ASSERT_TRUE(left.m.pause);
+    ASSERT_TRUE(left.m.frame.pause);
     left.m.removeLevel();
     left.m.addLevelMenu(1, 1);
     EXPECT_EQ(openState(left.m), "map");
-    EXPECT_FALSE(left.m.pause) << "no flag of the level outlives it";
+    EXPECT_FALSE(left.m.frame.pause) << "no flag of the level outlives it";
 }
 
 // Leaving a result or pre-level window spends no life, reports nothing and keeps the
@@ -290,14 +290,14 @@ TEST(BackKey, LeavingTheLevelCostsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         App a;
-        a.m.mainLevelNumber = 14;
-        a.m.heart = 3;
-        a.m.boostersArray[11] = {1, 2, 3};
+        a.m.progress.mainLevelNumber = 14;
+        a.m.lives.heart = 3;
+        a.m.progress.boostersArray[11] = {1, 2, 3};
         c.setup(a);
         auto reported = a.m.serverConnect->reports().size();  // the result window reports its run as it opens
         a.back();
-        EXPECT_EQ(a.m.heart, 3);
-        EXPECT_EQ(a.m.boostersArray[11], (std::array<int, 3>{1, 2, 3}));
+        EXPECT_EQ(a.m.lives.heart, 3);
+        EXPECT_EQ(a.m.progress.boostersArray[11], (std::array<int, 3>{1, 2, 3}));
         ASSERT_TRUE(a.m.levelMenu);
         EXPECT_EQ(a.m.levelMenu->levelNumber, 14);
         EXPECT_FALSE(a.m.level);
@@ -351,8 +351,8 @@ TEST(Lifecycle, BackgroundAndForegroundInEachState) {
         App a;
         c.setup(a);
         a.frame();
-        a.m.heart = 2;
-        bool pauseBefore = bool(a.m.pauseWindow), pausedBefore = a.m.pause;
+        a.m.lives.heart = 2;
+        bool pauseBefore = bool(a.m.pauseWindow), pausedBefore = a.m.frame.pause;
         size_t backdrops = a.m.windowFaders();
         int stops = a.sound().stops;
         Log::startCapture();
@@ -360,19 +360,19 @@ TEST(Lifecycle, BackgroundAndForegroundInEachState) {
         EXPECT_EQ(App::count("SAVED: {"), 1);
         EXPECT_EQ(a.notifications().scheduled.size(), 2u);
         EXPECT_GT(a.sound().stops, stops);
-        EXPECT_FALSE(a.m.menuMusicPlay);
+        EXPECT_FALSE(a.m.sound.menuMusicPlay);
         EXPECT_EQ(bool(a.m.pauseWindow), pauseBefore || c.pauses);
         EXPECT_EQ(a.m.windowFaders(), backdrops + (c.pauses ? 1 : 0)) << "never a second pause window";
-        EXPECT_EQ(a.m.pause, pausedBefore || c.pauses);
+        EXPECT_EQ(a.m.frame.pause, pausedBefore || c.pauses);
 
         a.sound().calls.clear();
         a.platform->app.dispatch(AppEvent::Foreground);
         EXPECT_TRUE(a.notifications().scheduled.empty());
         EXPECT_EQ(a.sound().played("MenuMusic"), c.menuMusic ? 1u : 0u);
         EXPECT_EQ(a.sound().played("InGameMusic") + a.sound().played("BackAmbient"), 0u);
-        EXPECT_EQ(a.m.menuMusicPlay, c.menuMusic);
+        EXPECT_EQ(a.m.sound.menuMusicPlay, c.menuMusic);
         a.frame();
-        EXPECT_EQ(a.m.pause, pausedBefore || c.pauses) << "play waits for the pause window's Resume";
+        EXPECT_EQ(a.m.frame.pause, pausedBefore || c.pauses) << "play waits for the pause window's Resume";
     }
 }
 
@@ -380,14 +380,14 @@ TEST(Lifecycle, BackgroundAndForegroundInEachState) {
 TEST(Lifecycle, ReturnCountsTheLivesThatCameBack) {
     App a;
     a.map();
-    a.m.heart = 0;
-    a.m.heartTime = static_cast<double>(a.m.now()) - 10 * a.m.heartTimer;
+    a.m.lives.heart = 0;
+    a.m.lives.heartTime = static_cast<double>(a.m.now()) - 10 * a.m.lives.heartTimer;
     a.m.levelMenu->heartUpdate();
     auto lives = [&] { return a.m.levelMenu->control("heartBlock")->textField("numberHeart")->text(); };
     ASSERT_EQ(lives(), "0");
     a.platform->app.dispatch(AppEvent::Foreground);
-    EXPECT_EQ(a.m.heart, a.m.heartMax);
-    EXPECT_EQ(lives(), std::to_string(a.m.heartMax));
+    EXPECT_EQ(a.m.lives.heart, a.m.lives.heartMax);
+    EXPECT_EQ(lives(), std::to_string(a.m.lives.heartMax));
 }
 
 // However the app is left, the exit steps run once: the notifications, then the save.
@@ -413,13 +413,13 @@ TEST(Lifecycle, ExitStepsRunOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         App a;
-        a.m.heart = 4;
+        a.m.lives.heart = 4;
         Log::startCapture();
         c.quit(a);
         EXPECT_EQ(App::count("SAVED: {"), 1);
         EXPECT_EQ(App::count("NOTIFICATION: 1002"), 1);
         EXPECT_LT(Root::logIndex("NOTIFICATION: 1002"), Root::logIndex("SAVED: {"));
-        EXPECT_FALSE(a.m.menuMusicPlay);
+        EXPECT_FALSE(a.m.sound.menuMusicPlay);
     }
     App a;
     a.m.addExitWindow();
@@ -443,10 +443,10 @@ TEST(SocialAnswers, InvitationAddsEachNewNameOnceOnlyWhenFinished) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.names.size()));
         App a;
-        a.m.invitedFriendsArray = {"Bob"};
+        a.m.social.invitedFriendsArray = {"Bob"};
         Log::startCapture();
         a.m.inviteDialogCallback(c.type, c.names);
-        EXPECT_EQ(a.m.invitedFriendsArray, c.after);
+        EXPECT_EQ(a.m.social.invitedFriendsArray, c.after);
         EXPECT_EQ(App::count("FULL SCREEN"), 1);
     }
 }
@@ -455,16 +455,16 @@ TEST(SocialAnswers, FinishedGiftDialogDatesTheGiftToday) {
     App a;
     // Noon of 31 December 2026 (UTC): the same calendar day in every time zone within 11 hours.
     a.clock().setWallMs(1'798'718'400'000);
-    SavedDate before = a.m.presentDate;
+    SavedDate before = a.m.social.presentDate;
     a.m.presentDialogCallback("canceled");
-    EXPECT_EQ(a.m.presentDate.fullYear, before.fullYear);
-    EXPECT_EQ(a.m.presentDate.month, before.month);
-    a.m.presentDate.invite = false;
+    EXPECT_EQ(a.m.social.presentDate.fullYear, before.fullYear);
+    EXPECT_EQ(a.m.social.presentDate.month, before.month);
+    a.m.social.presentDate.invite = false;
     a.m.presentDialogCallback("finished");
-    EXPECT_EQ(a.m.presentDate.fullYear, 2026);
-    EXPECT_EQ(a.m.presentDate.month, 11) << "months count from 0";
-    EXPECT_EQ(a.m.presentDate.date, 31);
-    EXPECT_FALSE(a.m.presentDate.invite) << "its other members are kept";
+    EXPECT_EQ(a.m.social.presentDate.fullYear, 2026);
+    EXPECT_EQ(a.m.social.presentDate.month, 11) << "months count from 0";
+    EXPECT_EQ(a.m.social.presentDate.date, 31);
+    EXPECT_FALSE(a.m.social.presentDate.invite) << "its other members are kept";
 }
 
 // The answers as the social wrapper hands them over when the request dialog ends: a
@@ -484,27 +484,27 @@ TEST(SocialAnswers, DialogEndsReachTheRootThroughTheWrapper) {
         auto& bridge = static_cast<ScriptedSocialBridge&>(*a.platform->social);
         bridge.loggedIn = true;
         bridge.dialogPolicy = c.end;
-        a.m.invitedFriendsArray = {"Bob"};
+        a.m.social.invitedFriendsArray = {"Bob"};
         Main& m = a.m;
         m.facebookConnect->showDialog(
             DialogMessage{"Play Kolvaro with me!", "Kolvaro Invitation", "invitation", {"t1", "t2"}, "", ""},
             [&m](const std::string& r, const std::vector<std::string>& n) { m.inviteDialogCallback(r, n); },
             {"Bob", "Ann"});
         a.frame();
-        EXPECT_EQ(m.invitedFriendsArray, c.invited);
+        EXPECT_EQ(m.social.invitedFriendsArray, c.invited);
         m.facebookConnect->showDialog(
             DialogMessage{"You have got a gift", "Gift!", "heart", {"id1"}, "send", "object"},
             [&m](const std::string& r, const std::vector<std::string>& n) { m.presentDialogCallback(r, n); });
         a.frame();
-        EXPECT_EQ(m.presentDate.fullYear, c.giftDated ? 2026 : 1986);
+        EXPECT_EQ(m.social.presentDate.fullYear, c.giftDated ? 2026 : 1986);
     }
 }
 
 TEST(SocialAnswers, LoginFromASocialWindowGivesFiveEvacuators) {
     App a;
-    a.m.evacuatorStuff = 7;
+    a.m.wallet.evacuatorStuff = 7;
     a.m.addFreeStuff();
-    EXPECT_EQ(a.m.evacuatorStuff, 12);
+    EXPECT_EQ(a.m.wallet.evacuatorStuff, 12);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ using kolvaro::test::Root;
 
 namespace {
 
-struct Lives : Root {
+struct LivesRun : Root {
     Main& m;
     double now0;
-    Lives() : m(start()), now0(static_cast<double>(m.now())) {}
+    LivesRun() : m(start()), now0(static_cast<double>(m.now())) {}
     // Whole-second frames keep timeStamp() easy to follow.
     void second() {
         clock().advance(1000);
@@ -59,34 +59,34 @@ TEST(Lives, CatchUpAndFirstFrameAcrossBoundaries) {
         {"above the ceiling", 7, 5000, 7, 7},
     };
     for (const auto& c : cases) {
-        Lives l;
+        LivesRun l;
         SCOPED_TRACE(c.name);
-        l.m.heart = c.heart;
-        l.m.heartTime = l.now0 - c.sinceDue;
+        l.m.lives.heart = c.heart;
+        l.m.lives.heartTime = l.now0 - c.sinceDue;
         l.m.heartCatchUp();
-        EXPECT_EQ(l.m.heart, c.afterCatchUp);
+        EXPECT_EQ(l.m.lives.heart, c.afterCatchUp);
         l.m.update();  // first frame, same second
-        EXPECT_EQ(l.m.heart, c.afterFrame);
-        if (c.afterFrame > c.afterCatchUp || c.afterFrame >= 5) { EXPECT_EQ(l.m.heartTime, l.now0 + 1200); }
-        if (c.sinceDue < 0) { EXPECT_EQ(l.m.heartTime - l.now0, 50); }
+        EXPECT_EQ(l.m.lives.heart, c.afterFrame);
+        if (c.afterFrame > c.afterCatchUp || c.afterFrame >= 5) { EXPECT_EQ(l.m.lives.heartTime, l.now0 + 1200); }
+        if (c.sinceDue < 0) { EXPECT_EQ(l.m.lives.heartTime - l.now0, 50); }
     }
 }
 
 TEST(Lives, ClosedFormCatchUpMatchesTheLoop) {
-    Lives l;
+    LivesRun l;
     for (int heart = 0; heart <= 7; ++heart)
         for (int heartMax = 1; heartMax <= 6; ++heartMax)
             for (double since : {-30.0, 0.0, 1.0, 1199.0, 1200.0, 1201.0, 2400.0, 2400.5, 3600.0, 5999.0, 6000.0,
                                  6001.0, 7300.0, 12000.0, 100000.0}) {
-                l.m.heart = heart;
-                l.m.heartMax = heartMax;
-                l.m.heartTime = l.now0 - since;
+                l.m.lives.heart = heart;
+                l.m.lives.heartMax = heartMax;
+                l.m.lives.heartTime = l.now0 - since;
                 int expectHeart = heart;
-                double expectTime = l.m.heartTime;
+                double expectTime = l.m.lives.heartTime;
                 catchUpLoop(expectHeart, heartMax, expectTime, 1200, l.now0);
                 l.m.heartCatchUp();
-                ASSERT_EQ(l.m.heart, expectHeart) << heart << " " << heartMax << " " << since;
-                ASSERT_DOUBLE_EQ(l.m.heartTime, expectTime) << heart << " " << heartMax << " " << since;
+                ASSERT_EQ(l.m.lives.heart, expectHeart) << heart << " " << heartMax << " " << since;
+                ASSERT_DOUBLE_EQ(l.m.lives.heartTime, expectTime) << heart << " " << heartMax << " " << since;
             }
 }
 
@@ -112,16 +112,16 @@ TEST(Lives, BadSavedValuesAreBroughtIntoRange) {
         {"one period ahead stays", 2, 5, 1200, 2, 5, 1200},
     };
     for (const auto& c : cases) {
-        Lives l;
+        LivesRun l;
         SCOPED_TRACE(c.name);
-        l.m.heart = c.heart;
-        l.m.heartMax = c.heartMax;
-        l.m.heartTime = std::isfinite(c.heartTimeOffset) ? l.now0 + c.heartTimeOffset : c.heartTimeOffset;
+        l.m.lives.heart = c.heart;
+        l.m.lives.heartMax = c.heartMax;
+        l.m.lives.heartTime = std::isfinite(c.heartTimeOffset) ? l.now0 + c.heartTimeOffset : c.heartTimeOffset;
         l.m.heartCatchUp();
-        EXPECT_EQ(l.m.heart, c.expectHeart);
-        EXPECT_EQ(l.m.heartMax, c.expectMax);
-        EXPECT_TRUE(std::isfinite(l.m.heartTime));
-        if (!std::isnan(c.expectTimeOffset)) { EXPECT_EQ(l.m.heartTime - l.now0, c.expectTimeOffset); }
+        EXPECT_EQ(l.m.lives.heart, c.expectHeart);
+        EXPECT_EQ(l.m.lives.heartMax, c.expectMax);
+        EXPECT_TRUE(std::isfinite(l.m.lives.heartTime));
+        if (!std::isnan(c.expectTimeOffset)) { EXPECT_EQ(l.m.lives.heartTime - l.now0, c.expectTimeOffset); }
     }
 }
 
@@ -143,44 +143,44 @@ TEST(Lives, EveryFrameRepairsTheTimer) {
         {"ceiling 0", 0, 0, 100, 0, 1, 100},
     };
     for (const auto& c : cases) {
-        Lives l;
+        LivesRun l;
         SCOPED_TRACE(c.name);
-        l.m.heart = c.heart;
-        l.m.heartMax = c.heartMax;
-        l.m.heartTime = l.now0 + c.heartTimeOffset;
+        l.m.lives.heart = c.heart;
+        l.m.lives.heartMax = c.heartMax;
+        l.m.lives.heartTime = l.now0 + c.heartTimeOffset;
         l.second();
-        EXPECT_EQ(l.m.heart, c.expectHeart);
-        EXPECT_EQ(l.m.heartMax, c.expectMax);
-        EXPECT_EQ(l.m.heartTime - l.now0, c.expectTimeOffset);
+        EXPECT_EQ(l.m.lives.heart, c.expectHeart);
+        EXPECT_EQ(l.m.lives.heartMax, c.expectMax);
+        EXPECT_EQ(l.m.lives.heartTime - l.now0, c.expectTimeOffset);
     }
 }
 
 TEST(Lives, RegenerateOneLifePerFrameOncePastTheDueSecond) {
-    Lives l;
-    l.m.heart = 3;
-    l.m.heartTime = l.now0 + 2;
+    LivesRun l;
+    l.m.lives.heart = 3;
+    l.m.lives.heartTime = l.now0 + 2;
     l.second();  // now0 + 1
     l.second();  // now0 + 2: not past it yet
-    EXPECT_EQ(l.m.heart, 3);
+    EXPECT_EQ(l.m.lives.heart, 3);
     l.second();  // now0 + 3
-    EXPECT_EQ(l.m.heart, 4);
-    EXPECT_EQ(l.m.heartTime, l.now0 + 3 + 1200);
+    EXPECT_EQ(l.m.lives.heart, 4);
+    EXPECT_EQ(l.m.lives.heartTime, l.now0 + 3 + 1200);
 
     // Long overdue: still one life per frame, the next due a period after that frame.
-    l.m.heartTime = l.now0 - 10000;
-    l.m.heart = 1;
+    l.m.lives.heartTime = l.now0 - 10000;
+    l.m.lives.heart = 1;
     l.second();
-    EXPECT_EQ(l.m.heart, 2);
-    EXPECT_EQ(l.m.heartTime, l.now0 + 4 + 1200);
+    EXPECT_EQ(l.m.lives.heart, 2);
+    EXPECT_EQ(l.m.lives.heartTime, l.now0 + 4 + 1200);
 }
 
 TEST(Lives, FullOrAboveTheCeilingTheTimerSlides) {
-    Lives l;
-    l.m.heart = 7;
+    LivesRun l;
+    l.m.lives.heart = 7;
     for (int i = 1; i <= 3; ++i) {
         l.second();
-        EXPECT_EQ(l.m.heart, 7);
-        EXPECT_EQ(l.m.heartTime, l.now0 + i + 1200);
+        EXPECT_EQ(l.m.lives.heart, 7);
+        EXPECT_EQ(l.m.lives.heartTime, l.now0 + i + 1200);
     }
 }
 
@@ -197,9 +197,9 @@ TEST(Notifications, ScheduledOnBackgroundByMissingLives) {
         {7, {}},
     };
     for (const auto& c : cases) {
-        Lives l;
-        l.m.heart = c.heart;
-        l.m.heartTime = l.now0 + 500;
+        LivesRun l;
+        l.m.lives.heart = c.heart;
+        l.m.lives.heartTime = l.now0 + 500;
         l.platform->app.dispatch(AppEvent::Background);
         EXPECT_EQ(l.scheduled(), c.expect) << c.heart;
         for (const auto& n : l.notifications().scheduled) {
@@ -213,18 +213,18 @@ TEST(Notifications, ScheduledOnBackgroundByMissingLives) {
 }
 
 TEST(Notifications, DelayIsAtLeastOneSecond) {
-    Lives l;
-    l.m.heart = 3;
-    l.m.heartTime = l.now0 - 100;  // the app goes away before the frame that adds the life
+    LivesRun l;
+    l.m.lives.heart = 3;
+    l.m.lives.heartTime = l.now0 - 100;  // the app goes away before the frame that adds the life
     l.platform->app.dispatch(AppEvent::Exit);
     auto expect = std::vector<std::pair<std::string, int64_t>>{{"1001", 1}, {"1002", -100 + 1200}};
     EXPECT_EQ(l.scheduled(), expect);
 }
 
 TEST(Notifications, CancelledAtStartUpAndOnReturn) {
-    Lives l;
+    LivesRun l;
     EXPECT_EQ(l.notifications().cancels, 1);
-    l.m.heart = 2;
+    l.m.lives.heart = 2;
     l.platform->app.dispatch(AppEvent::Background);
     EXPECT_EQ(l.notifications().scheduled.size(), 2u);
     l.platform->app.dispatch(AppEvent::Foreground);
@@ -236,7 +236,7 @@ TEST(Notifications, NothingWithoutLocalNotificationSupport) {
     Root r;
     r.platform->device.supportsLocalNotifications = false;
     Main& m = r.start();
-    m.heart = 1;
+    m.lives.heart = 1;
     r.platform->app.dispatch(AppEvent::Background);
     EXPECT_TRUE(r.notifications().scheduled.empty());
     EXPECT_EQ(r.notifications().cancels, 0);
@@ -255,10 +255,10 @@ TEST(Notifications, FireTimeByPlatform) {
         r.platform->device.screenHeight = c.h;
         Main& m = r.start();
         r.clock().setWallMs(1'700'000'123'456);
-        m.heart = 4;
-        m.heartTime = static_cast<double>(m.now()) + 500;
+        m.lives.heart = 4;
+        m.lives.heartTime = static_cast<double>(m.now()) + 500;
         r.platform->app.dispatch(AppEvent::Background);
-        SCOPED_TRACE(Main::platform);
+        SCOPED_TRACE(ServiceSettings::platform);
         ASSERT_EQ(r.notifications().scheduled.size(), 1u);
         const auto& n = r.notifications().scheduled[0];
         EXPECT_EQ(n.id, "1002");

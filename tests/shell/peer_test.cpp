@@ -37,8 +37,8 @@ struct Online : Root {
         return false;
     }
     bool settled() {
-        return Main::login && m->serverConnect->reports().empty() && m->unfinishedPurchases().empty() &&
-               Main::checkConnect.sync == 0;
+        return ServerSession::login && m->serverConnect->reports().empty() && m->unfinishedPurchases().empty() &&
+               ServerSession::checkConnect.sync == 0;
     }
 };
 
@@ -176,17 +176,18 @@ TEST(TheTestServer, AnswersOnlyWhatItShould) {
 
 TEST(AgainstTheServer, LogsInSyncsReportsResultsAndPayments) {
     Online o;
-    o.m->survivalArray[3] = 700;
-    o.m->starsArray[3] = 4;
-    ASSERT_TRUE(o.until([&] { return Main::login && o.server.state().syncs == 1 && Main::checkConnect.sync == 0; }));
-    EXPECT_EQ(o.m->moneyCounter, 250);
+    o.m->progress.survivalArray[3] = 700;
+    o.m->progress.starsArray[3] = 4;
+    ASSERT_TRUE(o.until(
+        [&] { return ServerSession::login && o.server.state().syncs == 1 && ServerSession::checkConnect.sync == 0; }));
+    EXPECT_EQ(o.m->wallet.moneyCounter, 250);
     auto state = o.server.state();
     ASSERT_EQ(state.players.size(), 1u);
-    EXPECT_EQ(state.players.begin()->first, "device:" + o.m->deviceID);
+    EXPECT_EQ(state.players.begin()->first, "device:" + o.m->identity.deviceID);
     EXPECT_EQ(state.players.begin()->second.results.at(3).score, 700u);
 
     o.m->sendScore(5, 1200, 2, 3, 0);
-    o.m->productPrices["sheriffstars_600"] = {0.99, "USD"};
+    o.m->wallet.productPrices["sheriffstars_600"] = {0.99, "USD"};
     o.store().emitPurchased(purchase("sheriffstars_600", "GPA.1"));
     ASSERT_TRUE(o.until([&] { return o.settled() && o.store().finished.size() == 1; }));
     state = o.server.state();
@@ -194,7 +195,7 @@ TEST(AgainstTheServer, LogsInSyncsReportsResultsAndPayments) {
     EXPECT_EQ(state.reports[0].level, 5);
     EXPECT_EQ(state.reports[0].score, 1200);
     EXPECT_EQ(state.reports[0].badges, 3u);
-    EXPECT_EQ(o.m->moneyCounter, 250 + 3 + 600) << "the server's balance after the payment";
+    EXPECT_EQ(o.m->wallet.moneyCounter, 250 + 3 + 600) << "the server's balance after the payment";
 }
 
 TEST(AgainstTheServer, SurvivesEveryMisbehaviourWithoutLosingAReportOrAPayment) {
@@ -235,17 +236,17 @@ TEST(AgainstTheServer, SurvivesEveryMisbehaviourWithoutLosingAReportOrAPayment) 
         EXPECT_EQ(state.creditedReports, 2);
         EXPECT_EQ(state.creditedPayments, 2);
         EXPECT_EQ(state.creditedOrders, (std::set<std::string>{"GPA.6", "GPA.7"}));
-        auto& results = state.players.at("device:" + o.m->deviceID).results;
+        auto& results = state.players.at("device:" + o.m->identity.deviceID).results;
         EXPECT_EQ(results.at(7).score, 900u);
         EXPECT_EQ(results.at(8).score, 400u);
         ASSERT_EQ(o.store().finished.size(), 2u) << "each purchase finished once, when credited";
         EXPECT_EQ(o.store().finished[0].productId, "sheriffstars_600");
         EXPECT_EQ(o.store().finished[1].productId, "sheriffstars_1100");
-        EXPECT_EQ(state.players.at("device:" + o.m->deviceID).balance, 250u + 2 + 1 + 600 + 1100);
+        EXPECT_EQ(state.players.at("device:" + o.m->identity.deviceID).balance, 250u + 2 + 1 + 600 + 1100);
         // The game takes the balance over with the next sync.
         o.m->serverConnect->syncUser({});
-        ASSERT_TRUE(o.until([&] { return Main::checkConnect.sync == 0; }));
-        EXPECT_EQ(o.m->moneyCounter, 250 + 2 + 1 + 600 + 1100);
+        ASSERT_TRUE(o.until([&] { return ServerSession::checkConnect.sync == 0; }));
+        EXPECT_EQ(o.m->wallet.moneyCounter, 250 + 2 + 1 + 600 + 1100);
     }
 }
 

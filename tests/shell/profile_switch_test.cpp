@@ -6,9 +6,9 @@
 
 #include "ShellFixture.h"
 #include "net/ServerConnect.h"
-#include "shell/DeviceData.h"
-#include "shell/SaveRecord.h"
 #include "social/FacebookConnect.h"
+#include "state/DeviceData.h"
+#include "state/SaveRecord.h"
 #include "ui/LevelMenu.h"
 
 namespace kolvaro::test {
@@ -92,16 +92,16 @@ TEST(Switch, EachIdentityKeepsItsOwnProgress) {
         Session s;
         s.start(c.file);
         Main* m = s.m;
-        m->moneyCounter = c.playedMoney;
-        Main::login = true;
+        m->wallet.moneyCounter = c.playedMoney;
+        ServerSession::login = true;
         int connects = s.socket().connects;
         long syncsBefore = std::count_if(Log::captured().begin(), Log::captured().end(),
                                          [](const std::string& l) { return l.rfind("SYNC :", 0) == 0; });
         s.loginAs(c.id);
-        EXPECT_EQ(m->socialID, c.id);
-        EXPECT_EQ(m->moneyCounter, c.money);
+        EXPECT_EQ(m->identity.socialID, c.id);
+        EXPECT_EQ(m->wallet.moneyCounter, c.money);
         EXPECT_EQ(s.socket().connects, connects + (c.reconnects ? 1 : 0));
-        EXPECT_EQ(Main::login, !c.reconnects) << "a reconnect for a switch clears the login";
+        EXPECT_EQ(ServerSession::login, !c.reconnects) << "a reconnect for a switch clears the login";
         long syncs = std::count_if(Log::captured().begin(), Log::captured().end(),
                                    [](const std::string& l) { return l.rfind("SYNC :", 0) == 0; });
         EXPECT_EQ(syncs - syncsBefore, c.reconnects ? 0 : 1);
@@ -136,8 +136,8 @@ TEST(Switch, GatesAndWhatEachPlaceAdds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.place) * 10 + c.serverLogin);
         s.reopenSocket();
-        Main::login = c.serverLogin;
-        s.m->levelMenuConnect = false;
+        ServerSession::login = c.serverLogin;
+        s.m->social.levelMenuConnect = false;
         s.m->removeSmallWindow();
         s.bridge().answers["me"] = {{"id", std::to_string(++id)}, {"name", "N"}};
         bool extras = false, switched = false;
@@ -148,8 +148,8 @@ TEST(Switch, GatesAndWhatEachPlaceAdds) {
         EXPECT_EQ(switched, c.passes);
         EXPECT_EQ(bool(s.m->smallWindow), !c.passes) << "a failed gate opens the \"internet\" dialog";
         if (!c.passes) continue;
-        EXPECT_EQ(s.m->socialID, std::to_string(id));
-        EXPECT_EQ(s.m->levelMenuConnect, c.mapRebuild);
+        EXPECT_EQ(s.m->identity.socialID, std::to_string(id));
+        EXPECT_EQ(s.m->social.levelMenuConnect, c.mapRebuild);
     }
 }
 
@@ -158,18 +158,18 @@ TEST(Switch, ASocialWindowLoginAddsEvacuatorsBeforeTheProfileAnswer) {
     s.start(nullptr);
     s.bridge().answers["me"] = {{"id", "42"}, {"name", "N"}};
     s.bridge().hold = true;
-    double before = s.m->evacuatorStuff;
+    double before = s.m->wallet.evacuatorStuff;
     ASSERT_TRUE(s.m->socialLogin(LoginPlace::SocialWindow));
     s.bridge().release(0);  // the login
     s.r.frame();
     s.r.frame();
-    EXPECT_EQ(s.m->evacuatorStuff, before + 5) << "added though the window may have closed";
-    EXPECT_EQ(s.m->socialID, "device");
+    EXPECT_EQ(s.m->wallet.evacuatorStuff, before + 5) << "added though the window may have closed";
+    EXPECT_EQ(s.m->identity.socialID, "device");
     s.bridge().releaseAll();  // the publish permission and the profile
     s.r.frame();
     s.r.frame();
-    EXPECT_EQ(s.m->socialID, "42");
-    EXPECT_EQ(s.m->evacuatorStuff, before + 5) << "the first login carries them over with the device record";
+    EXPECT_EQ(s.m->identity.socialID, "42");
+    EXPECT_EQ(s.m->wallet.evacuatorStuff, before + 5) << "the first login carries them over with the device record";
 }
 
 TEST(Switch, ALateAnswerAfterTheScreenHasGoneStillSwitches) {
@@ -186,8 +186,8 @@ TEST(Switch, ALateAnswerAfterTheScreenHasGoneStillSwitches) {
     screen.reset();  // the screen is gone before the answer
     for (int i = 0; i < 12; ++i) s.r.frame();
     EXPECT_FALSE(touched);
-    EXPECT_EQ(s.m->socialID, "77");
-    EXPECT_EQ(s.m->socialName, "Late");
+    EXPECT_EQ(s.m->identity.socialID, "77");
+    EXPECT_EQ(s.m->identity.socialName, "Late");
 }
 
 TEST(Switch, ASwitchDuringAResultWindowLeavesTheWindowAndRebuildsTheMapLater) {
@@ -196,11 +196,11 @@ TEST(Switch, ASwitchDuringAResultWindowLeavesTheWindowAndRebuildsTheMapLater) {
     s.m->addLevel(3, "start");
     s.m->addLevelWindow(3, 2, 5000, true, true, 0, 0);
     ASSERT_TRUE(s.m->levelWindow);
-    Main::login = true;
+    ServerSession::login = true;
     s.loginAs("909", LoginPlace::ResultWindow);
-    EXPECT_EQ(s.m->socialID, "909");
+    EXPECT_EQ(s.m->identity.socialID, "909");
     EXPECT_TRUE(s.m->levelWindow) << "the result window stays";
-    EXPECT_TRUE(s.m->levelMenuConnect) << "the map is rebuilt on the sync answer once it is open";
+    EXPECT_TRUE(s.m->social.levelMenuConnect) << "the map is rebuilt on the sync answer once it is open";
 }
 
 TEST(Switch, TheRebuiltMapTakesTheOldMapsPlaceUnderOpenWindows) {
@@ -228,7 +228,7 @@ TEST(Switch, ProfilesWithoutAUserIdChangeNothing) {
         s.m->socialLogin(LoginPlace::TitleScreen);
         s.r.frame();
         s.r.frame();
-        EXPECT_EQ(s.m->socialID, "device") << id.dump();
+        EXPECT_EQ(s.m->identity.socialID, "device") << id.dump();
     }
     EXPECT_EQ(s.socket().connects, connects);
 }

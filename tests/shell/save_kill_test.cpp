@@ -10,7 +10,7 @@
 #include <random>
 
 #include "ShellFixture.h"
-#include "shell/DeviceData.h"
+#include "state/DeviceData.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -26,7 +26,7 @@ TEST(SaveFileKill, AKillDuringTheWriteLeavesAWholeFile) {
     Root r;
     r.platform->storage = std::make_unique<FileStorage>(dir.string());
     Main& m = r.start();
-    m.moneyCounter = 0;  // the save before any of the child's
+    m.wallet.moneyCounter = 0;  // the save before any of the child's
     m.deviceData->save();
 
     std::mt19937 delays(7);
@@ -36,8 +36,8 @@ TEST(SaveFileKill, AKillDuringTheWriteLeavesAWholeFile) {
         if (child == 0) {
             // Saves of different lengths, back to back, until killed.
             for (int k = 1;; ++k) {
-                m.moneyCounter = k;
-                m.socialName = std::string(static_cast<size_t>(k * 997 % 20000), 'a' + k % 26);
+                m.wallet.moneyCounter = k;
+                m.identity.socialName = std::string(static_cast<size_t>(k * 997 % 20000), 'a' + k % 26);
                 m.deviceData->save();
             }
         }
@@ -86,7 +86,7 @@ TEST(SaveFileKill, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
         Root r;
         r.platform->storage = std::make_unique<FileStorage>(dir.string());
         Main& m = r.start();
-        m.socialName = std::string(5000, 'n');
+        m.identity.socialName = std::string(5000, 'n');
         m.deviceData->save();
         ::_exit(Log::capturedContains("SAVE FAILED: cannot write") && Log::capturedContains("File too large") ? 0 : 1);
     }

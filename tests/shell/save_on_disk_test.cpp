@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ShellFixture.h"
-#include "shell/DeviceData.h"
+#include "state/DeviceData.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -69,7 +69,7 @@ TEST_F(SaveOnDisk, TheSaveOfLeavingIsOnDiskWhenTheAppHasLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         Main& m = start();
-        m.moneyCounter = 4321;
+        m.wallet.moneyCounter = 4321;
         c.leave(m);
         EXPECT_EQ(savedMoney(), 4321);
         EXPECT_GE(Root::logIndex("SAVED: {"), 0);

@@ -8,11 +8,11 @@
 
 #include "ShellFixture.h"
 #include "net/ServerConnect.h"
-#include "shell/Base64.h"
-#include "shell/DeviceData.h"
 #include "protocol/FrameReader.h"
 #include "protocol/kolvaro.pb.h"
-#include "shell/SaveRecord.h"
+#include "state/Base64.h"
+#include "state/DeviceData.h"
+#include "state/SaveRecord.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -52,44 +52,44 @@ json recordOf(const std::string& owner, const json& keys = json::object()) {
 // Sets every saved root field to a value no start gives it.
 void playALot(Main& m) {
     for (size_t i = 0; i < 96; ++i) {
-        m.starsArray[i] = 1 + static_cast<int>(i % 5);
-        m.survivalArray[i] = 1000.5 * static_cast<double>(i);
+        m.progress.starsArray[i] = 1 + static_cast<int>(i % 5);
+        m.progress.survivalArray[i] = 1000.5 * static_cast<double>(i);
     }
-    m.moneyCounter = 4321;
-    m.evacuatorStuff = 7;
-    m.timeBonusStuff = 8;
-    m.scoreFactorStuff = 9;
-    m.heartTime = 1700000123;
-    m.saleTime = 1700000456;
-    m.heart = 2;
-    m.heartMax = 6;
-    m.packArray = {true, true, false};
-    m.date = {2025, 0, 31, true};
-    m.presentDate = {2024, 11, 1, true};
-    m.alreadyRated = true;
-    m.rateTime = 1700000789;
-    m.adBlock = true;
-    m.mainLevelNumber = 17;
-    m.mainLevelPackNumber = 2;
-    m.levelGamePlay = true;
-    m.shopButtonCounter = 3;
-    m.levelNumberArray = {16, 17, 1};
-    m.invitedFriendsNumber = 4;
-    m.gameSound = false;
-    m.gameMusic = false;
-    m.invitedFriendsArray = {"Ann", "Bo \"the\" Driver", "Зоя"};
-    m.specialOfferArray = {1, 2, 3};
-    m.specialOfferSign = false;
-    m.saleSign = false;
-    m.gamePlay = 12;
-    m.showRateButton = true;
-    m.showRateWindow = true;
-    m.socialName = "Pat";
+    m.wallet.moneyCounter = 4321;
+    m.wallet.evacuatorStuff = 7;
+    m.wallet.timeBonusStuff = 8;
+    m.wallet.scoreFactorStuff = 9;
+    m.lives.heartTime = 1700000123;
+    m.wallet.saleTime = 1700000456;
+    m.lives.heart = 2;
+    m.lives.heartMax = 6;
+    m.progress.packArray = {true, true, false};
+    m.identity.date = {2025, 0, 31, true};
+    m.social.presentDate = {2024, 11, 1, true};
+    m.ratePrompt.alreadyRated = true;
+    m.ratePrompt.rateTime = 1700000789;
+    m.wallet.adBlock = true;
+    m.progress.mainLevelNumber = 17;
+    m.progress.mainLevelPackNumber = 2;
+    m.progress.levelGamePlay = true;
+    m.wallet.shopButtonCounter = 3;
+    m.progress.levelNumberArray = {16, 17, 1};
+    m.social.invitedFriendsNumber = 4;
+    m.sound.gameSound = false;
+    m.sound.gameMusic = false;
+    m.social.invitedFriendsArray = {"Ann", "Bo \"the\" Driver", "Зоя"};
+    m.wallet.specialOfferArray = {1, 2, 3};
+    m.wallet.specialOfferSign = false;
+    m.wallet.saleSign = false;
+    m.progress.gamePlay = 12;
+    m.ratePrompt.showRateButton = true;
+    m.ratePrompt.showRateWindow = true;
+    m.identity.socialName = "Pat";
 }
 
-json progressOf(const Main& m) {
+json progressOf(Main& m) {
     json out;
-    SavedProgress::of(m).writeTo(out);
+    SavedProgress::of(m.savedState()).writeTo(out);
     out.erase("deviceID");  // the live device id stays the live one
     return out;
 }
@@ -101,9 +101,9 @@ TEST(SaveFile, FirstStartKeepsTheFirstStartValuesAndTheFirstSaveWritesThem) {
     Main& m = r.start();
     EXPECT_TRUE(Root::logIndex("FIRST LOAD") >= 0);
     EXPECT_FALSE(files(r).files.count(kFile)) << "a first start writes nothing";
-    EXPECT_EQ(m.moneyCounter, 250);
-    ASSERT_EQ(m.usersArray.size(), 1u);
-    json fresh = json::parse(m.usersArray[0]);
+    EXPECT_EQ(m.wallet.moneyCounter, 250);
+    ASSERT_EQ(m.identity.usersArray.size(), 1u);
+    json fresh = json::parse(m.identity.usersArray[0]);
     EXPECT_EQ(fresh["socialId"], "device");
     EXPECT_EQ(fresh["money"], 1000);
     EXPECT_EQ(fresh["array"][1], 2) << "a fresh record opens level 1";
@@ -132,11 +132,11 @@ TEST(SaveFile, EveryKeySurvivesAQuitAndAStart) {
     files(second).files[kFile] = bytes;
     Main& b = second.start();
     // Start-up counts the run and repairs nothing here; the rest comes back as saved.
-    EXPECT_EQ(b.gamePlay, a.gamePlay + 1);
-    b.gamePlay = a.gamePlay;
+    EXPECT_EQ(b.progress.gamePlay, a.progress.gamePlay + 1);
+    b.progress.gamePlay = a.progress.gamePlay;
     EXPECT_EQ(progressOf(b), progressOf(a));
-    EXPECT_EQ(b.moneyCounter, 4321);
-    EXPECT_EQ(b.invitedFriendsArray[2], "Зоя");
+    EXPECT_EQ(b.wallet.moneyCounter, 4321);
+    EXPECT_EQ(b.social.invitedFriendsArray[2], "Зоя");
 }
 
 TEST(SaveFile, OneRecordPerIdentityAndTheIdentityOfTheLastSave) {
@@ -146,10 +146,10 @@ TEST(SaveFile, OneRecordPerIdentityAndTheIdentityOfTheLastSave) {
                                  recordOf("fb2", {{"money", 33}})}}};
     files(r).files[kFile] = fileOf(file);
     Main& m = r.start();
-    EXPECT_EQ(m.socialID, "fb1");
-    EXPECT_EQ(m.moneyCounter, 22);
+    EXPECT_EQ(m.identity.socialID, "fb1");
+    EXPECT_EQ(m.wallet.moneyCounter, 22);
 
-    m.moneyCounter = 23;
+    m.wallet.moneyCounter = 23;
     m.deviceData->save();
     json saved = savedFile(r);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 23);
@@ -161,12 +161,12 @@ TEST(SaveFile, ANewFacebookIdTakesOverTheDeviceRecord) {
     Root r;
     files(r).files[kFile] = fileOf({{"socialId", "device"}, {"usersArray", {recordOf("device", {{"money", 500}})}}});
     Main& m = r.start();
-    EXPECT_EQ(m.moneyCounter, 500);
-    m.moneyCounter = 650;  // played since the last save
+    EXPECT_EQ(m.wallet.moneyCounter, 500);
+    m.wallet.moneyCounter = 650;  // played since the last save
 
-    m.socialID = "fb7";
+    m.identity.socialID = "fb7";
     m.deviceData->load(false);
-    EXPECT_EQ(m.moneyCounter, 650) << "the takeover keeps what was played";
+    EXPECT_EQ(m.wallet.moneyCounter, 650) << "the takeover keeps what was played";
     json saved = savedFile(r);
     EXPECT_EQ(saved["socialId"], "fb7");
     ASSERT_EQ(recordsOf(saved, "fb7").size(), 1u);
@@ -178,10 +178,10 @@ TEST(SaveFile, ANewFacebookIdTakesOverTheDeviceRecord) {
     EXPECT_EQ(device[0]["array"][1], 2);
 
     // Under an id that has a record, a login brings that record back.
-    m.moneyCounter = 1;
-    m.socialID = "device";
+    m.wallet.moneyCounter = 1;
+    m.identity.socialID = "device";
     m.deviceData->load(false);
-    EXPECT_EQ(m.moneyCounter, 1000);
+    EXPECT_EQ(m.wallet.moneyCounter, 1000);
     EXPECT_EQ(recordsOf(savedFile(r), "fb7")[0]["money"], 1) << "what fb7 played before the switch is kept";
 }
 
@@ -189,9 +189,9 @@ TEST(SaveFile, LoadingAgainUnderTheSameIdentityLosesNothingBought) {
     Root r;
     files(r).files[kFile] = fileOf({{"socialId", "fb1"}, {"usersArray", {recordOf("fb1", {{"money", 100}})}}});
     Main& m = r.start();
-    m.moneyCounter = 180;  // a purchase since the last save
+    m.wallet.moneyCounter = 180;  // a purchase since the last save
     m.deviceData->load(false);
-    EXPECT_EQ(m.moneyCounter, 180);
+    EXPECT_EQ(m.wallet.moneyCounter, 180);
     EXPECT_EQ(recordsOf(savedFile(r), "fb1")[0]["money"], 180);
 }
 
@@ -206,68 +206,74 @@ TEST(SaveFile, RecordValuesAreCheckedBeforeTheyReachTheRoot) {
         {"codes held to 1..5",
          {{"array", {0, 9, 3.7, -2, nullptr}}},
          [](const Main& m) {
-             EXPECT_EQ(m.starsArray[0], 1);
-             EXPECT_EQ(m.starsArray[1], 5);
-             EXPECT_EQ(m.starsArray[2], 3);
-             EXPECT_EQ(m.starsArray[3], 1);
-             EXPECT_EQ(m.starsArray[4], 1) << "a null element keeps the root's value";
-             EXPECT_EQ(m.starsArray[5], 1) << "elements the record lacks keep the root's values";
+             EXPECT_EQ(m.progress.starsArray[0], 1);
+             EXPECT_EQ(m.progress.starsArray[1], 5);
+             EXPECT_EQ(m.progress.starsArray[2], 3);
+             EXPECT_EQ(m.progress.starsArray[3], 1);
+             EXPECT_EQ(m.progress.starsArray[4], 1) << "a null element keeps the root's value";
+             EXPECT_EQ(m.progress.starsArray[5], 1) << "elements the record lacks keep the root's values";
          }},
-        {"a long table fills the 96 slots", {{"survival", longTable}}, [](const Main& m) { EXPECT_EQ(m.survivalArray[95], 4); }},
+        {"a long table fills the 96 slots",
+         {{"survival", longTable}},
+         [](const Main& m) { EXPECT_EQ(m.progress.survivalArray[95], 4); }},
         {"lives at least 0, ceiling at least 1",
          {{"heart", -3}, {"heartMax", 0}, {"heartTime", 4e9}},
          [](const Main& m) {
-             EXPECT_EQ(m.heart, 0);
-             EXPECT_EQ(m.heartMax, 1);
+             EXPECT_EQ(m.lives.heart, 0);
+             EXPECT_EQ(m.lives.heartMax, 1);
          }},
-        {"whole numbers are cut", {{"heart", 3.9}, {"heartTime", 4e9}}, [](const Main& m) { EXPECT_EQ(m.heart, 3); }},
-        {"null keeps the value", {{"money", nullptr}}, [](const Main& m) { EXPECT_EQ(m.moneyCounter, 250); }},
+        {"whole numbers are cut",
+         {{"heart", 3.9}, {"heartTime", 4e9}},
+         [](const Main& m) { EXPECT_EQ(m.lives.heart, 3); }},
+        {"null keeps the value", {{"money", nullptr}}, [](const Main& m) { EXPECT_EQ(m.wallet.moneyCounter, 250); }},
         {"the saved device id never replaces a live one",
          {{"deviceID", "old-device"}},
-         [](const Main& m) { EXPECT_EQ(m.deviceID, "live-device"); }},
+         [](const Main& m) { EXPECT_EQ(m.identity.deviceID, "live-device"); }},
         {"the second copy of the owner does not change the identity",
          {{"socialID", "fb9"}},
-         [](const Main& m) { EXPECT_EQ(m.socialID, "device"); }},
-        {"date month counts from 0", {{"date", {{"month", 2}}}}, [](const Main& m) { EXPECT_EQ(m.date.month, 2); }},
+         [](const Main& m) { EXPECT_EQ(m.identity.socialID, "device"); }},
+        {"date month counts from 0",
+         {{"date", {{"month", 2}}}},
+         [](const Main& m) { EXPECT_EQ(m.identity.date.month, 2); }},
         {"level numbers held to the levels",
          {{"mainLevelNumber", 1e9}, {"levelNumberArray", {-5, 1e9, 7.5}}},
          [](const Main& m) {
-             EXPECT_EQ(m.mainLevelNumber, 48);
-             EXPECT_EQ(m.levelNumberArray, (std::array<double, 3>{1, 48, 7}));
+             EXPECT_EQ(m.progress.mainLevelNumber, 48);
+             EXPECT_EQ(m.progress.levelNumberArray, (std::array<double, 3>{1, 48, 7}));
              EXPECT_EQ(Root::logIndex("1000000000"), -1);
          }},
         {"pack numbers held to the map's packs",
          {{"mainLevelPackNumber", -3}},
-         [](const Main& m) { EXPECT_EQ(m.mainLevelPackNumber, 0); }},
-        {"pack numbers past the last pack", {{"mainLevelPackNumber", 1e9}}, [](const Main& m) {
-             EXPECT_EQ(m.mainLevelPackNumber, 32);
-         }},
+         [](const Main& m) { EXPECT_EQ(m.progress.mainLevelPackNumber, 0); }},
+        {"pack numbers past the last pack",
+         {{"mainLevelPackNumber", 1e9}},
+         [](const Main& m) { EXPECT_EQ(m.progress.mainLevelPackNumber, 32); }},
         {"times held to a 64-bit second count from the epoch",
          {{"saleTime", 1e300}, {"heartTime", -1e300}, {"rateTime", -1e300}},
          [](const Main& m) {
-             EXPECT_LE(m.saleTime, 9223372036854775807.0);
-             EXPECT_GE(m.saleTime, 9.2e18);
-             EXPECT_GE(m.heartTime, 0);
-             EXPECT_EQ(m.rateTime, 0);
+             EXPECT_LE(m.wallet.saleTime, 9223372036854775807.0);
+             EXPECT_GE(m.wallet.saleTime, 9.2e18);
+             EXPECT_GE(m.lives.heartTime, 0);
+             EXPECT_EQ(m.ratePrompt.rateTime, 0);
          }},
-        {"a time before the epoch", {{"rateTime", -5}}, [](const Main& m) { EXPECT_EQ(m.rateTime, 0); }},
+        {"a time before the epoch", {{"rateTime", -5}}, [](const Main& m) { EXPECT_EQ(m.ratePrompt.rateTime, 0); }},
         {"dates held to the calendar",
          {{"date", {{"fullYear", 2023}, {"month", -40}, {"date", 0}}},
           {"presentDate", {{"fullYear", 1e9}, {"month", 1}, {"date", 31}}}},
          [](const Main& m) {
-             EXPECT_EQ(m.date.fullYear, 2023);
-             EXPECT_EQ(m.date.month, 0);
-             EXPECT_EQ(m.date.date, 1);
-             EXPECT_EQ(m.presentDate.fullYear, 9999);
-             EXPECT_EQ(m.presentDate.month, 1);
-             EXPECT_EQ(m.presentDate.date, 28) << "February of a year that is no leap year";
+             EXPECT_EQ(m.identity.date.fullYear, 2023);
+             EXPECT_EQ(m.identity.date.month, 0);
+             EXPECT_EQ(m.identity.date.date, 1);
+             EXPECT_EQ(m.social.presentDate.fullYear, 9999);
+             EXPECT_EQ(m.social.presentDate.month, 1);
+             EXPECT_EQ(m.social.presentDate.date, 28) << "February of a year that is no leap year";
          }},
         {"booster kinds held to their tier",
          {{"boosterSlots", {{"12", {4, 99, -1}}, {"0", {1, 1, 1}}, {"49", {1, 1, 1}}, {"x", {1, 1, 1}}}}},
          [](const Main& m) {
-             EXPECT_EQ(m.boostersArray[12], (std::array<int, 3>{4, 0, 0}));
-             EXPECT_EQ(m.boostersArray[0], (std::array<int, 3>{0, 0, 0}));
-             EXPECT_EQ(m.boostersArray[49], (std::array<int, 3>{0, 0, 0}));
+             EXPECT_EQ(m.progress.boostersArray[12], (std::array<int, 3>{4, 0, 0}));
+             EXPECT_EQ(m.progress.boostersArray[0], (std::array<int, 3>{0, 0, 0}));
+             EXPECT_EQ(m.progress.boostersArray[49], (std::array<int, 3>{0, 0, 0}));
          }},
     };
     for (const Case& c : cases) {
@@ -280,7 +286,7 @@ TEST(SaveFile, RecordValuesAreCheckedBeforeTheyReachTheRoot) {
         rec.update(c.keys);
         files(r).files[kFile] = fileOf({{"socialId", "device"}, {"usersArray", {rec}}});
         Main& m = r.make();
-        m.deviceID = "live-device";
+        m.identity.deviceID = "live-device";
         m.start();
         c.check(m);
         EXPECT_EQ(Root::logIndex("ERROR: "), -1);
@@ -322,11 +328,11 @@ TEST(SaveFile, DamagedFilesAreKeptAsideAndNothingGoodIsLost) {
         files(r).files[kFile] = c.bytes;
         Main& m = r.start();
         EXPECT_GE(Root::logIndex("ERROR: "), 0);
-        EXPECT_EQ(m.moneyCounter, 250) << "a damaged record reaches the root not even in part";
-        EXPECT_EQ(m.starsArray[1], 2);
+        EXPECT_EQ(m.wallet.moneyCounter, 250) << "a damaged record reaches the root not even in part";
+        EXPECT_EQ(m.progress.starsArray[1], 2);
         EXPECT_EQ(files(r).files.at(std::string(kFile) + ".damaged-1"), c.bytes);
 
-        m.moneyCounter = 260;
+        m.wallet.moneyCounter = 260;
         m.deviceData->save();
         json saved = savedFile(r);
         ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
@@ -344,8 +350,8 @@ TEST(SaveFile, OfTwoRecordsOfOneIdentityTheDamagedOneIsSkipped) {
                                     {"usersArray", {recordOf("device", {{"money", 70}}),
                                                     recordOf("device", {{"money", 80}, {"heart", "x"}})}}});
     Main& m = r.start();
-    EXPECT_EQ(m.moneyCounter, 70);
-    EXPECT_EQ(m.heart, 5);
+    EXPECT_EQ(m.wallet.moneyCounter, 70);
+    EXPECT_EQ(m.lives.heart, 5);
 }
 
 TEST(SaveFile, TheTextLimitIsTheLengthField) {
@@ -355,7 +361,7 @@ TEST(SaveFile, TheTextLimitIsTheLengthField) {
     size_t base = savedFile(r).dump().size();
 
     // Exactly 65,535 bytes of text are written and read back whole.
-    m.socialName = std::string(DeviceData::kMaxText - base, 'n');
+    m.identity.socialName = std::string(DeviceData::kMaxText - base, 'n');
     m.deviceData->save();
     std::string bytes = files(r).files.at(kFile);
     EXPECT_EQ(bytes.size(), DeviceData::kMaxText + 2);
@@ -363,10 +369,10 @@ TEST(SaveFile, TheTextLimitIsTheLengthField) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0xff);
     Root again;
     files(again).files[kFile] = bytes;
-    EXPECT_EQ(again.start().socialName, m.socialName);
+    EXPECT_EQ(again.start().identity.socialName, m.identity.socialName);
 
     // One byte more is refused and the last save stays.
-    m.socialName += "n";
+    m.identity.socialName += "n";
     m.deviceData->save();
     EXPECT_EQ(files(r).files.at(kFile), bytes);
     EXPECT_GE(Root::logIndex("SAVE REFUSED"), 0);
@@ -378,7 +384,7 @@ TEST(SaveFile, AFailedWriteKeepsTheLastSave) {
     m.deviceData->save();
     std::string bytes = files(r).files.at(kFile);
     files(r).failWrites = true;
-    m.moneyCounter = 999;
+    m.wallet.moneyCounter = 999;
     m.deviceData->save();
     EXPECT_EQ(files(r).files.at(kFile), bytes);
     EXPECT_GE(Root::logIndex("SAVE FAILED"), 0);
@@ -428,24 +434,24 @@ TEST(OfflineQueue, TheSavedQueueReturnsToTheConnectionAndIsSavedAgain) {
 TEST(SaveFile, AFirstRunLoginGivesThePlaySoFarToTheFacebookId) {
     Root r;
     Main& m = r.start();
-    m.moneyCounter = 300;
-    m.socialID = "fb1";
+    m.wallet.moneyCounter = 300;
+    m.identity.socialID = "fb1";
     m.deviceData->load(false);
     json saved = savedFile(r);
     ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 300);
     ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
     EXPECT_EQ(recordsOf(saved, "device")[0]["money"], 1000);
-    EXPECT_EQ(m.moneyCounter, 300);
+    EXPECT_EQ(m.wallet.moneyCounter, 300);
 }
 
 TEST(SaveFile, TheProfileAnswerSwitchesToANewIdOnly) {
     Root r;
     Main& m = r.start();
     r.frame();  // the device id arrives
-    ASSERT_FALSE(m.deviceID.empty());
+    ASSERT_FALSE(m.identity.deviceID.empty());
     m.deviceData->showInfo({{"id", "device"}, {"name", "Same"}});
-    EXPECT_EQ(m.socialName, "") << "an unchanged id changes nothing";
+    EXPECT_EQ(m.identity.socialName, "") << "an unchanged id changes nothing";
     EXPECT_FALSE(files(r).files.count(kFile));
 
     auto connects = [] {
@@ -455,15 +461,15 @@ TEST(SaveFile, TheProfileAnswerSwitchesToANewIdOnly) {
     };
     auto connectsBefore = connects();
     m.deviceData->showInfo({{"id", "fb5"}, {"name", "Kim"}});
-    EXPECT_EQ(m.socialID, "fb5");
-    EXPECT_EQ(m.socialName, "Kim");
+    EXPECT_EQ(m.identity.socialID, "fb5");
+    EXPECT_EQ(m.identity.socialName, "Kim");
     EXPECT_EQ(connects(), connectsBefore + 1) << "the connection is made anew for the new id";
     EXPECT_EQ(recordsOf(savedFile(r), "fb5")[0]["socialName"], "Kim");
     for (const std::string& line : Log::captured())
-        EXPECT_EQ(line.find(m.deviceID), std::string::npos) << "the device id is never logged whole: " << line;
+        EXPECT_EQ(line.find(m.identity.deviceID), std::string::npos) << "the device id is never logged whole: " << line;
     m.deviceData->showInfo({{"name", "no id"}});
     m.deviceData->showInfo(json::array());
-    EXPECT_EQ(m.socialID, "fb5");
+    EXPECT_EQ(m.identity.socialID, "fb5");
 }
 
 namespace {
@@ -486,12 +492,12 @@ TEST(SaveFile, WholeNumbersAreWrittenAsIntegersAndBothFormsAreRead) {
         *DeviceData::encodeFile(R"({"socialId":"device","usersArray":[{"socialId":"device","money":300.0,"heart":3.0,)"
                                 R"("heartTime":1700001200.0,"rateTime":1700000000.0,"survival":[12.0,0.5]}]})");
     Main& m = r.start();
-    EXPECT_EQ(m.moneyCounter, 300);
-    EXPECT_EQ(m.heart, 3);
-    EXPECT_EQ(m.rateTime, 1700000000);
+    EXPECT_EQ(m.wallet.moneyCounter, 300);
+    EXPECT_EQ(m.lives.heart, 3);
+    EXPECT_EQ(m.ratePrompt.rateTime, 1700000000);
     playALot(m);
-    m.moneyCounter = 250;
-    m.heartTime = 1700001200;
+    m.wallet.moneyCounter = 250;
+    m.lives.heartTime = 1700001200;
     m.deviceData->save();
     std::string text = files(r).files.at(kFile).substr(2);
     EXPECT_NE(text.find("\"money\":250,"), std::string::npos);
@@ -503,8 +509,8 @@ TEST(SaveFile, WholeNumbersAreWrittenAsIntegersAndBothFormsAreRead) {
     Root again;
     files(again).files[kFile] = files(r).files.at(kFile);
     Main& b = again.start();
-    EXPECT_EQ(b.moneyCounter, 250);
-    EXPECT_EQ(b.survivalArray[1], 1000.5);
+    EXPECT_EQ(b.wallet.moneyCounter, 250);
+    EXPECT_EQ(b.progress.survivalArray[1], 1000.5);
 }
 
 // The lists that only grow give way, oldest first, so that the save is always
@@ -526,10 +532,10 @@ TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
         Root r;
         Main& m = r.start();
         playALot(m);
-        m.invitedFriendsArray.clear();
-        for (int i = 0; i < 1000; ++i) m.invitedFriendsArray.push_back(c.name + std::to_string(1000 + i));
+        m.social.invitedFriendsArray.clear();
+        for (int i = 0; i < 1000; ++i) m.social.invitedFriendsArray.push_back(c.name + std::to_string(1000 + i));
         for (size_t i = 0; i < c.requestIds; ++i)
-            m.grantedRequestIds.push_back(std::to_string(100000000000000 + i) + "_" + std::string(44, '7'));
+            m.social.grantedRequestIds.push_back(std::to_string(100000000000000 + i) + "_" + std::string(44, '7'));
         json before = progressOf(m);
         Log::startCapture();
         m.deviceData->save();
@@ -545,8 +551,9 @@ TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
         EXPECT_LT(names.size(), 1000u);
         EXPECT_EQ(names.back(), c.name + "1999") << "the newest name stays";
         EXPECT_EQ(names.front(), c.name + std::to_string(2000 - names.size())) << "the oldest go";
-        EXPECT_EQ(m.invitedFriendsArray, names.get<std::vector<std::string>>()) << "the root keeps what was saved";
-        EXPECT_EQ(m.grantedRequestIds, saved["grantedRequests"].get<std::vector<std::string>>());
+        EXPECT_EQ(m.social.invitedFriendsArray, names.get<std::vector<std::string>>())
+            << "the root keeps what was saved";
+        EXPECT_EQ(m.social.grantedRequestIds, saved["grantedRequests"].get<std::vector<std::string>>());
 
         // Nothing but the two lists gave way.
         for (const auto& [key, value] : before.items())
@@ -554,7 +561,7 @@ TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
                 EXPECT_EQ(saved[key], value) << key;
             }
 
-        m.invitedFriendsArray.push_back(c.name + "2000");
+        m.social.invitedFriendsArray.push_back(c.name + "2000");
         Log::startCapture();
         m.deviceData->save();
         EXPECT_GE(Root::logIndex("SAVED: "), 0) << "later saves are written too";
@@ -565,9 +572,9 @@ TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
 TEST(SaveFile, TextThatIsNotUtf8NeitherStopsTheSaveNorTheLoad) {
     Root r;
     Main& m = r.start();
-    m.socialName = "Ann\xFF";
-    m.invitedFriendsArray = {"Bo\xFF\xFE", "Cy"};
-    m.grantedRequestIds = {"12\xC3"};
+    m.identity.socialName = "Ann\xFF";
+    m.social.invitedFriendsArray = {"Bo\xFF\xFE", "Cy"};
+    m.social.grantedRequestIds = {"12\xC3"};
     EXPECT_NO_THROW(r.platform->app.dispatch(AppEvent::Background));
     ASSERT_TRUE(files(r).files.count(kFile));
     EXPECT_GE(Root::logIndex("SAVED: "), 0);
@@ -576,9 +583,9 @@ TEST(SaveFile, TextThatIsNotUtf8NeitherStopsTheSaveNorTheLoad) {
     files(again).files[kFile] = files(r).files.at(kFile);
     Main* b = nullptr;
     EXPECT_NO_THROW(b = &again.start());
-    EXPECT_EQ(b->socialName, "Ann\xEF\xBF\xBD") << "the bad byte is replaced";
-    EXPECT_EQ(b->invitedFriendsArray, (std::vector<std::string>{"Bo\xEF\xBF\xBD\xEF\xBF\xBD", "Cy"}));
-    EXPECT_EQ(b->grantedRequestIds, (std::vector<std::string>{"12\xEF\xBF\xBD"}));
+    EXPECT_EQ(b->identity.socialName, "Ann\xEF\xBF\xBD") << "the bad byte is replaced";
+    EXPECT_EQ(b->social.invitedFriendsArray, (std::vector<std::string>{"Bo\xEF\xBF\xBD\xEF\xBF\xBD", "Cy"}));
+    EXPECT_EQ(b->social.grantedRequestIds, (std::vector<std::string>{"12\xEF\xBF\xBD"}));
     EXPECT_EQ(Root::logIndex("ERROR: "), -1);
     EXPECT_NO_THROW(b->deviceData->load(false));
 }
@@ -587,12 +594,12 @@ TEST(SaveFile, AnIdentityWithNoRecordGetsOneEvenWithoutADeviceRecordToTakeOver) 
     Root r;
     files(r).files[kFile] = fileOf({{"socialId", "fb1"}, {"usersArray", {recordOf("fb2", {{"money", 33}})}}});
     Main& m = r.start();
-    EXPECT_EQ(m.socialID, "fb1");
+    EXPECT_EQ(m.identity.socialID, "fb1");
     // The load's own save already writes the state under the identity played.
     json first = savedFile(r);
     ASSERT_EQ(recordsOf(first, "fb1").size(), 1u);
     EXPECT_EQ(recordsOf(first, "fb1")[0]["money"], 250);
-    m.moneyCounter = 321;
+    m.wallet.moneyCounter = 321;
     m.deviceData->save();
     json saved = savedFile(r);
     ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
@@ -604,29 +611,29 @@ TEST(SaveFile, AnIdentityWithNoRecordGetsOneEvenWithoutADeviceRecordToTakeOver) 
 
     Root again;
     files(again).files[kFile] = files(r).files.at(kFile);
-    EXPECT_EQ(again.start().moneyCounter, 321);
+    EXPECT_EQ(again.start().wallet.moneyCounter, 321);
 }
 
 TEST(SaveFile, BoostersWaitingForALevelSurviveAQuit) {
     Root r;
     Main& m = r.start();
-    m.boostersArray[12] = {4, 0, 15};
-    m.boostersArray[48] = {0, 19, 0};
+    m.progress.boostersArray[12] = {4, 0, 15};
+    m.progress.boostersArray[48] = {0, 19, 0};
     r.platform->app.dispatch(AppEvent::Exit);
     EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["boosterSlots"], (json{{"12", {4, 0, 15}}, {"48", {0, 19, 0}}}));
 
     Root again;
     files(again).files[kFile] = files(r).files.at(kFile);
     Main& b = again.start();
-    EXPECT_EQ(b.boostersArray[12], (std::array<int, 3>{4, 0, 15}));
-    EXPECT_EQ(b.boostersArray[48], (std::array<int, 3>{0, 19, 0}));
+    EXPECT_EQ(b.progress.boostersArray[12], (std::array<int, 3>{4, 0, 15}));
+    EXPECT_EQ(b.progress.boostersArray[48], (std::array<int, 3>{0, 19, 0}));
 
     // A file written before the slots were kept loads with none waiting.
     Root older;
     files(older).files[kFile] = fileOf({{"socialId", "device"}, {"usersArray", {recordOf("device")}}});
     Main& c = older.start();
     EXPECT_EQ(Root::logIndex("ERROR: "), -1);
-    for (const auto& slots : c.boostersArray) EXPECT_EQ(slots, (std::array<int, 3>{0, 0, 0}));
+    for (const auto& slots : c.progress.boostersArray) EXPECT_EQ(slots, (std::array<int, 3>{0, 0, 0}));
 }
 
 // A save that exists but cannot be read is no first start: this run plays on
@@ -647,10 +654,10 @@ TEST(SaveFile, AFileThatCannotBeReadIsNeverWrittenOver) {
         }
         Main& m = r.start();
         EXPECT_EQ(Root::logIndex("FIRST LOAD") >= 0, !c.exists);
-        EXPECT_EQ(m.moneyCounter, 250) << "play goes on with a fresh record";
-        m.moneyCounter = 260;
+        EXPECT_EQ(m.wallet.moneyCounter, 250) << "play goes on with a fresh record";
+        m.wallet.moneyCounter = 260;
         r.platform->app.dispatch(AppEvent::Background);
-        m.socialID = "fb1";
+        m.identity.socialID = "fb1";
         m.deviceData->load(false);
         r.platform->app.dispatch(AppEvent::Exit);
         if (!c.exists) {
@@ -671,7 +678,7 @@ TEST(SaveFile, AFileThatCannotBeReadIsNeverWrittenOver) {
         Root next;
         files(next).files[kFile] = files(r).files.at(kFile);
         Main& n = next.start();
-        EXPECT_EQ(n.moneyCounter, 640);
-        EXPECT_EQ(n.gamePlay, 3);
+        EXPECT_EQ(n.wallet.moneyCounter, 640);
+        EXPECT_EQ(n.progress.gamePlay, 3);
     }
 }

@@ -77,8 +77,8 @@ TEST(ScreenArt, ALevelHoldsItsPacksArtAndMakesNothingInPlay) {
     EXPECT_EQ(ArtLibrary::piecesMade(), made) << "art made while the level is played";
 }
 
-// Back on the map, the art of the pack the map shows stays (made ahead on the worker
-// when it is another), with the title's; back on the title, no level art stays.
+// Back on the map, every level's art is made ahead on the worker, with the title's;
+// the level that opens next lets go of the other packs'; back on the title, no level art stays.
 TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     AtTheTitle game;
     game.openLevel(24);
@@ -86,13 +86,20 @@ TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     ASSERT_FALSE(secondPack.expired());
 
     game.m->removeLevel();
-    game.m->mainLevelNumber = 5;
+    game.m->progress.mainLevelNumber = 5;
     game.m->addLevelMenu(0, 5);
     game.untilTheWorkerIsDone();
-    EXPECT_TRUE(secondPack.expired()) << "the second pack's pictures stay on a map of the first";
-    for (const auto& name : ScreenArt::levelOpenArt(5)) EXPECT_TRUE(game.art.loaded(name)) << name;
+    for (const auto& name : levelArt()) EXPECT_TRUE(game.art.loaded(name)) << name;
     EXPECT_TRUE(game.art.loaded("MainMenuMC"));
-    EXPECT_TRUE(game.art.loaded("TutorialSheet_01")) << "the map of the first pack leads to the tutorial levels";
+    EXPECT_TRUE(game.art.loaded("TutorialSheet_01")) << "the map leads to the tutorial levels";
+    const uint64_t made = ArtLibrary::piecesMade();
+    game.openLevel(40);
+    EXPECT_EQ(ArtLibrary::piecesMade(), made) << "the level's art was not made ahead";
+    EXPECT_TRUE(secondPack.expired()) << "the second pack's pictures stay in a level of the third";
+    EXPECT_FALSE(game.art.loaded("TutorialSheet_01"));
+    game.m->removeLevel();
+    game.m->addLevelMenu(2, 40);
+    game.untilTheWorkerIsDone();
 
     std::weak_ptr<const Image> firstPack = firstPictureOf(game.art, kFirstPackOnly);
     game.m->removeLevelMenu();

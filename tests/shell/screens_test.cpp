@@ -165,10 +165,10 @@ TEST(WindowManager, ThePauseWindowStopsEverySoundAndHoldsTheLevel) {
     int stops = s.sound().stops;
     s.m.addPauseWindow();
     EXPECT_EQ(s.sound().stops, stops + 1);
-    EXPECT_TRUE(s.m.pause);
+    EXPECT_TRUE(s.m.frame.pause);
     ASSERT_TRUE(s.m.pauseWindow);
     s.m.removePauseWindow();
-    EXPECT_TRUE(s.m.pause) << "the caller resumes";
+    EXPECT_TRUE(s.m.frame.pause) << "the caller resumes";
 }
 
 TEST(WindowManager, SlidesComeFromAboveAndTheResultWindowsStartActsOnlyWhileOpen) {
@@ -189,16 +189,16 @@ TEST(WindowManager, SlidesComeFromAboveAndTheResultWindowsStartActsOnlyWhileOpen
     // Closed during its delay: the slide's start changes nothing.
     m.addLevelWindow(7, 0, 10, false, false);
     m.removeLevelWindow();
-    m.pause = false;
+    m.frame.pause = false;
     s.seconds(0.5);
-    EXPECT_FALSE(m.pause);
+    EXPECT_FALSE(m.frame.pause);
     EXPECT_FALSE(m.level->levelStop);
 
     m.addLevelWindow(7, 0, 10, false, false);
     auto window = m.levelWindow;
     EXPECT_EQ(window->graphics->x, 480) << "a lost level's result stands at the centre";
     s.seconds(0.4);
-    EXPECT_TRUE(m.pause);
+    EXPECT_TRUE(m.frame.pause);
     EXPECT_TRUE(m.level->levelStop);
     EXPECT_TRUE(window->windowOnStage);
 }
@@ -209,7 +209,7 @@ TEST(LevelScreens, ALevelNumberOutsideTheLevelsIsRefused) {
         size_t children = s.m.numChildren();
         s.m.addLevel(n);
         EXPECT_FALSE(s.m.level) << n;
-        EXPECT_FALSE(s.m.levelOnStage);
+        EXPECT_FALSE(s.m.frame.levelOnStage);
         EXPECT_EQ(s.m.numChildren(), children);
         EXPECT_GE(Root::logIndex("LEVEL REFUSED"), 0);
     }
@@ -220,7 +220,7 @@ TEST(LevelScreens, TheTutorialPageSlidesInAsAPictureAndOutIntoPlay) {
     Main& m = s.m;
     m.addLevel(2);
     ASSERT_TRUE(m.tutorialWindow);
-    EXPECT_TRUE(m.pause);
+    EXPECT_TRUE(m.frame.pause);
     EXPECT_EQ(m.tutorialWindow->graphics->parent(), nullptr) << "only its picture is shown while it slides";
     m.swapWindow();  // not pressable yet
     EXPECT_TRUE(m.tutorialWindow);
@@ -232,7 +232,7 @@ TEST(LevelScreens, TheTutorialPageSlidesInAsAPictureAndOutIntoPlay) {
     EXPECT_EQ(m.tutorialWindow->graphics->parent(), nullptr);
     s.seconds(0.55);
     EXPECT_FALSE(m.tutorialWindow);
-    EXPECT_FALSE(m.pause);
+    EXPECT_FALSE(m.frame.pause);
     EXPECT_TRUE(m.level->levelReady);
     EXPECT_EQ(m.windowFaders(), 0u);
 }
@@ -265,7 +265,7 @@ TEST(LevelScreens, LateTutorialCompletionsLeaveTheNextScreenAlone) {
     s.seconds(0.6);
     EXPECT_TRUE(m.chooseBoosterWindow);
     EXPECT_EQ(m.windowFaders(), 1u) << "the panel keeps its backdrop";
-    EXPECT_TRUE(m.pause);
+    EXPECT_TRUE(m.frame.pause);
     EXPECT_FALSE(next->levelReady) << "play waits for the pre-level window";
 }
 
@@ -356,7 +356,7 @@ TEST(LevelScreens, TheEntryWindowsWaitForTheirStart) {
         r.frame();
         m.addLevel(n);
         for (int i = 0; i < 120; ++i) r.frame();
-        EXPECT_TRUE(m.pause);
+        EXPECT_TRUE(m.frame.pause);
         EXPECT_FALSE(m.level->levelReady);
         if (n <= 4) {
             ASSERT_TRUE(m.tutorialWindow);
@@ -367,8 +367,8 @@ TEST(LevelScreens, TheEntryWindowsWaitForTheirStart) {
             r.platform->stage->pointer(PointerType::Press, start);
             r.platform->stage->pointer(PointerType::Release, start);
         }
-        for (int i = 0; i < 120 && m.pause; ++i) r.frame();
-        EXPECT_FALSE(m.pause);
+        for (int i = 0; i < 120 && m.frame.pause; ++i) r.frame();
+        EXPECT_FALSE(m.frame.pause);
         EXPECT_TRUE(m.level->levelReady);
         EXPECT_FALSE(m.tutorialWindow || m.chooseBoosterWindow);
         EXPECT_EQ(m.windowFaders(), 0u);
@@ -381,7 +381,7 @@ TEST(LevelScreens, StartPlayAtOnceClosesTheEntryWindow) {
         Screens s;
         s.m.addLevel(n);
         s.m.startPlayAtOnce();
-        EXPECT_FALSE(s.m.pause);
+        EXPECT_FALSE(s.m.frame.pause);
         EXPECT_TRUE(s.m.level->levelReady);
         EXPECT_FALSE(s.m.tutorialWindow || s.m.chooseBoosterWindow || s.m.friendsBox);
         EXPECT_EQ(s.m.windowFaders(), 0u);
@@ -402,19 +402,19 @@ TEST(LevelScreens, TheLevelMapOpensTheRatePromptOnceAfterAWin) {
     for (const Case& c : cases) {
         Screens s;
         Main& m = s.m;
-        m.alreadyRated = c.alreadyRated;
-        m.rateApp = c.rateApp;
-        m.showRateButton = c.showRateButton;
-        m.showRateWindow = c.showRateWindow;
-        m.levelWin = c.levelWin;
-        m.rateTime = 5;
+        m.ratePrompt.alreadyRated = c.alreadyRated;
+        m.ratePrompt.rateApp = c.rateApp;
+        m.ratePrompt.showRateButton = c.showRateButton;
+        m.ratePrompt.showRateWindow = c.showRateWindow;
+        m.ratePrompt.levelWin = c.levelWin;
+        m.ratePrompt.rateTime = 5;
         m.addLevelMenu(2, 20);
         EXPECT_EQ(static_cast<bool>(m.rateWindow), c.opens);
         EXPECT_EQ(m.windowFaders(), c.opens ? 1u : 0u);
-        EXPECT_EQ(m.rateTime, c.opens ? static_cast<double>(m.now()) : 5);
+        EXPECT_EQ(m.ratePrompt.rateTime, c.opens ? static_cast<double>(m.now()) : 5);
         if (c.opens) {
-            EXPECT_TRUE(m.showRateWindow);
-            EXPECT_FALSE(m.rateApp);
+            EXPECT_TRUE(m.ratePrompt.showRateWindow);
+            EXPECT_FALSE(m.ratePrompt.rateApp);
         }
         EXPECT_TRUE(m.faderOnStage()) << "the screen fade covers the map and the prompt";
         EXPECT_GT(m.childIndex(m.fader().get()), m.childIndex(m.levelMenu->graphics.get()));

@@ -12,19 +12,19 @@ TEST(ConnectionLifeCycle, StartUpConnectsAndEveryConnectionLogsInAndSyncs) {
     Game g;
     EXPECT_EQ(g.socket().connects, 1);
     EXPECT_EQ(g.socket().port, 65065);
-    g.m.survivalArray[7] = 950;
-    g.m.starsArray[7] = 5;
-    g.m.starsArray[8] = 3;  // completed, but no best score: not sent
+    g.m.progress.survivalArray[7] = 950;
+    g.m.progress.starsArray[7] = 5;
+    g.m.progress.starsArray[8] = 3;  // completed, but no best score: not sent
     g.connect();
     auto frames = g.written();
     ASSERT_EQ(frames.size(), 1u);
     const auto& login = frames[0].data().GetExtension(protocol::LoginUserMessage::login_user);
-    EXPECT_EQ(login.device_id(), g.m.deviceID);
+    EXPECT_EQ(login.device_id(), g.m.identity.deviceID);
     EXPECT_FALSE(login.has_social_id());
     EXPECT_EQ(login.platform(), protocol::ANDROID);
 
     g.deliver(loginAnswer());
-    EXPECT_TRUE(Main::login);
+    EXPECT_TRUE(ServerSession::login);
     frames = g.written();
     ASSERT_EQ(frames.size(), 2u);
     ASSERT_EQ(frames[1].command(), Transport::C_SYNC);
@@ -33,14 +33,14 @@ TEST(ConnectionLifeCycle, StartUpConnectsAndEveryConnectionLogsInAndSyncs) {
     EXPECT_EQ(user.level_stats(0).level(), 7u);
     EXPECT_EQ(user.level_stats(0).stars(), 3u);
     EXPECT_EQ(user.level_stats(0).score(), 950u);
-    EXPECT_NE(Main::checkConnect.sync, 0);
+    EXPECT_NE(ServerSession::checkConnect.sync, 0);
 }
 
 TEST(ConnectionLifeCycle, RefusedLoginIsNoLoginAndTheTimerTriesAgain) {
     Game g;
     g.m.sendScore(5, 1200, 2, 3, 0);
     g.logIn(false);
-    EXPECT_FALSE(Main::login);
+    EXPECT_FALSE(ServerSession::login);
     EXPECT_EQ(g.writtenCommands(), (std::vector<int>{Transport::C_LOGIN_USER})) << "no sync, the report waits";
     EXPECT_EQ(g.m.serverConnect->reports().size(), 1u);
     EXPECT_GE(Root::logIndex("SERVER LOGIN REFUSED"), 0);
@@ -48,7 +48,7 @@ TEST(ConnectionLifeCycle, RefusedLoginIsNoLoginAndTheTimerTriesAgain) {
     for (int i = 0; i < 301; ++i) g.frame();
     EXPECT_EQ(g.socket().connects, connects + 1);
     g.logIn(true);
-    EXPECT_TRUE(Main::login);
+    EXPECT_TRUE(ServerSession::login);
     EXPECT_EQ(g.writtenCommands().back(), Transport::C_SYNC);
     EXPECT_EQ(g.written().end()[-2].command(), Transport::C_SAVE_STAT) << "the queue goes out ahead of the sync";
 }
@@ -57,10 +57,10 @@ TEST(ConnectionLifeCycle, LoginAnswerCarriesTheOffer) {
     Game g;
     g.connect();
     g.deliver(hex("00 00 00 12 08 0b 12 0e 5a 0c 08 01 1a 08 08 01 10 90 99 b5 b3 05"));
-    EXPECT_EQ(g.m.specialOffer.id, 1u);
-    EXPECT_EQ(g.m.specialOffer.activeTo, 1450003600u);
+    EXPECT_EQ(g.m.wallet.specialOffer.id, 1u);
+    EXPECT_EQ(g.m.wallet.specialOffer.activeTo, 1450003600u);
     EXPECT_GE(Root::logIndex("OFFER ID 1 active to 1450003600"), 0);
-    EXPECT_EQ(Root::logIndex(g.m.deviceID), -1) << "the device id is never logged whole";
+    EXPECT_EQ(Root::logIndex(g.m.identity.deviceID), -1) << "the device id is never logged whole";
 }
 
 TEST(ConnectionLifeCycle, NoNewAttemptWhileOneIsUnderWay) {
@@ -79,10 +79,10 @@ TEST(ConnectionLifeCycle, NoNewAttemptWhileOneIsUnderWay) {
 TEST(ConnectionLifeCycle, SyncAnswerIsCheckedBeforeItReachesTheTables) {
     Game g;
     g.logIn();
-    g.m.starsArray[7] = 5;
-    g.m.survivalArray[7] = 900;
-    g.m.starsArray[9] = 4;
-    g.m.survivalArray[9] = 700;
+    g.m.progress.starsArray[7] = 5;
+    g.m.progress.survivalArray[7] = 900;
+    g.m.progress.starsArray[9] = 4;
+    g.m.progress.survivalArray[9] = 700;
     g.deliver(serverFrame(Transport::S_INFO_USER, [](protocol::Data& d) {
         auto* user = d.MutableExtension(protocol::InfoUserMessage::info_user)->mutable_user();
         struct Row {
@@ -96,14 +96,14 @@ TEST(ConnectionLifeCycle, SyncAnswerIsCheckedBeforeItReachesTheTables) {
         }
         user->set_sheriff_stars(1234);
     }));
-    EXPECT_EQ(g.m.moneyCounter, 1234);
-    EXPECT_EQ(g.m.starsArray[7], 3);
-    EXPECT_EQ(g.m.survivalArray[7], 500) << "the server's values replace higher ones too";
-    EXPECT_EQ(g.m.starsArray[12], 5) << "stars clamped to 3";
-    EXPECT_EQ(g.m.starsArray[9], 4) << "unlisted levels keep theirs";
-    EXPECT_EQ(g.m.survivalArray[0], 0);
-    EXPECT_EQ(g.m.starsArray[49], 1);
-    EXPECT_EQ(Main::checkConnect.sync, 0);
+    EXPECT_EQ(g.m.wallet.moneyCounter, 1234);
+    EXPECT_EQ(g.m.progress.starsArray[7], 3);
+    EXPECT_EQ(g.m.progress.survivalArray[7], 500) << "the server's values replace higher ones too";
+    EXPECT_EQ(g.m.progress.starsArray[12], 5) << "stars clamped to 3";
+    EXPECT_EQ(g.m.progress.starsArray[9], 4) << "unlisted levels keep theirs";
+    EXPECT_EQ(g.m.progress.survivalArray[0], 0);
+    EXPECT_EQ(g.m.progress.starsArray[49], 1);
+    EXPECT_EQ(ServerSession::checkConnect.sync, 0);
     EXPECT_EQ(g.logCount("IGNORED"), 3);
 }
 
@@ -117,17 +117,17 @@ TEST(ConnectionLifeCycle, AnswerLaterThan2000MsGivesTheConnectionUp) {
         Game g;
         g.logIn();
         int64_t now = g.clock().wallMs();
-        Main::checkConnect.sync = 0;
+        ServerSession::checkConnect.sync = 0;
         // Two stale stamps give one close.
-        Main::checkConnect.currentMoney = now + 1 - c.age;
-        Main::checkConnect.purchase = now + 1 - c.age;
+        ServerSession::checkConnect.currentMoney = now + 1 - c.age;
+        ServerSession::checkConnect.purchase = now + 1 - c.age;
         int connects = g.socket().connects;
         g.frame(1);
         EXPECT_EQ(g.logCount("SOCKET CLOSE"), c.timesOut ? 1 : 0);
-        EXPECT_EQ(Main::login, !c.timesOut);
+        EXPECT_EQ(ServerSession::login, !c.timesOut);
         EXPECT_EQ(g.socket().connected(), !c.timesOut);
         if (!c.timesOut) continue;
-        EXPECT_EQ(Main::checkConnect.purchase, 0);
+        EXPECT_EQ(ServerSession::checkConnect.purchase, 0);
         EXPECT_TRUE(g.m.smallWindow) << "the player was logged in: the \"internet\" dialog";
         // The dialog's attempt is the one attempt of this time-out.
         for (int i = 0; i < 5; ++i) g.frame();
@@ -149,7 +149,7 @@ TEST(ConnectionLifeCycle, OfflineReportsSurviveACloseAndAReconnect) {
     EXPECT_EQ(g.writtenCommands().back(), Transport::C_SAVE_STAT);
     g.socket().serverClose();
     g.frame();
-    EXPECT_FALSE(Main::login);
+    EXPECT_FALSE(ServerSession::login);
     g.socket().written.clear();
     for (int i = 0; i < 301 && g.socket().connects < 2; ++i) g.frame();
     g.logIn();
@@ -205,11 +205,11 @@ TEST(ConnectionLifeCycle, ReturnToTheForegroundRefreshesBalanceOrConnection) {
     {
         Game g;
         g.logIn();
-        g.m.moneyCounter = 250;
+        g.m.wallet.moneyCounter = 250;
         g.platform->app.dispatch(AppEvent::Foreground);
         EXPECT_EQ(g.writtenCommands().back(), Transport::C_GET_CURRENT_MONEY);
         g.deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 777));
-        EXPECT_EQ(g.m.moneyCounter, 777);
+        EXPECT_EQ(g.m.wallet.moneyCounter, 777);
         EXPECT_EQ(g.m.serverConnect->listeners(ServerEvent::CURRENT_MONEY), 0u) << "the listener is one-shot";
     }
     {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/DeviceId.h"
-#include "support/TestDoubles.h"
 #include "platform/EventQueue.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/Storage.h"
-#include "shell/Base64.h"
+#include "state/Base64.h"
+#include "support/TestDoubles.h"
 
 using namespace kolvaro;
 

@@ -5,8 +5,8 @@
 
 #include "platform/Random.h"
 #include "platform/Sound.h"
+#include "state/SoundManager.h"
 #include "support/TestDoubles.h"
-#include "shell/SoundManager.h"
 
 using namespace kolvaro;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ShellFixture.h"
 #include "net/ServerConnect.h"
 #include "platform/TextField.h"
@@ -12,26 +15,26 @@ TEST(StartUp, FirstStartWithoutSaveGivesTheFirstStartState) {
     Root r;
     Main& m = r.start();
     int64_t now = r.clock().wallMs() / 1000;
-    EXPECT_EQ(m.moneyCounter, 250);
-    EXPECT_EQ(m.heart, 5);
-    EXPECT_EQ(m.heartMax, 5);
-    EXPECT_EQ(m.heartTime, now + 1200);
-    EXPECT_EQ(m.starsArray[1], 2);
+    EXPECT_EQ(m.wallet.moneyCounter, 250);
+    EXPECT_EQ(m.lives.heart, 5);
+    EXPECT_EQ(m.lives.heartMax, 5);
+    EXPECT_EQ(m.lives.heartTime, now + 1200);
+    EXPECT_EQ(m.progress.starsArray[1], 2);
     for (size_t i = 0; i < 96; ++i) {
-        if (i != 1) { EXPECT_EQ(m.starsArray[i], 1) << i; }
-        EXPECT_EQ(m.boostersArray[i], (std::array<int, 3>{0, 0, 0})) << i;
-        EXPECT_EQ(m.survivalArray[i], 0) << i;
+        if (i != 1) { EXPECT_EQ(m.progress.starsArray[i], 1) << i; }
+        EXPECT_EQ(m.progress.boostersArray[i], (std::array<int, 3>{0, 0, 0})) << i;
+        EXPECT_EQ(m.progress.survivalArray[i], 0) << i;
         bool level = i >= 1 && i <= 48;
-        EXPECT_EQ(m.timeArray[i] > 0, level) << i;
+        EXPECT_EQ(m.progress.timeArray[i] > 0, level) << i;
     }
-    EXPECT_TRUE(m.gameSound);
-    EXPECT_TRUE(m.gameMusic);
-    EXPECT_EQ(m.socialID, "device");
-    EXPECT_EQ(m.gamePlay, 1);
-    EXPECT_TRUE(m.rateApp);
-    EXPECT_TRUE(m.saleSign);
-    EXPECT_EQ(Main::platform, "ANDROID");
-    EXPECT_FALSE(Main::login);
+    EXPECT_TRUE(m.sound.gameSound);
+    EXPECT_TRUE(m.sound.gameMusic);
+    EXPECT_EQ(m.identity.socialID, "device");
+    EXPECT_EQ(m.progress.gamePlay, 1);
+    EXPECT_TRUE(m.ratePrompt.rateApp);
+    EXPECT_TRUE(m.wallet.saleSign);
+    EXPECT_EQ(ServiceSettings::platform, "ANDROID");
+    EXPECT_FALSE(ServerSession::login);
     EXPECT_TRUE(r.sound().ambient);
 }
 
@@ -40,8 +43,8 @@ TEST(StartUp, LogsItsLinesInOrderAndCompletesNothingAsynchronouslyInside) {
     Main& m = r.start();
     // Nothing that start-up asked for has arrived yet: no text, no device id, no title screen.
     EXPECT_FALSE(m.mainMenuOnStage());
-    EXPECT_EQ(m.deviceID, "");
-    EXPECT_EQ(m.text("level"), "");
+    EXPECT_EQ(m.identity.deviceID, "");
+    EXPECT_EQ(m.texts.text("level"), "");
     EXPECT_EQ(r.platform->events.pending(), 2u);  // the text file and the device id
     long device = Root::logIndex("DEVICE ID: "), levels = Root::logIndex("LEVEL ARRAY: "),
          done = Root::logIndex("START-UP DONE");
@@ -53,8 +56,8 @@ TEST(StartUp, LogsItsLinesInOrderAndCompletesNothingAsynchronouslyInside) {
     r.frame();
     EXPECT_TRUE(m.mainMenuOnStage());
     EXPECT_GT(Root::logIndex("LANG: "), done);
-    EXPECT_EQ(m.text("level"), "Level");
-    EXPECT_EQ(m.deviceID, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(m.texts.text("level"), "Level");
+    EXPECT_EQ(m.identity.deviceID, "0123456789abcdef0123456789abcdef");
     // The menu music starts with the title screen, once.
     ASSERT_EQ(r.sound().calls.size(), 1u);
     EXPECT_EQ(r.sound().calls[0].asset, "MenuMusic");
@@ -73,9 +76,9 @@ TEST(StartUp, RunsOnce) {
     Root r;
     Main& m = r.start();
     size_t handlers = r.platform->app.frameHandlers();
-    m.gamePlay = 7;
+    m.progress.gamePlay = 7;
     m.start();
-    EXPECT_EQ(m.gamePlay, 7);
+    EXPECT_EQ(m.progress.gamePlay, 7);
     EXPECT_EQ(r.platform->app.frameHandlers(), handlers);
 }
 
@@ -103,14 +106,14 @@ TEST(StartUp, PlatformAndCanvasFitFollowTheScreen) {
         r.platform->device.screenHeight = c.h;
         Main& m = r.start();
         SCOPED_TRACE(std::string(c.os) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
-        EXPECT_EQ(Main::platform, c.platform);
-        EXPECT_EQ(m.realX, std::max(c.w, c.h));
-        EXPECT_EQ(m.realY, std::min(c.w, c.h));
-        EXPECT_NEAR(m.levelDeltaX, c.deltaX, 1e-9);
-        EXPECT_NEAR(m.levelDeltaY, c.deltaY, 1e-9);
-        EXPECT_NEAR(m.levelScale, c.scale, 1e-9);
-        EXPECT_EQ(m.levelX, 480);
-        EXPECT_EQ(m.levelY, 320);
+        EXPECT_EQ(ServiceSettings::platform, c.platform);
+        EXPECT_EQ(m.screen.realX, std::max(c.w, c.h));
+        EXPECT_EQ(m.screen.realY, std::min(c.w, c.h));
+        EXPECT_NEAR(m.screen.levelDeltaX, c.deltaX, 1e-9);
+        EXPECT_NEAR(m.screen.levelDeltaY, c.deltaY, 1e-9);
+        EXPECT_NEAR(m.screen.levelScale, c.scale, 1e-9);
+        EXPECT_EQ(m.screen.levelX, 480);
+        EXPECT_EQ(m.screen.levelY, 320);
     }
 }
 
@@ -137,10 +140,10 @@ TEST(StartUp, LanguageSectionIsChosenByThePrimarySubtag) {
         Main& m = r.make();
         m.processXML(true, file);
         SCOPED_TRACE(c.device);
-        EXPECT_EQ(m.lang, c.lang);
-        EXPECT_EQ(m.text("level"), c.level);
-        EXPECT_EQ(m.text("only"), c.only);  // no fallback to English
-        EXPECT_EQ(m.text("missing"), "");
+        EXPECT_EQ(m.texts.lang, c.lang);
+        EXPECT_EQ(m.texts.text("level"), c.level);
+        EXPECT_EQ(m.texts.text("only"), c.only);  // no fallback to English
+        EXPECT_EQ(m.texts.text("missing"), "");
     }
 }
 
@@ -149,7 +152,7 @@ TEST(StartUp, RussianDeviceWithoutRussianSectionGetsEmptyTexts) {
     r.platform->device.language = "ru-RU";
     Main& m = r.make();
     m.processXML(true, "<xml><en_US><level>Level</level></en_US></xml>");
-    EXPECT_EQ(m.text("level"), "");
+    EXPECT_EQ(m.texts.text("level"), "");
     EXPECT_TRUE(m.mainMenuOnStage());
 }
 
@@ -159,10 +162,10 @@ TEST(StartUp, TextsComeWithoutTheSpaceAroundThemInTheFile) {
     m.processXML(true,
                  "<xml><en_US>\n  <play>\n    Play\n  </play>\n  <two>\tTwo words \r\n</two>\n"
                  "  <inner>Line one\nline two</inner><blank>   </blank></en_US></xml>");
-    EXPECT_EQ(m.text("play"), "Play");
-    EXPECT_EQ(m.text("two"), "Two words");
-    EXPECT_EQ(m.text("inner"), "Line one\nline two") << "space inside a text stays";
-    EXPECT_EQ(m.text("blank"), "");
+    EXPECT_EQ(m.texts.text("play"), "Play");
+    EXPECT_EQ(m.texts.text("two"), "Two words");
+    EXPECT_EQ(m.texts.text("inner"), "Line one\nline two") << "space inside a text stays";
+    EXPECT_EQ(m.texts.text("blank"), "");
 }
 
 // The splash shows a clear message when the text file is unusable, and the title screen never opens.
@@ -195,7 +198,7 @@ TEST(StartUp, UnusableTextFileIsShownOnTheSplash) {
             if (auto field = std::dynamic_pointer_cast<TextField>(child))
                 shown |= field->text().find(c.why) != std::string::npos;
         EXPECT_TRUE(shown);
-        EXPECT_EQ(m.text("level"), "");
+        EXPECT_EQ(m.texts.text("level"), "");
     }
 }
 
@@ -216,6 +219,34 @@ TEST(Splash, HandsOverOnFrame181AndQuitsOnlyWhileShowing) {
     EXPECT_NEAR(centre.y, 320, 1e-9);
     r.platform->app.dispatch(AppEvent::Background);
     EXPECT_FALSE(r.platform->device.quitRequested());
+}
+
+// The start makes no art: the splash's own is made on the worker, and its picture,
+// fitted to the display, shows from the frame that takes it in.
+TEST(Splash, ItsArtIsMadeOnTheWorkerAndShownWhenTakenIn) {
+    Root r;
+    r.platform->stage->resize(2400, 1080);
+    r.platform->art->clearCache();
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    EXPECT_EQ(splash->numChildren(), 0u) << "the splash's art was made in the start";
+    int frames = 0;
+    for (; splash->numChildren() == 0 && frames < 180; ++frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the worker's time
+        r.frame();
+    }
+    ASSERT_EQ(splash->numChildren(), 1u);
+    EXPECT_GE(frames, 1);
+    const DisplayObject& picture = *splash->children()[0];
+    EXPECT_DOUBLE_EQ(picture.scaleX, 1080.0 / 640);
+    EXPECT_DOUBLE_EQ(picture.x, (2400 - 960 * 1080.0 / 640) / 2);
+    EXPECT_DOUBLE_EQ(picture.y, 0);
+    for (int i = frames; i <= 180; ++i) r.frame();
+    EXPECT_TRUE(splash->main());
+    EXPECT_FALSE(r.platform->art->loaded("Splash"));
+    splash.reset();
+    r.platform->art->clearCache();
 }
 
 TEST(Splash, GoingToTheBackgroundDuringTheSplashQuits) {
@@ -285,7 +316,7 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
     for (const auto& c : cases) {
         Root r;
         Main& m = r.make();
-        m.collectBytesString = c.saved;
+        m.identity.collectBytesString = c.saved;
         m.start();
         SCOPED_TRACE(c.saved);
         ASSERT_TRUE(m.serverConnect);

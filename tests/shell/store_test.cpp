@@ -4,9 +4,9 @@
 #include "GameFixture.h"
 #include "platform/AppEvents.h"
 #include "platform/LocalStore.h"
+#include "state/Base64.h"
+#include "state/GetField.h"
 #include "support/MemoryStorage.h"
-#include "shell/Base64.h"
-#include "shell/GetField.h"
 #include "ui/StarPurchases.h"
 
 namespace kolvaro::test {
@@ -30,11 +30,12 @@ struct Shop : Game {
     Shop() {
         logIn();
         // The store's prices by row; the three products of a row share them.
-        const Main::StorePrice rows[] = {{0.99, "USD"}, {1.99, "USD"}, {3.99, "EUR"}, {7.99, "USD"}, {19.99, "USD"}};
+        const Wallet::StorePrice rows[] = {{0.99, "USD"}, {1.99, "USD"}, {3.99, "EUR"}, {7.99, "USD"}, {19.99, "USD"}};
         const int amounts[] = {600, 1100, 2500, 5700, 17000};
         for (int row = 0; row < 5; ++row)
             for (double ratio : {1.0, 1.5, 2.0})
-                g().productPrices["sheriffstars_" + std::to_string(static_cast<int>(amounts[row] * ratio))] = rows[row];
+                g().wallet.productPrices["sheriffstars_" + std::to_string(static_cast<int>(amounts[row] * ratio))] =
+                    rows[row];
         socket().written.clear();
     }
     Main& g() { return m; }
@@ -59,14 +60,14 @@ TEST(StorePurchase, AndroidPurchaseIsFinishedOnlyAfterTheServerCreditedIt) {
     EXPECT_EQ(p->order_id(), "GPA.42");
     EXPECT_EQ(p->package_id(), "sheriffstars_2500");
     EXPECT_EQ(p->timestamp(), 1450000000000u);
-    EXPECT_TRUE(s.m.adBlock);
+    EXPECT_TRUE(s.m.wallet.adBlock);
     EXPECT_EQ(s.store().restores, restores + 1);
     EXPECT_TRUE(s.store().finished.empty()) << "not before the server's answer";
     EXPECT_EQ(s.m.unfinishedPurchases().size(), 1u);
     EXPECT_EQ(Root::logIndex("GPA.42"), -1) << "the order id is not logged whole";
 
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 2750));
-    EXPECT_EQ(s.m.moneyCounter, 2750);
+    EXPECT_EQ(s.m.wallet.moneyCounter, 2750);
     ASSERT_EQ(s.store().finished.size(), 1u);
     EXPECT_EQ(s.store().finished[0].productId, "sheriffstars_2500");
     EXPECT_TRUE(s.m.unfinishedPurchases().empty());
@@ -74,10 +75,10 @@ TEST(StorePurchase, AndroidPurchaseIsFinishedOnlyAfterTheServerCreditedIt) {
 
 TEST(StorePurchase, IosPurchaseReadsItsReceiptText) {
     Shop s;
-    Main::platform = "IPHONE";
+    ServiceSettings::platform = "IPHONE";
     s.store().emitPurchased(nlohmann::json{{"productId", "sheriffstars_1650"}, {"receipt", iosReceipt("1000000042", "1450000000123")}}.dump());
     s.frame();
-    Main::platform = "ANDROID";
+    ServiceSettings::platform = "ANDROID";
     const auto* p = s.lastPayment();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->sheriff_stars(), 1650);
@@ -86,7 +87,7 @@ TEST(StorePurchase, IosPurchaseReadsItsReceiptText) {
     EXPECT_EQ(p->timestamp(), 1450000000123u);
     EXPECT_GE(Root::logIndex("ORDER_ID: 1000... TIME STAMP: 1450000000123"), 0);
     EXPECT_EQ(Root::logIndex("1000000042"), -1) << "the order id is not logged whole";
-    EXPECT_FALSE(s.m.adBlock);
+    EXPECT_FALSE(s.m.wallet.adBlock);
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1900));
     EXPECT_EQ(s.store().finished.size(), 1u);
 }
@@ -142,11 +143,11 @@ TEST(StorePurchase, WithoutTheStoresPriceTheReportCarriesTheShopsRow) {
         SCOPED_TRACE(c.product);
         Shop s;
         // Only the base table priced, rows 1, 4 and 5 of it.
-        s.m.productPrices = {{"sheriffstars_600", {0.99, "EUR"}},
+        s.m.wallet.productPrices = {{"sheriffstars_600", {0.99, "EUR"}},
                              {"sheriffstars_5700", {9.99, "USD"}},
                              {"sheriffstars_17000", {29.99, "EUR"}}};
-        s.m.priceArray = {0, 0.99, 0, 0, 9.99, 29.99};
-        s.m.currencyArray = {"", "EUR", "", "", "USD", "EUR"};
+        s.m.wallet.priceArray = {0, 0.99, 0, 0, 9.99, 29.99};
+        s.m.wallet.currencyArray = {"", "EUR", "", "", "USD", "EUR"};
         s.store().emitPurchased(androidPurchase(c.product, "A3", ",\"purchaseTime\":7"));
         s.frame();
         const auto* p = s.lastPayment();
@@ -179,7 +180,7 @@ TEST(StorePurchase, AReportMadeAgainCarriesThePriceOfTheFirst) {
                 m->set_order_id("GPA.9");
                 m->set_package_id("sheriffstars_2500");
             });
-            s.m.productPrices.clear();
+            s.m.wallet.productPrices.clear();
             s.m.serverConnect->updateCollectBytes(saved);
             s.store().emitRestored(nlohmann::json{{"purchases", {nlohmann::json::parse(purchase)}}}.dump());
             s.frame();
@@ -191,9 +192,9 @@ TEST(StorePurchase, AReportMadeAgainCarriesThePriceOfTheFirst) {
         s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, false, 250));
         EXPECT_TRUE(s.store().finished.empty());
 
-        s.m.productPrices.clear();
-        s.m.priceArray = {0};
-        s.m.currencyArray = {""};
+        s.m.wallet.productPrices.clear();
+        s.m.wallet.priceArray = {0};
+        s.m.wallet.currencyArray = {""};
         s.socket().written.clear();
         s.store().emitRestored(nlohmann::json{{"purchases", {nlohmann::json::parse(purchase)}}}.dump());
         s.frame();
@@ -213,10 +214,10 @@ TEST(StorePurchase, EveryPaymentAnswerSetsTheBalanceAndARefusalFinishesNothing) 
     s.store().emitPurchased(androidPurchase("sheriffstars_1100", "B2", ",\"purchaseTime\":2"));
     s.frame();
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, false, 300));
-    EXPECT_EQ(s.m.moneyCounter, 300) << "a refusal still brings the server's balance";
+    EXPECT_EQ(s.m.wallet.moneyCounter, 300) << "a refusal still brings the server's balance";
     EXPECT_TRUE(s.store().finished.empty());
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1400));
-    EXPECT_EQ(s.m.moneyCounter, 1400) << "the second answer counts too";
+    EXPECT_EQ(s.m.wallet.moneyCounter, 1400) << "the second answer counts too";
     ASSERT_EQ(s.store().finished.size(), 1u);
     EXPECT_EQ(s.store().finished[0].productId, "sheriffstars_1100");
 }
@@ -235,7 +236,7 @@ TEST(StorePurchase, ACopyOfTheFirstAnswerFinishesOnlyTheFirstPurchase) {
     s.deliver(join({first, first}));
     ASSERT_EQ(s.store().finished.size(), 1u);
     EXPECT_EQ(s.store().finished[0].productId, "sheriffstars_600");
-    EXPECT_EQ(s.m.moneyCounter, 850);
+    EXPECT_EQ(s.m.wallet.moneyCounter, 850);
     ASSERT_EQ(s.m.unfinishedPurchases().size(), 1u);
     const auto* p = s.lastPayment();
     ASSERT_TRUE(p) << "the second payment goes out after the arrival";
@@ -244,7 +245,7 @@ TEST(StorePurchase, ACopyOfTheFirstAnswerFinishesOnlyTheFirstPurchase) {
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1950));
     ASSERT_EQ(s.store().finished.size(), 2u);
     EXPECT_EQ(s.store().finished[1].productId, "sheriffstars_1100");
-    EXPECT_EQ(s.m.moneyCounter, 1950);
+    EXPECT_EQ(s.m.wallet.moneyCounter, 1950);
 }
 
 TEST(StorePurchase, UnansweredPaymentIsNeverFinishedAndGoesOutAgain) {
@@ -253,7 +254,7 @@ TEST(StorePurchase, UnansweredPaymentIsNeverFinishedAndGoesOutAgain) {
     s.frame();
     // No answer: the time-out closes the connection.
     for (int i = 0; i < 130; ++i) s.frame();
-    EXPECT_FALSE(Main::login);
+    EXPECT_FALSE(ServerSession::login);
     EXPECT_TRUE(s.store().finished.empty());
     ASSERT_EQ(s.m.serverConnect->reports().size(), 1u);
     s.socket().written.clear();
@@ -266,20 +267,20 @@ TEST(StorePurchase, UnansweredPaymentIsNeverFinishedAndGoesOutAgain) {
 
 TEST(StorePurchase, RestoredPurchasesAreReportedLikeNewOnes) {
     Shop s;
-    double balance = s.m.moneyCounter;
+    double balance = s.m.wallet.moneyCounter;
     auto first = nlohmann::json::parse(androidPurchase("sheriffstars_600", "R1", ",\"purchaseTime\":1"));
     auto second = nlohmann::json::parse(androidPurchase("sheriffstars_900", "R2", ",\"purchaseTime\":2"));
     s.store().emitRestored(nlohmann::json{{"purchases", {first, second}}}.dump());
     s.store().emitRestored(nlohmann::json{{"purchases", {first}}}.dump());  // asked again before the answers
     s.frame();
     EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT}));
-    EXPECT_EQ(s.m.moneyCounter, balance) << "nothing is credited by the game itself";
+    EXPECT_EQ(s.m.wallet.moneyCounter, balance) << "nothing is credited by the game itself";
     EXPECT_TRUE(s.store().finished.empty());
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 850));
     EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT, Transport::C_PAYMENT}));
     s.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 1750));
     EXPECT_EQ(s.store().finished.size(), 2u);
-    EXPECT_EQ(s.m.moneyCounter, 1750);
+    EXPECT_EQ(s.m.wallet.moneyCounter, 1750);
 }
 
 TEST(StorePurchase, ReceiptTextIsSplitIntoKeysAndValues) {
@@ -351,7 +352,7 @@ TEST(DesktopStore, AnUnfinishedPurchaseSurvivesARestartUntilTheServerCreditsIt) 
         EXPECT_EQ(second.restoredPurchases(), 1u);
         second.socket().deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, true, 850));
         second.frame();
-        EXPECT_EQ(second.main->moneyCounter, 850);
+        EXPECT_EQ(second.main->wallet.moneyCounter, 850);
         EXPECT_GE(Root::logIndex("STORE: FINISHED sheriffstars_600"), 0);
         EXPECT_EQ(Root::logIndex("(not open)"), -1);
         files = second.quit();
@@ -385,14 +386,14 @@ TEST(StarPurchase, AnswersCompleteTheWaitingPurchasesInSendOrder) {
     g.deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, true, 150));
     EXPECT_EQ(hearts.successes, 1);
     EXPECT_EQ(boosters.successes, 0);
-    EXPECT_EQ(g.m.moneyCounter, 150);
+    EXPECT_EQ(g.m.wallet.moneyCounter, 150);
     EXPECT_FALSE(shop.waiting(&hearts));
     EXPECT_TRUE(shop.waiting(&boosters));
 
     g.deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, false, 150));
     EXPECT_EQ(boosters.refusals, 1);
     EXPECT_EQ(boosters.successes, 0);
-    EXPECT_EQ(g.m.moneyCounter, 150);
+    EXPECT_EQ(g.m.wallet.moneyCounter, 150);
     EXPECT_EQ(shop.size(), 0u);
 }
 
@@ -403,7 +404,7 @@ TEST(StarPurchase, GatesAndLostConnectionsSendAndCompleteNothing) {
     EXPECT_FALSE(shop.buy(&seller, {49, 0, 20}, seller.buyer())) << "not logged in";
     g.logIn();
     EXPECT_FALSE(shop.buy(&seller, {49, 0, 20, false}, seller.buyer())) << "the continue before its acknowledgement";
-    EXPECT_EQ(Main::checkConnect.purchase, 0);
+    EXPECT_EQ(ServerSession::checkConnect.purchase, 0);
 
     EXPECT_TRUE(shop.buy(&seller, {49, 0, 20}, seller.buyer()));
     g.socket().serverClose();
@@ -417,7 +418,7 @@ TEST(StarPurchase, GatesAndLostConnectionsSendAndCompleteNothing) {
     EXPECT_TRUE(shop.buy(&seller, {49, 0, 20}, seller.buyer()));
     seller.alive.reset();
     g.deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, true, 11));
-    EXPECT_EQ(g.m.moneyCounter, 11);
+    EXPECT_EQ(g.m.wallet.moneyCounter, 11);
     EXPECT_EQ(seller.successes, 0);
 }
 

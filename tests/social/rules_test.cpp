@@ -4,9 +4,9 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "shell/Main.h"
-#include "shell/SaveRecord.h"
 #include "social/GiftRules.h"
-#include "social/SocialRecords.h"
+#include "state/SaveRecord.h"
+#include "state/SocialRecords.h"
 
 namespace kolvaro::test {
 namespace {
@@ -94,35 +94,35 @@ TEST(ReceivedGifts, GroupedBySenderAndKindInOrderOfFirstRequest) {
 TEST(ReceivedGifts, EachRequestGrantsOnceEvenWhenCollectedAgain) {
     auto platform = Platform::forTests();
     Main root(*platform);
-    root.heart = 5;
-    root.evacuatorStuff = root.timeBonusStuff = root.scoreFactorStuff = 5;
+    root.lives.heart = 5;
+    root.wallet.evacuatorStuff = root.wallet.timeBonusStuff = root.wallet.scoreFactorStuff = 5;
     auto gifts = requests({{"r1", "11", "heart"}, {"r2", "22", "heart"}, {"r3", "33", "heart"}, {"r4", "11", "present"},
                            {"r5", "11", "evacuator"}, {"r6", "11", "carStop"}, {"r7", "11", "slowMotion"},
                            {"r8", "11", "invitation"}});
     EXPECT_EQ(grantGifts(root, gifts).granted, 7);
-    EXPECT_EQ(root.heart, 8) << "lives above the maximum";
-    EXPECT_EQ(root.evacuatorStuff, 7);
-    EXPECT_EQ(root.timeBonusStuff, 6);
-    EXPECT_EQ(root.scoreFactorStuff, 6);
+    EXPECT_EQ(root.lives.heart, 8) << "lives above the maximum";
+    EXPECT_EQ(root.wallet.evacuatorStuff, 7);
+    EXPECT_EQ(root.wallet.timeBonusStuff, 6);
+    EXPECT_EQ(root.wallet.scoreFactorStuff, 6);
     // The same requests again (not yet deleted on the network, or listed twice) give nothing.
     EXPECT_EQ(grantGifts(root, gifts).granted, 0);
-    EXPECT_EQ(root.heart, 8);
+    EXPECT_EQ(root.lives.heart, 8);
 
     // The record of granted ids keeps only the newest.
     std::vector<SocialRequest> many;
     for (size_t i = 0; i < kMaxGrantedIds + 10; ++i)
         many.push_back({"m" + std::to_string(i), "heart", {std::to_string(1000 + i), ""}});
     grantGifts(root, many);
-    EXPECT_EQ(root.grantedRequestIds.size(), kMaxGrantedIds);
-    EXPECT_EQ(root.grantedRequestIds.back(), "m" + std::to_string(kMaxGrantedIds + 9));
+    EXPECT_EQ(root.social.grantedRequestIds.size(), kMaxGrantedIds);
+    EXPECT_EQ(root.social.grantedRequestIds.back(), "m" + std::to_string(kMaxGrantedIds + 9));
 }
 
 // A flood of gifts from one friend grants one of each kind a day; the next day grants again.
 TEST(ReceivedGifts, OneGiftPerSenderAndKindADay) {
     auto platform = Platform::forTests();
     Main root(*platform);
-    root.heart = 5;
-    root.evacuatorStuff = 5;
+    root.lives.heart = 5;
+    root.wallet.evacuatorStuff = 5;
     std::vector<SocialRequest> flood;
     for (int i = 0; i < 1249; ++i) flood.push_back({"f" + std::to_string(i), i % 2 ? "heart" : "evacuator", {"11", ""}});
     flood.push_back({"g1", "heart", {"22", ""}});
@@ -140,12 +140,12 @@ TEST(ReceivedGifts, OneGiftPerSenderAndKindADay) {
         GiftCount count = grantGifts(root, s.requests);
         EXPECT_EQ(count.granted, s.granted);
         EXPECT_EQ(count.skipped, s.skipped);
-        EXPECT_EQ(root.heart, s.heart);
+        EXPECT_EQ(root.lives.heart, s.heart);
     }
-    EXPECT_EQ(root.evacuatorStuff, 6);
+    EXPECT_EQ(root.wallet.evacuatorStuff, 6);
     static_cast<ManualClock&>(*platform->clock).advance(24 * 3600 * 1000.0);
     EXPECT_EQ(grantGifts(root, {{"n1", "heart", {"11", ""}}}).granted, 1) << "the next day";
-    EXPECT_EQ(root.heart, 8);
+    EXPECT_EQ(root.lives.heart, 8);
 }
 
 TEST(Invitations, NamesAddedOnceAndBounded) {
@@ -169,15 +169,16 @@ TEST(Invitations, NamesAddedOnceAndBounded) {
 TEST(Invitations, InvitedNamesAndGrantedGiftsSurviveTheSave) {
     auto platform = Platform::forTests();
     Main root(*platform);
-    root.invitedFriendsArray = {"Ann \"the\" Bold", "back\\slash", "new\nline", "\x01ctl", "Zoë 🚗", "},{\"x\":1"};
-    root.grantedRequestIds = {"123_456", "789"};
+    root.social.invitedFriendsArray = {"Ann \"the\" Bold", "back\\slash", "new\nline",
+                                       "\x01ctl",          "Zoë 🚗",       "},{\"x\":1"};
+    root.social.grantedRequestIds = {"123_456", "789"};
     nlohmann::json record;
-    SavedProgress::of(root).writeTo(record);
+    SavedProgress::of(root.savedState()).writeTo(record);
     auto text = record.dump();
     SavedProgress back;
     ASSERT_FALSE(back.read(nlohmann::json::parse(text)));
-    EXPECT_EQ(back.invitedFriendsArray, root.invitedFriendsArray);
-    EXPECT_EQ(back.grantedRequestIds, root.grantedRequestIds);
+    EXPECT_EQ(back.invitedFriendsArray, root.social.invitedFriendsArray);
+    EXPECT_EQ(back.grantedRequestIds, root.social.grantedRequestIds);
 }
 
 TEST(TilePlaces, RowsOfEachWindow) {

@@ -12,11 +12,11 @@ struct SocialRoot : UiRoot {
     Main& open(bool facebookLogin = true) {
         m = &startWithServices();
         server->connected = true;
-        Main::login = true;
+        ServerSession::login = true;
         facebook->loggedIn = facebookLogin;
         return *m;
     }
-    ~SocialRoot() { Main::login = false; }
+    ~SocialRoot() { ServerSession::login = false; }
     ScriptedSocialBridge& bridge() { return static_cast<ScriptedSocialBridge&>(*platform->social); }
     // The user names the network was asked for, in order.
     std::vector<std::string> namesAsked() {

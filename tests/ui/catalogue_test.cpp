@@ -40,14 +40,14 @@ TEST_F(Catalogue, EachTabShowsItsTiersGridInRowsOfSeven) {
         {"silverButton", BoosterTier::Silver, "BoosterButtonSilverMC", 19},
         {"bronzeButton", BoosterTier::Bronze, "BoosterButtonBronzeMC", 17},
     };
-    EXPECT_EQ(message(), m->text("boosterTxt"));
+    EXPECT_EQ(message(), m->texts.text("boosterTxt"));
     EXPECT_TRUE(window->list(BoosterTier::Gold)->visible) << "gold first";
     EXPECT_EQ(label(window->graphics, "silverButton"), "Silver");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         pressAt(-285, -90);  // a hint shown, then reset by the tab
         pressTab(c.tab);
-        EXPECT_EQ(message(), m->text("boosterTxt"));
+        EXPECT_EQ(message(), m->texts.text("boosterTxt"));
         for (const Case& other : cases) EXPECT_EQ(window->list(other.tier)->visible, other.tier == c.tier);
         const auto& buttons = window->buttons(c.tier);
         ASSERT_EQ(buttons.size(), c.kinds);
@@ -80,13 +80,13 @@ TEST_F(Catalogue, APressNearAPictureShowsItsHintAndBetweenPicturesNothing) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         std::string before = message();
         pressAt(c.x, c.y);
-        EXPECT_EQ(message(), c.key ? m->text(c.key) : before);
+        EXPECT_EQ(message(), c.key ? m->texts.text(c.key) : before);
     }
     pressTab("bronzeButton");
     pressAt(-285 + 2 * 95, -90);  // bronze 3: never drawn, still explained
     EXPECT_EQ(message(), "5 Sheriff badges!");
     pressAt(-285 + 3 * 95, -90 + 95);
-    EXPECT_EQ(message(), m->text("bronzeBoosterHint_11"));
+    EXPECT_EQ(message(), m->texts.text("bronzeBoosterHint_11"));
 }
 
 TEST_F(Catalogue, CloseActsOnceAndTakesItsBackdropAway) {

@@ -50,10 +50,10 @@ TEST_F(FriendsBoxTest, FriendsRowsFromTheServerAnswer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m->socialID = "999";
-        m->socialName = "Me";
-        m->survivalArray[7] = c.best;
-        m->playFriendsArray = friends(c.friendCount);
+        m->identity.socialID = "999";
+        m->identity.socialName = "Me";
+        m->progress.survivalArray[7] = c.best;
+        m->social.playFriendsArray = friends(c.friendCount);
         openLevel(7);
         emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", c.answer}});
         EXPECT_TRUE(panel().friendsStatsOk);
@@ -61,18 +61,18 @@ TEST_F(FriendsBoxTest, FriendsRowsFromTheServerAnswer) {
         ASSERT_TRUE(panel().inviteRow());
         EXPECT_EQ(panel().inviteRow()->y, 65.0 * static_cast<double>(c.rows.size()) - 35);
         // The answer becomes the root's friends' results, with each friend's id.
-        ASSERT_EQ(m->friendsStatsArray.size(), std::min<size_t>(c.friendCount, c.answer.size()));
-        EXPECT_EQ(m->friendsStatsArray[0].id, "1001");
+        ASSERT_EQ(m->social.friendsStatsArray.size(), std::min<size_t>(c.friendCount, c.answer.size()));
+        EXPECT_EQ(m->social.friendsStatsArray[0].id, "1001");
         m->deleteFbWindow();
         m->removeLevel();
     }
 }
 
 TEST_F(FriendsBoxTest, MedalsPresentButtonsAndNamesOfTheRows) {
-    m->socialID = "999";
-    m->survivalArray[7] = 50;
-    m->playFriendsArray = {{"1", "Annabella"}, {"2", "Bob"}, {"3", "Cid"}};
-    m->presentDate = {2000, 0, 1};
+    m->identity.socialID = "999";
+    m->progress.survivalArray[7] = 50;
+    m->social.playFriendsArray = {{"1", "Annabella"}, {"2", "Bob"}, {"3", "Cid"}};
+    m->social.presentDate = {2000, 0, 1};
     openLevel(7);
     emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{7}, {70}}, {{7}, {60}}, {{7}, {40}}})}});
     const auto& rows = panel().friendRowTiles();
@@ -96,9 +96,9 @@ TEST_F(FriendsBoxTest, MedalsPresentButtonsAndNamesOfTheRows) {
 TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) {
     for (int code : {5, 4}) {
         SCOPED_TRACE(code);
-        m->starsArray[9] = code;
-        m->survivalArray[9] = 500;
-        m->playFriendsArray = friends(2);
+        m->progress.starsArray[9] = code;
+        m->progress.survivalArray[9] = 500;
+        m->social.playFriendsArray = friends(2);
         openLevel(9);
         double before = m->level->scoreTarget;
         emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {720}}})}});
@@ -116,9 +116,9 @@ TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) 
 // A friend's score from the server is held to what a run of the level can score, so
 // that no number makes a three-star level unwinnable.
 TEST_F(FriendsBoxTest, AFriendsTargetIsHeldToTheHighestScoreOfTheLevel) {
-    m->starsArray[9] = 5;
-    m->survivalArray[9] = 500;
-    m->playFriendsArray = friends(2);
+    m->progress.starsArray[9] = 5;
+    m->progress.survivalArray[9] = 500;
+    m->social.playFriendsArray = friends(2);
     openLevel(9);
     const double highest = m->level->highestScore();
     EXPECT_GT(highest, 21000 + 990 * 60);
@@ -186,9 +186,9 @@ TEST_F(FriendsBoxTest, AtMostFiftyWorldRows) {
 
 TEST_F(FriendsBoxTest, OneTapOpensAtMostOneWindow) {
     // No friend with a result: the invite row stands where a present button's tap area reaches.
-    m->socialID = "999";
-    m->playFriendsArray = friends(1);
-    m->presentDate = {2000, 0, 1};
+    m->identity.socialID = "999";
+    m->social.playFriendsArray = friends(1);
+    m->social.presentDate = {2000, 0, 1};
     openLevel(7);
     emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{7}, {70}}})}});
     auto row = panel().friendRowTiles().at(0);
@@ -203,8 +203,8 @@ TEST_F(FriendsBoxTest, OneTapOpensAtMostOneWindow) {
 }
 
 TEST_F(FriendsBoxTest, APressAtOffsetZeroDragsTheList) {
-    m->survivalArray[7] = 10;
-    m->playFriendsArray = friends(8);
+    m->progress.survivalArray[7] = 10;
+    m->social.playFriendsArray = friends(8);
     openLevel(7);
     json answer = json::array();
     for (int i = 0; i < 8; ++i) answer.push_back({{"levels", {7}}, {"scores", {100 + i}}});
@@ -234,8 +234,8 @@ TEST_F(FriendsBoxTest, APressAtOffsetZeroDragsTheList) {
 }
 
 TEST_F(FriendsBoxTest, SubscriptionsEndWhenThePanelGoes) {
-    m->playFriendsArray = friends(2);
-    m->survivalArray[7] = 0;
+    m->social.playFriendsArray = friends(2);
+    m->progress.survivalArray[7] = 0;
     openLevel(7);
     m->addLevelWindow(7, 1, 10, false, true);  // the result panel waits for the report's acknowledgement
     ASSERT_TRUE(m->friendsBox);
@@ -248,7 +248,7 @@ TEST_F(FriendsBoxTest, SubscriptionsEndWhenThePanelGoes) {
 }
 
 TEST_F(FriendsBoxTest, BesideTheResultWindowTheWorldListWaitsForTheAcknowledgement) {
-    m->playFriendsArray = friends(1);
+    m->social.playFriendsArray = friends(1);
     openLevel(7);
     m->deleteFbWindow();
     m->addLevelWindow(7, 1, 10, false, true);
@@ -309,13 +309,13 @@ TEST_F(FriendsBoxTest, BesideTheResultWindowTheWorldListFollowsTheLoginAndTheAck
 
 TEST_F(FriendsBoxTest, WithoutTheFacebookLoginTheConnectViewShowsTheBestScore) {
     facebook->loggedIn = false;
-    m->survivalArray[7] = 420;
+    m->progress.survivalArray[7] = 420;
     openLevel(7);
     auto view = panel().connectWindow();
     ASSERT_TRUE(view);
     EXPECT_EQ(text(view, "scoreTxt"), "420");
-    EXPECT_EQ(text(view, "nameTxt"), m->text("you"));
-    EXPECT_EQ(label(view, "connectButton"), m->text("fbSmallButton"));
+    EXPECT_EQ(text(view, "nameTxt"), m->texts.text("you"));
+    EXPECT_EQ(label(view, "connectButton"), m->texts.text("fbSmallButton"));
     EXPECT_FALSE(panel().friendsWindow());
     tap(view->clip("connectButton"));
     frames(20);
@@ -324,7 +324,7 @@ TEST_F(FriendsBoxTest, WithoutTheFacebookLoginTheConnectViewShowsTheBestScore) {
     facebook->logins[0]();
     ASSERT_TRUE(facebook->profile);
     facebook->profile({{"id", "12345"}, {"name", "Zoe"}});
-    EXPECT_EQ(m->socialID, "12345");
+    EXPECT_EQ(m->identity.socialID, "12345");
     EXPECT_TRUE(panel().friendsWindow());
     EXPECT_FALSE(panel().connectWindow());
 }

@@ -13,7 +13,7 @@ namespace {
 struct GiftWindowsTest : ::testing::Test, SocialRoot {
     void SetUp() override {
         open();
-        m->presentDate = {2000, 0, 1};
+        m->social.presentDate = {2000, 0, 1};
     }
     std::string dialogKind() const { return m->smallWindow ? m->smallWindow->type : ""; }
     // A release on a button of a window, then its spring-back.
@@ -33,8 +33,8 @@ std::vector<SocialRequest> hearts(int n) {
 }
 
 TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
-    m->heart = 5;
-    m->mainFriendsNumber = 2;
+    m->lives.heart = 5;
+    m->social.mainFriendsNumber = 2;
     m->addFbGetPresentWindow();
     frame();
     ASSERT_EQ(facebook->requestsAsked.size(), 1u);
@@ -49,15 +49,15 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     EXPECT_EQ(text(last, "presentNumber"), "1");
     EXPECT_EQ(last->x, 360);
     EXPECT_EQ(last->y, 132);
-    EXPECT_EQ(label(window.graphics, "getPresentButton"), m->text("getPresentBackButton"));
-    EXPECT_TRUE(m->presentsLoad);
+    EXPECT_EQ(label(window.graphics, "getPresentButton"), m->texts.text("getPresentBackButton"));
+    EXPECT_TRUE(m->social.presentsLoad);
 
     release(window.graphics->clip("getPresentButton"));
-    EXPECT_EQ(m->heart, 8) << "three lives, above the maximum";
-    EXPECT_EQ(m->timeBonusStuff, 6);
+    EXPECT_EQ(m->lives.heart, 8) << "three lives, above the maximum";
+    EXPECT_EQ(m->wallet.timeBonusStuff, 6);
     ASSERT_EQ(facebook->removed.size(), 1u);
     EXPECT_EQ(facebook->removed[0].size(), 5u) << "the wrapper keeps the invitations";
-    EXPECT_TRUE(m->presentsArray.empty());
+    EXPECT_TRUE(m->social.presentsArray.empty());
     EXPECT_FALSE(m->fbGetPresentWindow);
     EXPECT_TRUE(m->fbPresentWindow) << "a gift day with friends who play: give back";
     EXPECT_EQ(m->windowFaders(), 1u);
@@ -71,22 +71,22 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     EXPECT_FALSE(m->fbGetPresentWindow);
 
     // The same requests listed again by the network grant nothing more.
-    m->presentsArray.clear();
-    m->presentsLoad = false;
+    m->social.presentsArray.clear();
+    m->social.presentsLoad = false;
     m->removeSmallWindow();
     m->addFbGetPresentWindow();
     frame();
     facebook->requestsAsked.back()(requests);
     release(m->fbGetPresentWindow->graphics->clip("getPresentButton"));
-    EXPECT_EQ(m->heart, 8);
+    EXPECT_EQ(m->lives.heart, 8);
 }
 
 // Ten thousand requests from three thousand friends: the list holds its most tiles, a
 // collect grants one gift per sender and kind and deletes the rest of theirs unpaid,
 // and the senders not shown keep their gifts for later.
 TEST_F(GiftWindowsTest, AFloodOfGiftsFillsTheListAndGrantsOneADayPerSenderAndKind) {
-    m->heart = 5;
-    m->mainFriendsNumber = 0;
+    m->lives.heart = 5;
+    m->social.mainFriendsNumber = 0;
     m->addFbGetPresentWindow();
     frame();
     ASSERT_EQ(facebook->requestsAsked.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(GiftWindowsTest, AFloodOfGiftsFillsTheListAndGrantsOneADayPerSenderAndKin
     auto& window = *m->fbGetPresentWindow;
     EXPECT_EQ(window.frame().tiles().size(), FbGetPresentWindow::kMaxTiles);
     release(window.graphics->clip("getPresentButton"));
-    EXPECT_EQ(m->heart, 5 + static_cast<int>(FbGetPresentWindow::kMaxTiles));
+    EXPECT_EQ(m->lives.heart, 5 + static_cast<int>(FbGetPresentWindow::kMaxTiles));
     ASSERT_EQ(facebook->removed.size(), 1u);
     size_t shownSenders = 0;
     for (const auto& r : facebook->removed[0]) shownSenders += std::stoi(r.from.id) < 150;
@@ -139,8 +139,9 @@ TEST_F(GiftWindowsTest, GiftGoesToAtMostFiftyFriendsThroughOneDialog) {
     facebook->playersAsked[0](friends(80));
     auto& window = *m->fbPresentWindow;
     EXPECT_EQ(window.frame().tiles().size(), 50u);
-    EXPECT_EQ(m->playFriendsArray.size(), 80u);
-    EXPECT_EQ(text(window.graphics, "friendsStats"), "50 " + m->text("outOfTxt") + " 50 " + m->text("friendsTxt"));
+    EXPECT_EQ(m->social.playFriendsArray.size(), 80u);
+    EXPECT_EQ(text(window.graphics, "friendsStats"),
+              "50 " + m->texts.text("outOfTxt") + " 50 " + m->texts.text("friendsTxt"));
     EXPECT_EQ(window.graphics->clip("friendsBar")->clip("bar")->scaleX, 1);
 
     auto send = window.graphics->clip("sendButton");
@@ -158,23 +159,24 @@ TEST_F(GiftWindowsTest, GiftGoesToAtMostFiftyFriendsThroughOneDialog) {
 
     // Only a finished dialog makes today the gift day.
     facebook->dialogs[0].callback("canceled", {});
-    EXPECT_EQ(m->presentDate.fullYear, 2000);
+    EXPECT_EQ(m->social.presentDate.fullYear, 2000);
     facebook->dialogs[0].callback("finished", {});
-    EXPECT_FALSE(giftDayDue(m->presentDate, platform->clock->localDate()));
+    EXPECT_FALSE(giftDayDue(m->social.presentDate, platform->clock->localDate()));
 }
 
 TEST_F(GiftWindowsTest, InvitationOffersTheUninvitedAndCountsThem) {
     auto ten = friends(10);
-    m->invitableFriendsArray = ten;
-    m->invitedFriendsArray = {"Friend2", "Friend5", "Friend9"};
+    m->social.invitableFriendsArray = ten;
+    m->social.invitedFriendsArray = {"Friend2", "Friend5", "Friend9"};
     m->addFbInviteWindow();
     frame();
     auto& window = *m->fbInviteWindow;
     EXPECT_TRUE(window.graphics->visible);
     ASSERT_EQ(window.frame().tiles().size(), 7u);
-    EXPECT_EQ(text(window.graphics, "friendsStats"), "3 " + m->text("outOfTxt") + " 10 " + m->text("friendsTxt"));
+    EXPECT_EQ(text(window.graphics, "friendsStats"),
+              "3 " + m->texts.text("outOfTxt") + " 10 " + m->texts.text("friendsTxt"));
     EXPECT_DOUBLE_EQ(window.graphics->clip("friendsBar")->clip("bar")->scaleX, 0.3);
-    EXPECT_EQ(m->invitableFriendsArray.size(), 10u) << "the cache keeps everyone";
+    EXPECT_EQ(m->social.invitableFriendsArray.size(), 10u) << "the cache keeps everyone";
 
     // Deselect two and ask: the dialog goes to the other five, whose names are kept when it finishes.
     const auto& tiles = window.frame().tiles();
@@ -187,13 +189,13 @@ TEST_F(GiftWindowsTest, InvitationOffersTheUninvitedAndCountsThem) {
     EXPECT_EQ(facebook->dialogs[0].message.data, "invitation");
     EXPECT_EQ(facebook->dialogs[0].message.to.size(), 5u);
     facebook->dialogs[0].callback("finished", facebook->dialogs[0].names);
-    EXPECT_EQ(m->invitedFriendsArray.size(), 8u);
+    EXPECT_EQ(m->social.invitedFriendsArray.size(), 8u);
 }
 
 // Nobody invited yet leaves the statistics bar empty; a tap on Ask still reaches the button.
 TEST_F(GiftWindowsTest, FirstInvitationAsksOnATapOfTheButton) {
-    m->invitableFriendsArray = friends(3);
-    m->invitedFriendsArray = {};
+    m->social.invitableFriendsArray = friends(3);
+    m->social.invitedFriendsArray = {};
     m->addFbInviteWindow();
     frame();
     ASSERT_DOUBLE_EQ(m->fbInviteWindow->graphics->clip("friendsBar")->clip("bar")->scaleX, 0);
@@ -204,7 +206,7 @@ TEST_F(GiftWindowsTest, FirstInvitationAsksOnATapOfTheButton) {
 }
 
 TEST_F(GiftWindowsTest, InvitationWithNobodyLeftShowsOnlyTheDialog) {
-    m->invitedFriendsArray = {};
+    m->social.invitedFriendsArray = {};
     m->addFbInviteWindow();
     frame();
     ASSERT_EQ(facebook->friendsAsked.size(), 1u);
@@ -222,8 +224,8 @@ TEST_F(GiftWindowsTest, InviteTapsToggleOnlyWithoutADragOnceTheListScrolls) {
     };
     for (Case c : {Case{7, 5, true}, Case{7, 40, false}, Case{6, 40, true}}) {
         SCOPED_TRACE(std::to_string(c.count) + " moved " + std::to_string(c.moved));
-        m->invitableFriendsArray = friends(c.count);
-        m->invitedFriendsArray = {};
+        m->social.invitableFriendsArray = friends(c.count);
+        m->social.invitedFriendsArray = {};
         m->addFbInviteWindow();
         frame();
         auto& window = *m->fbInviteWindow;
@@ -239,7 +241,7 @@ TEST_F(GiftWindowsTest, InviteTapsToggleOnlyWithoutADragOnceTheListScrolls) {
 
 TEST_F(GiftWindowsTest, ConnectPanelLogsInAndRewards) {
     facebook->loggedIn = false;
-    m->evacuatorStuff = 5;
+    m->wallet.evacuatorStuff = 5;
     m->addFbGetPresentWindow();
     frame();
     auto& window = *m->fbGetPresentWindow;
@@ -254,11 +256,11 @@ TEST_F(GiftWindowsTest, ConnectPanelLogsInAndRewards) {
     ASSERT_EQ(facebook->logins.size(), 1u);
     facebook->loggedIn = true;
     facebook->logins[0]();
-    EXPECT_EQ(m->evacuatorStuff, 10);
+    EXPECT_EQ(m->wallet.evacuatorStuff, 10);
     EXPECT_TRUE(window.frame().friendsWindow->visible);
     EXPECT_EQ(facebook->requestsAsked.size(), 1u);
     facebook->profile({{"id", "4242"}, {"name", "Zoe"}});
-    EXPECT_TRUE(m->levelMenuConnect);
+    EXPECT_TRUE(m->social.levelMenuConnect);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct LevelMapTest : ::testing::Test, UiRoot {
     LevelStrip& strip() { return m->levelMenu->strip(); }
     // Levels 1 to n completed with three stars.
     void complete(int n) {
-        for (int i = 1; i <= n; ++i) m->starsArray[static_cast<size_t>(i)] = 5;
+        for (int i = 1; i <= n; ++i) m->progress.starsArray[static_cast<size_t>(i)] = 5;
     }
     // A button's centre on the map as the strip stands now.
     Point button(int n) {
@@ -72,13 +72,14 @@ TEST_F(LevelMapTest, OpeningOpensTheLevelAfterEachCompletedOneAndOnlyRaisesTheFu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m->starsArray.fill(1);
-        for (auto [level, code] : c.codes) m->starsArray[static_cast<size_t>(level)] = code;
-        m->mainLevelNumber = c.furthestBefore;
+        m->progress.starsArray.fill(1);
+        for (auto [level, code] : c.codes) m->progress.starsArray[static_cast<size_t>(level)] = code;
+        m->progress.mainLevelNumber = c.furthestBefore;
         LevelMenu::raiseProgress(*m);
-        for (auto [level, code] : c.expected) EXPECT_EQ(m->starsArray[static_cast<size_t>(level)], code) << level;
-        EXPECT_DOUBLE_EQ(m->mainLevelNumber, c.furthestAfter);
-        EXPECT_EQ(m->starsArray[49], 1) << "slots past the last level hold no level";
+        for (auto [level, code] : c.expected)
+            EXPECT_EQ(m->progress.starsArray[static_cast<size_t>(level)], code) << level;
+        EXPECT_DOUBLE_EQ(m->progress.mainLevelNumber, c.furthestAfter);
+        EXPECT_EQ(m->progress.starsArray[49], 1) << "slots past the last level hold no level";
     }
 }
 
@@ -107,9 +108,9 @@ TEST_F(LevelMapTest, ButtonsShowTheirProgressCode) {
     }
 
     // The strip bakes each button with its level's code; three stars get the golden frame.
-    m->starsArray.fill(1);
+    m->progress.starsArray.fill(1);
     complete(2);
-    m->starsArray[3] = 3;
+    m->progress.starsArray[3] = 3;
     open();
     const std::pair<int, int> looks[] = {{1, 5}, {2, 5}, {3, 3}, {4, 2}, {5, 1}, {48, 1}};
     for (auto [level, code] : looks) {
@@ -249,7 +250,7 @@ TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
     tapAt(button(1));
     frames(30);
     ASSERT_TRUE(m->level);
-    EXPECT_DOUBLE_EQ(m->levelNumber, 1);
+    EXPECT_DOUBLE_EQ(m->progress.levelNumber, 1);
     EXPECT_FALSE(m->levelMenu);
     EXPECT_TRUE(m->tutorialWindow);
 }
@@ -317,7 +318,7 @@ TEST_F(LevelMapTest, ATapTakesTheFirstButtonWithinReachAndOnlyOpensAnOpenLevel) 
     tapAt({button(2).x + 30, button(2).y});
     frames(30);
     ASSERT_TRUE(m->level);
-    EXPECT_DOUBLE_EQ(m->levelNumber, 2);
+    EXPECT_DOUBLE_EQ(m->progress.levelNumber, 2);
     EXPECT_FALSE(m->levelMenu);
     EXPECT_EQ(count("LEVEL MENU: START 2"), 1);
 }
@@ -372,7 +373,7 @@ TEST_F(LevelMapTest, ASecondTapDuringTheSpringBackOpensNothingMore) {
     tapAt(button(3));
     frames(60);
     ASSERT_TRUE(m->level);
-    EXPECT_DOUBLE_EQ(m->levelNumber, 2);
+    EXPECT_DOUBLE_EQ(m->progress.levelNumber, 2);
     EXPECT_EQ(count("LEVEL MENU: START"), 1);
     EXPECT_EQ(sound().stops, 2);  // the map's own stop as it starts the level, then the new level's
 }
@@ -393,8 +394,8 @@ TEST_F(LevelMapTest, LivesBlockShowsLivesAndTheUnpaddedTimeToTheNextLife) {
     auto& map = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.heart) + " of " + std::to_string(c.heartMax));
-        m->heart = c.heart;
-        m->heartMax = c.heartMax;
+        m->lives.heart = c.heart;
+        m->lives.heartMax = c.heartMax;
         map.heartUpdate();
         map.timerUpdate(c.seconds);
         auto block = map.control("heartBlock");
@@ -411,17 +412,17 @@ TEST_F(LevelMapTest, LivesBlockShowsLivesAndTheUnpaddedTimeToTheNextLife) {
 
 // The balance is asked for at opening; its one answer replaces the local balance.
 TEST_F(LevelMapTest, BalanceAnswerReplacesTheLocalBalanceOnce) {
-    m->moneyCounter = 250;
+    m->wallet.moneyCounter = 250;
     size_t before = server->listeners(ServerEvent::CURRENT_MONEY);
     auto& map = open();
     EXPECT_EQ(text(map.control("fundsBlock"), "fundsNumber"), "250");
     EXPECT_EQ(server->listeners(ServerEvent::CURRENT_MONEY), before + 1);
     server->emit({ServerEvent::CURRENT_MONEY, {{"currentMoney", 777}}});
-    EXPECT_DOUBLE_EQ(m->moneyCounter, 777);
+    EXPECT_DOUBLE_EQ(m->wallet.moneyCounter, 777);
     EXPECT_EQ(text(map.control("fundsBlock"), "fundsNumber"), "777");
     EXPECT_EQ(server->listeners(ServerEvent::CURRENT_MONEY), before);
     // Another part changes the balance: the map shows it when told.
-    m->moneyCounter = 90;
+    m->wallet.moneyCounter = 90;
     map.updateFunds();
     EXPECT_EQ(text(map.control("fundsBlock"), "fundsNumber"), "90");
     // A map taken down before its answer stops listening.
@@ -450,7 +451,7 @@ TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left));
-        m->specialOffer = {c.id, static_cast<uint64_t>(now + c.left)};
+        m->wallet.specialOffer = {c.id, static_cast<uint64_t>(now + c.left)};
         auto& map = open();
         frames(1);
         auto button = map.control("specialOfferButton");
@@ -461,7 +462,7 @@ TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
         m->removeLevelMenu();
     }
     // The text follows the clock, and at the end the button goes.
-    m->specialOffer = {7, static_cast<uint64_t>(m->now() + 2)};
+    m->wallet.specialOffer = {7, static_cast<uint64_t>(m->now() + 2)};
     auto& map = open();
     auto button = map.control("specialOfferButton");
     EXPECT_EQ(text(button, "timerTxt"), "00:00:02");
@@ -488,11 +489,11 @@ TEST_F(LevelMapTest, EverySecondOpeningShowsAnInterstitialWhileTheyAreAllowed) {
     // The second and fourth openings show one, each followed by the next one cached.
     for (const Calls& expected : {none, one, none, one}) EXPECT_EQ(openAndClose(), expected);
     // Switched off, the openings still count: the first one allowed again shows one at once.
-    m->adBlock = true;
+    m->wallet.adBlock = true;
     EXPECT_EQ(openAndClose(), none);
     EXPECT_EQ(openAndClose(), none);
-    EXPECT_EQ(m->levelMenuInterstitialCounter, 2);
-    m->adBlock = false;
+    EXPECT_EQ(m->wallet.levelMenuInterstitialCounter, 2);
+    m->wallet.adBlock = false;
     EXPECT_EQ(openAndClose(), one);
 }
 
@@ -511,8 +512,8 @@ TEST_F(LevelMapTest, ControlsOpenTheirScreensAfterTheirSpringBack) {
         {"rateUsButton", 0.8, [](Main& r) { return r.rateWindow != nullptr; }},
         {"backButton", 0.75, [](Main& r) { return r.mainMenuOnStage() && !r.levelMenu; }},
     };
-    m->specialOffer = {3, static_cast<uint64_t>(m->now() + 600)};
-    m->showRateButton = true;
+    m->wallet.specialOffer = {3, static_cast<uint64_t>(m->now() + 600)};
+    m->ratePrompt.showRateButton = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         auto& map = open();
@@ -540,13 +541,13 @@ TEST_F(LevelMapTest, ControlsOpenTheirScreensAfterTheirSpringBack) {
 TEST_F(LevelMapTest, RateButtonShowsUntilTheGameIsRatedAndGoesWhenItIs) {
     for (bool rated : {false, true}) {
         for (bool offered : {false, true}) {
-            m->alreadyRated = rated;
-            m->showRateButton = offered;
+            m->ratePrompt.alreadyRated = rated;
+            m->ratePrompt.showRateButton = offered;
             EXPECT_EQ(open().control("rateUsButton")->visible, offered && !rated);
             m->removeLevelMenu();
         }
     }
-    m->alreadyRated = false;
+    m->ratePrompt.alreadyRated = false;
     auto& map = open();
     map.updateRateButton(true);
     auto rate = map.control("rateUsButton");
@@ -558,7 +559,7 @@ TEST_F(LevelMapTest, RateButtonShowsUntilTheGameIsRatedAndGoesWhenItIs) {
 }
 
 TEST_F(LevelMapTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
-    m->levelDeltaX = m->levelDeltaY = 0;
+    m->screen.levelDeltaX = m->screen.levelDeltaY = 0;
     std::vector<Point> plain;
     const char* const names[] = {"heartBlock", "fundsBlock", "girlAvatar", "specialOfferButton", "backButton",
                                  "fbButton",   "presentButton", "mailButton", "rateUsButton"};
@@ -566,8 +567,8 @@ TEST_F(LevelMapTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
     auto& flat = open();
     for (const char* n : names) plain.push_back({flat.control(n)->x, flat.control(n)->y});
     m->removeLevelMenu();
-    m->levelDeltaX = 176;
-    m->levelDeltaY = 80;
+    m->screen.levelDeltaX = 176;
+    m->screen.levelDeltaY = 80;
     auto& map = open();
     for (size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
@@ -587,21 +588,21 @@ TEST_F(LevelMapTest, UpdateButtonsRaisesTheFurthestLevelAndRebuildsTheMap) {
     const std::pair<int, double> cases[] = {{4, 5}, {0, 9}};  // highest completed, expected furthest
     for (auto [highest, furthest] : cases) {
         SCOPED_TRACE(highest);
-        m->starsArray.fill(1);
-        m->starsArray[1] = 2;
+        m->progress.starsArray.fill(1);
+        m->progress.starsArray[1] = 2;
         complete(highest);
-        m->mainLevelNumber = 1;
+        m->progress.mainLevelNumber = 1;
         auto& map = open(1);
-        if (highest == 0) m->mainLevelNumber = 9;  // a level played beyond, not won
+        if (highest == 0) m->progress.mainLevelNumber = 9;  // a level played beyond, not won
         auto old = m->levelMenu;
-        int counter = m->levelMenuInterstitialCounter;
+        int counter = m->wallet.levelMenuInterstitialCounter;
         map.updateButtons();
-        EXPECT_DOUBLE_EQ(m->mainLevelNumber, furthest);
+        EXPECT_DOUBLE_EQ(m->progress.mainLevelNumber, furthest);
         ASSERT_TRUE(m->levelMenu);
         EXPECT_NE(m->levelMenu, old);
         EXPECT_FALSE(old->live());
         EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, furthest);
-        EXPECT_EQ(m->levelMenuInterstitialCounter, counter + 1 > 1 ? 0 : counter + 1);
+        EXPECT_EQ(m->wallet.levelMenuInterstitialCounter, counter + 1 > 1 ? 0 : counter + 1);
         m->removeLevelMenu();
     }
 }
@@ -613,12 +614,12 @@ TEST_F(LevelMapTest, TheSyncAfterAProfileSwitchRebuildsTheMapAtTheFurthestLevel)
     auto old = m->levelMenu;
     nlohmann::json levels = nlohmann::json::array();
     for (int n = 1; n <= 6; ++n) levels.push_back({{"level", n}, {"score", 1000}, {"stars", 2}});
-    m->levelMenuConnect = true;
+    m->social.levelMenuConnect = true;
     m->setUser({ServerEvent::GET_USER, {{"userArray", levels}, {"sheriffStars", 900}}});
     ASSERT_TRUE(m->levelMenu);
     EXPECT_NE(m->levelMenu, old);
-    EXPECT_FALSE(m->levelMenuConnect);
-    EXPECT_DOUBLE_EQ(m->mainLevelNumber, 7);
+    EXPECT_FALSE(m->social.levelMenuConnect);
+    EXPECT_DOUBLE_EQ(m->progress.mainLevelNumber, 7);
     EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, 7);
     EXPECT_EQ(strip().looks[6].code, 4);
     EXPECT_EQ(strip().looks[7].code, 2);
@@ -656,7 +657,7 @@ TEST_F(LevelMapTest, SocialHooksPutBadgesAndFacesOnTheMap) {
     EXPECT_FALSE(map.addFace(49));
     EXPECT_EQ(map.friendWindowArray.size(), 1u);
     // A button baked again takes its level's code as it is now.
-    m->starsArray[7] = 4;
+    m->progress.starsArray[7] = 4;
     map.redrawButton(7);
     EXPECT_EQ(strip().looks[7].code, 4);
     EXPECT_EQ(strip().buttonsArray[7]->parent(), strip().block.get());

@@ -5,11 +5,11 @@
 #include "../shell/GameFixture.h"
 #include "UiFixture.h"
 #include "level/Level.h"
-#include "shell/DeviceData.h"
-#include "ui/LevelWindow.h"
-#include "ui/SmallWindow.h"
+#include "state/DeviceData.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/LevelWindow.h"
+#include "ui/SmallWindow.h"
 
 namespace kolvaro::test {
 namespace {
@@ -39,7 +39,7 @@ struct ResultGame : Game {
     void play(int level) {
         m.addLevel(level, "start");
         // The pre-level window asked the server for the balance.
-        if (Main::login) deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 250));
+        if (ServerSession::login) deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 250));
         m.startPlayAtOnce();
         ASSERT_TRUE(m.level);
     }
@@ -116,10 +116,10 @@ TEST(ResultWindowPaths, ButtonsLeadOnAndTakeALifeOnlyWhereTheyShould) {
         SCOPED_TRACE(c.what);
         ResultGame t;
         t.end(c.level, c.won, c.won ? 3 : 0, c.won ? 500 : 0);
-        t.m.heart = c.hearts;
+        t.m.lives.heart = c.hearts;
         auto shown = t.m.levelWindow;
         t.press(c.button);
-        EXPECT_EQ(t.m.heart, c.heartsAfter);
+        EXPECT_EQ(t.m.lives.heart, c.heartsAfter);
         EXPECT_EQ(t.dialog(), c.dialog);
         switch (c.leads) {
         case Leads::NextLevel:
@@ -144,7 +144,7 @@ TEST(ResultWindowPaths, ButtonsLeadOnAndTakeALifeOnlyWhereTheyShould) {
             EXPECT_EQ(t.m.levelWindow, shown);
             // The dialog closed, the window's buttons still work.
             t.m.removeSmallWindow();
-            t.m.heart = 1;
+            t.m.lives.heart = 1;
             t.press(c.button);
             EXPECT_FALSE(t.m.levelWindow);
             break;
@@ -159,7 +159,7 @@ TEST(ResultWindowPaths, ViewsShowTheirTexts) {
         EXPECT_EQ(won.window().graphics->currentFrame(), 1);
         EXPECT_FALSE(won.button("restartButton")->visible) << "a free level has no Restart on its victory view";
         EXPECT_FALSE(won.button("fbShareButton")->visible);
-        EXPECT_EQ(won.m.mainLevelNumber, 4);
+        EXPECT_EQ(won.m.progress.mainLevelNumber, 4);
     }
     ResultGame lost;
     lost.end(9, false, 0, 123.7);
@@ -168,9 +168,9 @@ TEST(ResultWindowPaths, ViewsShowTheirTexts) {
     EXPECT_EQ(UiRoot::text(w.graphics, "highScoreTxt"), "Your score") << "the run's score is not the best score";
     EXPECT_EQ(UiRoot::text(w.graphics, "scoreTxt"), "123/" + std::to_string(static_cast<int>(lost.m.level->scoreTarget)));
     EXPECT_EQ(UiRoot::text(w.graphics->clip("fundsBlock"), "fundsNumber"), "250");
-    EXPECT_EQ(UiRoot::label(w.graphics, "playButton"), lost.m.text("continueButton"));
+    EXPECT_EQ(UiRoot::label(w.graphics, "playButton"), lost.m.texts.text("continueButton"));
     EXPECT_EQ(UiRoot::text(w.graphics->clip("playButton"), "priceTxt"), "49");
-    EXPECT_EQ(lost.m.mainLevelNumber, 9) << "a lost run opens nothing further";
+    EXPECT_EQ(lost.m.progress.mainLevelNumber, 9) << "a lost run opens nothing further";
 }
 
 // The furthest level follows a win, up to the last level.
@@ -182,9 +182,9 @@ TEST(ResultWindowPaths, AWinOpensTheNextLevelOnTheMapUpToTheLast) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         ResultGame t;
-        t.m.mainLevelNumber = c.furthestBefore;
+        t.m.progress.mainLevelNumber = c.furthestBefore;
         t.end(c.level, true, 2, 900);
-        EXPECT_EQ(t.m.mainLevelNumber, c.furthestAfter);
+        EXPECT_EQ(t.m.progress.mainLevelNumber, c.furthestAfter);
     }
 }
 
@@ -288,7 +288,7 @@ TEST(ResultWindowPaths, ContinueBuysThirtySecondsOnlyWithTheServersConsent) {
         ResultGame t;
         if (c.login) t.logInSynced();
         t.end(7, false, 0, 42);
-        t.m.moneyCounter = 100;
+        t.m.wallet.moneyCounter = 100;
         if (c.ack == Ack::Before) t.acknowledge();
         int connectsBefore = t.socket().connects;
         double clock = t.m.level->levelTimer;
@@ -309,14 +309,14 @@ TEST(ResultWindowPaths, ContinueBuysThirtySecondsOnlyWithTheServersConsent) {
         EXPECT_EQ(t.dialog(), c.dialog);
         if (c.continues) {
             EXPECT_FALSE(t.m.levelWindow);
-            EXPECT_EQ(t.m.moneyCounter, 51);
+            EXPECT_EQ(t.m.wallet.moneyCounter, 51);
             EXPECT_NEAR(t.m.level->levelTimer, clock + 1800, 60) << "the clock may have ticked since";
             EXPECT_EQ(t.m.level->time, 42) << "the score stays";
-            EXPECT_FALSE(t.m.pause);
+            EXPECT_FALSE(t.m.frame.pause);
             EXPECT_FALSE(t.m.level->levelStop);
         } else {
             EXPECT_TRUE(t.m.levelWindow);
-            EXPECT_EQ(t.m.moneyCounter, 100);
+            EXPECT_EQ(t.m.wallet.moneyCounter, 100);
             EXPECT_EQ(t.m.level->levelTimer, clock);
         }
     }
@@ -340,7 +340,7 @@ TEST_F(ResultWindow, HandlersAreGoneAfterClose) {
     EXPECT_FALSE(menu->hasListeners());
     double clock = m.level->levelTimer;
     deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, true, 5));
-    EXPECT_EQ(m.moneyCounter, 5) << "the balance is the server's";
+    EXPECT_EQ(m.wallet.moneyCounter, 5) << "the balance is the server's";
     EXPECT_EQ(m.level->levelTimer, clock) << "but no closed window continues the run";
     EXPECT_FALSE(m.levelWindow);
 
@@ -361,7 +361,7 @@ TEST_F(ResultWindow, AContinueWaitingForTheAcknowledgementEndsWithTheWindow) {
 // Two buttons pressed at once: the first to finish acts, the other finds the window gone.
 TEST_F(ResultWindow, OnlyOneButtonActs) {
     end(7, true, 3, 500);
-    m.heart = 3;
+    m.lives.heart = 3;
     for (const char* name : {"menuButton", "restartButton"}) {
         Point p = button(name)->localToGlobal({0, 0});
         platform->stage->pointer(PointerType::Press, p);
@@ -370,7 +370,7 @@ TEST_F(ResultWindow, OnlyOneButtonActs) {
     frames(60);
     EXPECT_TRUE(m.levelMenu) << "Menu springs back first";
     EXPECT_FALSE(m.level);
-    EXPECT_EQ(m.heart, 3) << "and Restart, later, does nothing";
+    EXPECT_EQ(m.lives.heart, 3) << "and Restart, later, does nothing";
 }
 
 // A button acts on the release of a press on it: over its label too, not after leaving it.
@@ -453,7 +453,7 @@ TEST(ResultWindowPaths, SwitchingIdentityKeepsTheWonRun) {
         SCOPED_TRACE(c.profile);
         ResultGame t;
         Main& m = t.m;
-        m.socialID = c.before;
+        m.identity.socialID = c.before;
         m.deviceData->save();  // the progress from before the run is on file
         t.play(9);
         m.level->setScore(m.level->scoreTarget + 10);
@@ -461,7 +461,7 @@ TEST(ResultWindowPaths, SwitchingIdentityKeepsTheWonRun) {
         for (int i = 0; i < 2000 && !m.levelWindow; ++i) t.frame();
         ASSERT_TRUE(m.levelWindow);
         ASSERT_TRUE(m.levelWindow->victory);
-        double best = m.survivalArray[9];
+        double best = m.progress.survivalArray[9];
         ASSERT_GT(best, 0);
 
         t.logInSynced();
@@ -474,8 +474,8 @@ TEST(ResultWindowPaths, SwitchingIdentityKeepsTheWonRun) {
         t.facebook->logins[0]();
         ASSERT_TRUE(t.facebook->profile);
         t.facebook->profile({{"id", c.profile}, {"name", "Player"}});
-        EXPECT_EQ(m.socialID, c.profile);
-        EXPECT_EQ(m.survivalArray[9], best);
+        EXPECT_EQ(m.identity.socialID, c.profile);
+        EXPECT_EQ(m.progress.survivalArray[9], best);
     }
 }
 

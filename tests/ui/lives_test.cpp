@@ -44,15 +44,15 @@ TEST_F(Lives, TheCountdownShowsMinutesAndSecondsToTheNextLife) {
     for (auto [seconds, shown] : cases) EXPECT_EQ(HeartsWindow::countdown(seconds), shown) << seconds;
 
     // The root gives the open window the seconds left every frame.
-    m.heart = 0;
-    m.heartTime = static_cast<double>(m.now()) + 125;
+    m.lives.heart = 0;
+    m.lives.heartTime = static_cast<double>(m.now()) + 125;
     m.addHeartsWindow();
     EXPECT_EQ(UiRoot::text(hearts(), "timerTxt"), "02:05") << "filled when it opens";
     frames(60);
     EXPECT_EQ(UiRoot::text(hearts(), "timerTxt"), "02:04");
-    EXPECT_EQ(UiRoot::text(hearts(), "timeTxt"), m.text("timeTxt"));
-    EXPECT_EQ(UiRoot::label(hearts(), "buyButton"), m.text("buyButton"));
-    EXPECT_EQ(UiRoot::label(hearts(), "askFriendsButton"), m.text("askButton"));
+    EXPECT_EQ(UiRoot::text(hearts(), "timeTxt"), m.texts.text("timeTxt"));
+    EXPECT_EQ(UiRoot::label(hearts(), "buyButton"), m.texts.text("buyButton"));
+    EXPECT_EQ(UiRoot::label(hearts(), "askFriendsButton"), m.texts.text("askButton"));
 }
 
 TEST_F(Lives, TheNoLivesWindowActsOnceAndHandsItsBackdropOn) {
@@ -111,8 +111,8 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
             r.addLevel(c.level);
             r.removeFbWindow();
         }
-        r.heart = 5;
-        r.moneyCounter = 250;
+        r.lives.heart = 5;
+        r.wallet.moneyCounter = 250;
         r.addHeartsWindowSmall();
         EXPECT_EQ(UiRoot::text(fresh.buyLife(), "heartsNumberTxt"), "1");
         EXPECT_EQ(UiRoot::text(fresh.buyLife()->clip("buyButton"), "priceTxt"), "100");
@@ -129,8 +129,8 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
             EXPECT_EQ(sent[0].level(), c.level);
             fresh.answer(c.success, c.success ? 150 : 250);
         }
-        EXPECT_EQ(r.heart, c.heartsAfter);
-        EXPECT_EQ(r.moneyCounter, c.moneyAfter);
+        EXPECT_EQ(r.lives.heart, c.heartsAfter);
+        EXPECT_EQ(r.wallet.moneyCounter, c.moneyAfter);
         EXPECT_TRUE(r.heartsWindowSmall) << "the window stays open";
         EXPECT_EQ(r.smallWindow ? r.smallWindow->type : "", c.dialog);
         if (c.success) {
@@ -156,9 +156,9 @@ TEST_F(Lives, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
     logIn();
     m.addHeartsWindowSmall();
     auto w = buyLife();
-    EXPECT_EQ(UiRoot::text(w, "titleTxt"), m.text("oneLifeTitle"));
-    EXPECT_FALSE(m.text("oneLifeTitle").empty());
-    EXPECT_EQ(UiRoot::label(w, "buyButton"), m.text("buyButton"));
+    EXPECT_EQ(UiRoot::text(w, "titleTxt"), m.texts.text("oneLifeTitle"));
+    EXPECT_FALSE(m.texts.text("oneLifeTitle").empty());
+    EXPECT_EQ(UiRoot::label(w, "buyButton"), m.texts.text("buyButton"));
 
     press(w, "buyButton");
     answer(true, 150);
@@ -186,14 +186,14 @@ TEST_F(Lives, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
 
 TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
     logIn();
-    m.heart = 2;
+    m.lives.heart = 2;
     m.addHeartsWindowSmall();
     press(buyLife(), "buyButton");
     press(buyLife(), "closeButton");
     ASSERT_FALSE(m.heartsWindowSmall);
     answer(true, 40);
-    EXPECT_EQ(m.heart, 3);
-    EXPECT_EQ(m.moneyCounter, 40);
+    EXPECT_EQ(m.lives.heart, 3);
+    EXPECT_EQ(m.wallet.moneyCounter, 40);
 
     m.addHeartsWindowSmall();
     press(buyLife(), "buyButton");
@@ -201,7 +201,7 @@ TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
     answer(false, 40);
     ASSERT_TRUE(m.smallWindow);
     EXPECT_EQ(m.smallWindow->type, "coins") << "the refusal is still told";
-    EXPECT_EQ(m.heart, 3);
+    EXPECT_EQ(m.lives.heart, 3);
 }
 
 TEST_F(Lives, ABuySpringBackEndingAfterTheCloseBuysNothing) {
@@ -225,7 +225,7 @@ TEST_F(Lives, ALostConnectionArmsBuyAgain) {
     socket().serverClose();
     frame();
     EXPECT_FALSE(m.heartsWindowSmall->busy()) << "its purchase went with the connection";
-    EXPECT_EQ(m.heart, 5);
+    EXPECT_EQ(m.lives.heart, 5);
 }
 
 }  // namespace

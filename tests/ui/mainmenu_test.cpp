@@ -46,14 +46,14 @@ TEST_F(MainMenuTest, LabelsAndSwitchesFollowTheTextTableAndTheRootsSwitches) {
     for (bool sound : {true, false}) {
         for (bool music : {true, false}) {
             SCOPED_TRACE(std::to_string(sound) + " " + std::to_string(music));
-            m->gameSound = sound;
-            m->gameMusic = music;
+            m->sound.gameSound = sound;
+            m->sound.gameMusic = music;
             auto menu = build();
             EXPECT_EQ(control(menu, "soundButton")->currentFrame(), sound ? 1 : 2);
             EXPECT_EQ(control(menu, "musicButton")->currentFrame(), music ? 1 : 2);
             for (const char* name : {"playButton", "creditsButton", "fbButton", "rulesButton"}) {
-                EXPECT_FALSE(m->text(name).empty());
-                EXPECT_EQ(label(menu->graphics, name), m->text(name)) << name;
+                EXPECT_FALSE(m->texts.text(name).empty());
+                EXPECT_EQ(label(menu->graphics, name), m->texts.text(name)) << name;
             }
             EXPECT_TRUE(control(menu, "moreGamesButton"));
         }
@@ -61,7 +61,7 @@ TEST_F(MainMenuTest, LabelsAndSwitchesFollowTheTextTableAndTheRootsSwitches) {
 }
 
 TEST_F(MainMenuTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
-    m->levelDeltaX = m->levelDeltaY = 0;
+    m->screen.levelDeltaX = m->screen.levelDeltaY = 0;
     auto plain = build();
     struct Case {
         double dx, dy;
@@ -71,8 +71,8 @@ TEST_F(MainMenuTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
     const Point toward[] = {{-1, -1}, {-1, 1}, {-1, 1}, {1, -1}, {1, 1}, {0, 0}, {0, 0}};
     for (Case c : {Case{100, 0}, Case{0, 80}, Case{0, 0}}) {
         SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
-        m->levelDeltaX = c.dx;
-        m->levelDeltaY = c.dy;
+        m->screen.levelDeltaX = c.dx;
+        m->screen.levelDeltaY = c.dy;
         auto moved = build();
         for (size_t i = 0; i < std::size(names); ++i) {
             SCOPED_TRACE(names[i]);
@@ -83,35 +83,35 @@ TEST_F(MainMenuTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
 }
 
 TEST_F(MainMenuTest, SoundSwitchClicksOnlyWhenEffectsAreSwitchedOn) {
-    m->gameSound = true;
+    m->sound.gameSound = true;
     auto menu = build();
     auto button = control(menu, "soundButton");
     size_t before = sound().calls.size();
     tapAndSettle(button);
-    EXPECT_FALSE(m->gameSound);
+    EXPECT_FALSE(m->sound.gameSound);
     EXPECT_EQ(button->currentFrame(), 2);
     EXPECT_EQ(sound().calls.size(), before);
     tapAndSettle(button);
-    EXPECT_TRUE(m->gameSound);
+    EXPECT_TRUE(m->sound.gameSound);
     EXPECT_EQ(button->currentFrame(), 1);
     EXPECT_EQ(sound().calls.size(), before + 1);
     EXPECT_DOUBLE_EQ(button->scaleX, 1);
 }
 
 TEST_F(MainMenuTest, MusicSwitchStopsEverySoundOrStartsTheMenuLoop) {
-    m->gameMusic = true;
+    m->sound.gameMusic = true;
     auto menu = build();
     auto button = control(menu, "musicButton");
     int stops = sound().stops;
     tapAndSettle(button);
-    EXPECT_FALSE(m->gameMusic);
+    EXPECT_FALSE(m->sound.gameMusic);
     EXPECT_EQ(button->currentFrame(), 2);
     EXPECT_EQ(sound().stops, stops + 1);
 
-    m->gameSound = false;  // so the only sound is the loop
+    m->sound.gameSound = false;  // so the only sound is the loop
     size_t before = sound().calls.size();
     tapAndSettle(button);
-    EXPECT_TRUE(m->gameMusic);
+    EXPECT_TRUE(m->sound.gameMusic);
     EXPECT_EQ(button->currentFrame(), 1);
     ASSERT_EQ(sound().calls.size(), before + 1);
     EXPECT_EQ(sound().calls.back().repeats, 5000);
@@ -198,8 +198,8 @@ TEST_F(MainMenuTest, CloudsDriftAndWrapToTheLeftEdge) {
 // Play opens the level map once, at the furthest level and the pack of its last opening.
 TEST_F(MainMenuTest, PlayActsOnceThenLeavesTheTitleScreenForTheLevelMap) {
     ASSERT_TRUE(rootMenu());
-    m->mainLevelNumber = 7;
-    m->mainLevelPackNumber = 2;
+    m->progress.mainLevelNumber = 7;
+    m->progress.mainLevelPackNumber = 2;
     auto play = m->mainMenu()->graphics->clip("playButton");
     tap(play);
     frames(5);
@@ -244,7 +244,7 @@ TEST_F(MainMenuTest, ConnectAndMoreGamesNeedAConnectedSocket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.connected ? " connected" : " offline"));
         server->connected = c.connected;
-        Main::login = false;  // the game-server login is not needed
+        ServerSession::login = false;  // the game-server login is not needed
         facebook->logins.clear();
         adverts.calls.clear();
         Log::startCapture();
@@ -282,8 +282,8 @@ TEST_F(MainMenuTest, AFinishedLoginHidesConnectAndSwitchesTheProfile) {
     ASSERT_TRUE(facebook->profile);
     int connects = server->connects;
     facebook->profile(nlohmann::json{{"id", "1001"}, {"name", "Ann"}});
-    EXPECT_EQ(m->socialID, "1001");
-    EXPECT_EQ(m->socialName, "Ann");
+    EXPECT_EQ(m->identity.socialID, "1001");
+    EXPECT_EQ(m->identity.socialName, "Ann");
     EXPECT_EQ(server->connects, connects + 1);
     EXPECT_EQ(count("SHOWINFO: Ann"), 1);
 }
@@ -300,8 +300,8 @@ TEST_F(MainMenuTest, ALoginThatFinishesAfterTheScreenHasGoneStillSwitchesTheProf
     EXPECT_DOUBLE_EQ(fb->alpha, 1);
     ASSERT_TRUE(facebook->profile);
     facebook->profile(nlohmann::json{{"id", 2002}, {"name", "Bob"}});
-    EXPECT_EQ(m->socialID, "2002");
-    EXPECT_EQ(m->socialName, "Bob");
+    EXPECT_EQ(m->identity.socialID, "2002");
+    EXPECT_EQ(m->identity.socialName, "Bob");
 }
 
 TEST_F(MainMenuTest, WithAFacebookLoginConnectIsInvisibleAndIgnoresTaps) {

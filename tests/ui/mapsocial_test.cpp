@@ -12,7 +12,7 @@ struct MapSocialTest : ::testing::Test, SocialRoot {
     void SetUp() override {
         open();
         m->removeMainMenu();
-        m->presentDate = {2000, 0, 1};
+        m->social.presentDate = {2000, 0, 1};
     }
     // The map's controls hold themselves until its remover lets go of them.
     void TearDown() override {
@@ -52,10 +52,10 @@ TEST_F(MapSocialTest, BadgesCountFriendsToGiftOrInviteAndReceivedGifts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m->presentDate = c.due ? SavedDate{2000, 0, 1} : SavedDate{3000, 0, 1};
-        m->invitableFriendsArray = friends(c.invitable, 11);
-        m->invitedFriendsArray = c.invited;
-        m->friendsLoad = false;
+        m->social.presentDate = c.due ? SavedDate{2000, 0, 1} : SavedDate{3000, 0, 1};
+        m->social.invitableFriendsArray = friends(c.invitable, 11);
+        m->social.invitedFriendsArray = c.invited;
+        m->social.friendsLoad = false;
         facebook->playersAsked.clear();
         facebook->requestsAsked.clear();
         openMap();
@@ -65,7 +65,7 @@ TEST_F(MapSocialTest, BadgesCountFriendsToGiftOrInviteAndReceivedGifts) {
         facebook->requestsAsked.back()(c.requests);
         EXPECT_EQ(badge("presentButton"), c.giftBadge);
         EXPECT_EQ(badge("mailButton"), c.mailBadge);
-        EXPECT_EQ(m->mainFriendsNumber, static_cast<double>(c.players));
+        EXPECT_EQ(m->social.mainFriendsNumber, static_cast<double>(c.players));
         m->removeLevelMenu();
     }
 }
@@ -77,14 +77,14 @@ TEST_F(MapSocialTest, GiftBadgeShowsWhenTheInvitableListNeverComes) {
     EXPECT_EQ(badge("presentButton"), 3);
     // The list comes late: the badge is counted again, and the list is not asked for again.
     facebook->invitableAsked.back()(friends(2, 20));
-    EXPECT_EQ(map().root().invitableFriendsArray.size(), 2u);
+    EXPECT_EQ(map().root().social.invitableFriendsArray.size(), 2u);
     m->removeLevelMenu();
     openMap();
     EXPECT_EQ(facebook->friendsAsked.size(), 1u);
 }
 
 TEST_F(MapSocialTest, GiftButtonAlternatesBetweenGiftsAndInvitations) {
-    m->invitableFriendsArray = friends(3, 20);
+    m->social.invitableFriendsArray = friends(3, 20);
     openMap();
     facebook->playersAsked.back()(friends(2));
     pressGift();
@@ -101,7 +101,7 @@ TEST_F(MapSocialTest, GiftButtonAlternatesBetweenGiftsAndInvitations) {
 // A gift sent today turns the badge to the invitation on offer, as the next press would.
 TEST_F(MapSocialTest, FinishedGiftDialogCountsTheBadgeAgainWithoutTheGift) {
     clock().setWallMs(1'798'718'400'000);  // noon of 31 December 2026 (UTC)
-    m->invitableFriendsArray = friends(1, 20);
+    m->social.invitableFriendsArray = friends(1, 20);
     openMap();
     facebook->playersAsked.back()(friends(2));
     ASSERT_EQ(badge("presentButton"), 2);
@@ -128,10 +128,10 @@ TEST_F(MapSocialTest, GiftButtonDialogsSayWhyNothingOpens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Main::login = c.login;
-        m->presentDate = c.due ? SavedDate{2000, 0, 1} : SavedDate{3000, 0, 1};
-        m->invitableFriendsArray.clear();
-        m->friendsLoad = true;
+        ServerSession::login = c.login;
+        m->social.presentDate = c.due ? SavedDate{2000, 0, 1} : SavedDate{3000, 0, 1};
+        m->social.invitableFriendsArray.clear();
+        m->social.friendsLoad = true;
         openMap();
         facebook->playersAsked.back()(friends(c.players));
         pressGift();
@@ -157,7 +157,7 @@ TEST_F(MapSocialTest, MailButtonOpensTheGiftsOrSaysThereAreNone) {
 }
 
 TEST_F(MapSocialTest, FacesStandAtEachFriendsFurthestLevel) {
-    m->friendsStatsArray = {{"101", {1, 2, 5}, {10, 20, 50}}, {"102", {}, {}}, {"103", {3, 60}, {30, 0}},
+    m->social.friendsStatsArray = {{"101", {1, 2, 5}, {10, 20, 50}}, {"102", {}, {}}, {"103", {3, 60}, {30, 0}},
                             {"104", {1, 2}, {5, 5}}};
     openMap();
     const auto& faces = map().friendWindowArray;
@@ -169,12 +169,12 @@ TEST_F(MapSocialTest, FacesStandAtEachFriendsFurthestLevel) {
 }
 
 TEST_F(MapSocialTest, GoldenFramesMarkLevelsLedAmongFriends) {
-    m->survivalArray[1] = 100;  // a friend beats it
-    m->survivalArray[2] = 100;  // a friend equals it
-    m->survivalArray[3] = 100;  // the friend's level has no score beside it
-    m->survivalArray[4] = 0;    // never won
-    m->friendsStatsArray = {{"101", {1, 2, 3}, {150, 100}}};
-    for (int level : {1, 2, 3, 4}) m->starsArray[static_cast<size_t>(level)] = 5;
+    m->progress.survivalArray[1] = 100;  // a friend beats it
+    m->progress.survivalArray[2] = 100;  // a friend equals it
+    m->progress.survivalArray[3] = 100;  // the friend's level has no score beside it
+    m->progress.survivalArray[4] = 0;    // never won
+    m->social.friendsStatsArray = {{"101", {1, 2, 3}, {150, 100}}};
+    for (int level : {1, 2, 3, 4}) m->progress.starsArray[static_cast<size_t>(level)] = 5;
     openMap();
     const auto& looks = map().strip().looks;
     EXPECT_FALSE(looks[1].golden);

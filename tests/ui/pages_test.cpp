@@ -41,13 +41,13 @@ TEST_F(PagesTest, EachTutorialLevelShowsItsSheetWithItsTexts) {
         auto w = tutorial(c.level);
         EXPECT_EQ(w->sheet->symbolName(), c.sheet);
         EXPECT_EQ(w->pages(), c.pages);
-        EXPECT_FALSE(m->text(c.field).empty());
-        EXPECT_EQ(text(w->sheet, c.field), m->text(c.field));
-        EXPECT_EQ(text(w->graphics, "tutorialTxt"), m->text("tutorialTxt"));
+        EXPECT_FALSE(m->texts.text(c.field).empty());
+        EXPECT_EQ(text(w->sheet, c.field), m->texts.text(c.field));
+        EXPECT_EQ(text(w->graphics, "tutorialTxt"), m->texts.text("tutorialTxt"));
         bool onePage = c.pages == 1;
         EXPECT_EQ(part(*w, "rightArrow")->currentFrame(), onePage ? 2 : 1);
-        EXPECT_EQ(label(w->graphics, "rightArrow"), m->text(onePage ? "start" : "next"));
-        EXPECT_EQ(label(w->graphics, "leftArrow"), m->text("previousButton"));
+        EXPECT_EQ(label(w->graphics, "rightArrow"), m->texts.text(onePage ? "start" : "next"));
+        EXPECT_EQ(label(w->graphics, "leftArrow"), m->texts.text("previousButton"));
         EXPECT_FALSE(part(*w, "leftArrow")->visible);
         EXPECT_FALSE(part(*w, "menuButton")->visible);
         EXPECT_FALSE(w->sheet->mouseChildren);
@@ -61,17 +61,17 @@ TEST_F(PagesTest, TutorialArrowsTurnThePagesAndStartOnTheLast) {
     tap(right);
     EXPECT_EQ(sound().calls.size(), clicks + 1);  // the click, at the press
     EXPECT_EQ(w->page(), 2);
-    EXPECT_EQ(text(w->sheet, "tutorialTxt_01_03"), m->text("tutorialTxt_01_03"));
+    EXPECT_EQ(text(w->sheet, "tutorialTxt_01_03"), m->texts.text("tutorialTxt_01_03"));
     EXPECT_EQ(right->currentFrame(), 2);
-    EXPECT_EQ(label(w->graphics, "rightArrow"), m->text("start"));
+    EXPECT_EQ(label(w->graphics, "rightArrow"), m->texts.text("start"));
     EXPECT_TRUE(left->visible);
     frames(20);
 
     tap(left);  // back: Start turns into Next again
     EXPECT_EQ(w->page(), 1);
-    EXPECT_EQ(text(w->sheet, "tutorialTxt_01_01"), m->text("tutorialTxt_01_01"));
+    EXPECT_EQ(text(w->sheet, "tutorialTxt_01_01"), m->texts.text("tutorialTxt_01_01"));
     EXPECT_EQ(right->currentFrame(), 1);
-    EXPECT_EQ(label(w->graphics, "rightArrow"), m->text("next"));
+    EXPECT_EQ(label(w->graphics, "rightArrow"), m->texts.text("next"));
     EXPECT_FALSE(left->visible);
     frames(20);
 
@@ -90,25 +90,27 @@ TEST_F(PagesTest, RulesPagesHideTheirArrowsAtTheEndsAndRefillTheirLabels) {
     EXPECT_EQ(m->windowFaders(), 1u);
     auto right = part(w, "rightArrow"), left = part(w, "leftArrow");
     auto firstPageLabelled = [&] {
-        EXPECT_EQ(text(w.sheet, "scoresTxt"), m->text("scoresTxt"));
-        EXPECT_EQ(text(w.sheet, "fromTxt"), m->text("from"));
-        EXPECT_EQ(text(w.sheet, "toTxt"), m->text("to"));
-        for (const char* pts : {"pts_01", "pts_02", "pts_03", "pts_05"}) EXPECT_EQ(text(w.sheet, pts), m->text("pts"));
-        EXPECT_EQ(text(w.sheet, "comboTxt"), m->text("combo"));
+        EXPECT_EQ(text(w.sheet, "scoresTxt"), m->texts.text("scoresTxt"));
+        EXPECT_EQ(text(w.sheet, "fromTxt"), m->texts.text("from"));
+        EXPECT_EQ(text(w.sheet, "toTxt"), m->texts.text("to"));
+        for (const char* pts : {"pts_01", "pts_02", "pts_03", "pts_05"})
+            EXPECT_EQ(text(w.sheet, pts), m->texts.text("pts"));
+        EXPECT_EQ(text(w.sheet, "comboTxt"), m->texts.text("combo"));
     };
     firstPageLabelled();
     EXPECT_FALSE(left->visible);
     EXPECT_TRUE(right->visible);
-    EXPECT_EQ(label(w.graphics, "rightArrow"), m->text("next"));
-    EXPECT_EQ(label(w.graphics, "leftArrow"), m->text("previousButton"));
+    EXPECT_EQ(label(w.graphics, "rightArrow"), m->texts.text("next"));
+    EXPECT_EQ(label(w.graphics, "leftArrow"), m->texts.text("previousButton"));
 
     tap(right);
     frames(20);
     EXPECT_TRUE(w.lastPage());
     EXPECT_FALSE(right->visible);
     EXPECT_TRUE(left->visible);
-    EXPECT_EQ(text(w.sheet, "penaltiesTxt"), m->text("penaltiesTxt"));
-    for (const char* pts : {"pts_01", "pts_02", "pts_03", "pts_04"}) EXPECT_EQ(text(w.sheet, pts), m->text("pts"));
+    EXPECT_EQ(text(w.sheet, "penaltiesTxt"), m->texts.text("penaltiesTxt"));
+    for (const char* pts : {"pts_01", "pts_02", "pts_03", "pts_04"})
+        EXPECT_EQ(text(w.sheet, pts), m->texts.text("pts"));
 
     tap(left);
     frames(20);
@@ -134,8 +136,8 @@ TEST_F(PagesTest, RulesRowsAreCaptionedAndEqualEndsShowOneValue) {
         for (size_t i = 0; i < rows.size(); ++i) {
             std::string row = std::to_string(i + 1);
             SCOPED_TRACE(rows[i].caption);
-            EXPECT_EQ(text(w.sheet, "rowTxt_" + row), m->text(rows[i].caption));
-            EXPECT_FALSE(m->text(rows[i].caption).empty());
+            EXPECT_EQ(text(w.sheet, "rowTxt_" + row), m->texts.text(rows[i].caption));
+            EXPECT_FALSE(m->texts.text(rows[i].caption).empty());
             auto from = w.sheet->textField("num_" + row + "a");
             auto to = w.sheet->textField("num_" + row + "b");
             ASSERT_TRUE(from && to);

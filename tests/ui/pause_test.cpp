@@ -20,7 +20,7 @@ struct Paused : Game {
         logIn();
         m.addLevel(levelNumber);
         m.startPlayAtOnce();
-        m.heart = hearts;
+        m.lives.heart = hearts;
         m.addPauseWindow();
         socket().written.clear();
         sound().calls.clear();
@@ -46,7 +46,7 @@ TEST(PauseWindow, ResumeRestartsTheClocksTick) {
     const double clock = m.level->levelTimer;
     p.tapButton("resumeButton");
     p.frames(20);
-    ASSERT_FALSE(m.pause);
+    ASSERT_FALSE(m.frame.pause);
     EXPECT_DOUBLE_EQ(m.level->levelTimer, clock) << "no second is taken at once";
     p.frame(1000);
     EXPECT_DOUBLE_EQ(m.level->levelTimer, clock - 60);
@@ -78,13 +78,13 @@ TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
         Main& m = p.m;
         p.tapButton(c.button);
         p.frames(20);
-        EXPECT_EQ(m.heart, c.heartsAfter);
+        EXPECT_EQ(m.lives.heart, c.heartsAfter);
         EXPECT_EQ(static_cast<bool>(m.pauseWindow), c.after == After::Paused);
         EXPECT_EQ(static_cast<bool>(m.level), c.after != After::Map);
         EXPECT_EQ(static_cast<bool>(m.levelMenu), c.after == After::Map);
         EXPECT_EQ(static_cast<bool>(m.chooseBoosterWindow), c.after == After::PreLevel);
         if (c.after != After::Map) {
-            EXPECT_EQ(m.pause, c.after != After::Playing);
+            EXPECT_EQ(m.frame.pause, c.after != After::Playing);
         }
         EXPECT_EQ(m.smallWindow ? m.smallWindow->type : "", c.lifeDialog ? "life" : "");
         bool music = p.sound().played("InGameMusic") && p.sound().played("BackAmbient");
@@ -114,7 +114,7 @@ TEST(PauseWindow, RestartWithoutALifeWiresItsButtonsAgain) {
     p.tapButton("resumeButton");
     p.frames(20);
     EXPECT_FALSE(p.m.pauseWindow);
-    EXPECT_FALSE(p.m.pause);
+    EXPECT_FALSE(p.m.frame.pause);
 }
 
 TEST(PauseWindow, OnePressActsAndTheOthersWaitForNothing) {
@@ -125,7 +125,7 @@ TEST(PauseWindow, OnePressActsAndTheOthersWaitForNothing) {
     p.frames(20);
     EXPECT_FALSE(p.m.pauseWindow);
     EXPECT_TRUE(p.m.level) << "only Resume acted";
-    EXPECT_EQ(p.m.heart, 3);
+    EXPECT_EQ(p.m.lives.heart, 3);
     EXPECT_TRUE(p.reports().empty());
 }
 
@@ -133,13 +133,13 @@ TEST(PauseWindow, ClosedByTheRootItsSpringBackDoesNothing) {
     Paused p(9, 3);
     p.tapButton("exitButton");
     p.m.resumePlay();  // the Back key closes the window as Resume does
-    EXPECT_FALSE(p.m.pause);
+    EXPECT_FALSE(p.m.frame.pause);
     EXPECT_GE(p.sound().played("InGameMusic"), 1u);
     EXPECT_GE(p.sound().played("BackAmbient"), 1u);
     p.frames(20);
     EXPECT_TRUE(p.m.level) << "the map's spring-back found the window gone";
     EXPECT_FALSE(p.m.levelMenu);
-    EXPECT_EQ(p.m.heart, 3);
+    EXPECT_EQ(p.m.lives.heart, 3);
 }
 
 TEST(PauseWindow, TheGoalLinesOfTheRunningLevel) {
@@ -156,26 +156,27 @@ TEST(PauseWindow, TheGoalLinesOfTheRunningLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game g;
-        g.m.starsArray[c.level] = c.code;
+        g.m.progress.starsArray[c.level] = c.code;
         g.m.addLevel(c.level);
         g.m.startPlayAtOnce();
         g.m.addPauseWindow();
         ClipPtr w = g.m.pauseWindow->graphics;
         std::string target = std::to_string(static_cast<long long>(g.m.level->scoreTarget));
-        EXPECT_EQ(UiRoot::text(w, "pausedTxt"), g.m.text("paused"));
+        EXPECT_EQ(UiRoot::text(w, "pausedTxt"), g.m.texts.text("paused"));
         std::string first = UiRoot::text(w, "goalText_01"), second = UiRoot::text(w, "getTxt");
         if (c.level <= 4) {
-            EXPECT_EQ(first, g.m.text("completeLevel") + " " + std::to_string(c.level));
-            EXPECT_EQ(second, g.m.text("newRecordTxt"));
+            EXPECT_EQ(first, g.m.texts.text("completeLevel") + " " + std::to_string(c.level));
+            EXPECT_EQ(second, g.m.texts.text("newRecordTxt"));
         } else if (c.record) {
-            EXPECT_EQ(first, g.m.text("gain") + " " + g.m.text("recordTxt") + " " + target + " " + g.m.text("scores"));
-            EXPECT_EQ(second, g.m.text("newRecordTxt"));
+            EXPECT_EQ(first, g.m.texts.text("gain") + " " + g.m.texts.text("recordTxt") + " " + target + " " +
+                                 g.m.texts.text("scores"));
+            EXPECT_EQ(second, g.m.texts.text("newRecordTxt"));
         } else {
-            EXPECT_EQ(first, g.m.text("gain") + " " + target + " " + g.m.text("scores"));
-            EXPECT_EQ(second, g.m.text("getTxt") + " 2 " + g.m.text("getStars"));
+            EXPECT_EQ(first, g.m.texts.text("gain") + " " + target + " " + g.m.texts.text("scores"));
+            EXPECT_EQ(second, g.m.texts.text("getTxt") + " 2 " + g.m.texts.text("getStars"));
         }
-        EXPECT_EQ(UiRoot::label(w, "resumeButton"), g.m.text("resumeButton"));
-        EXPECT_EQ(UiRoot::label(w, "exitButton"), g.m.text("exitButton"));
+        EXPECT_EQ(UiRoot::label(w, "resumeButton"), g.m.texts.text("resumeButton"));
+        EXPECT_EQ(UiRoot::label(w, "exitButton"), g.m.texts.text("exitButton"));
     }
 }
 

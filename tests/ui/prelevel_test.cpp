@@ -28,8 +28,8 @@ struct PreLevel : ::testing::Test, UiRoot {
         m->removeMainMenu();
     }
     void TearDown() override {
-        Main::login = false;
-        Main::checkConnect.clear();
+        ServerSession::login = false;
+        ServerSession::checkConnect.clear();
     }
     // The level opened as the map's tap does, its window slid in.
     ChooseBoosterWindow& open(int level) {
@@ -54,7 +54,7 @@ struct PreLevel : ::testing::Test, UiRoot {
     // The roll r of the next draw.
     void roll(int r) { random->set({(r - 0.5) / 100}); }
     std::string message() const { return text(child("boosterHint"), "hintTxt"); }
-    std::array<int, 3>& slots(int level) { return m->boostersArray[static_cast<size_t>(level)]; }
+    std::array<int, 3>& slots(int level) { return m->progress.boostersArray[static_cast<size_t>(level)]; }
     void answer(bool success, double balance) {
         server->emit({ServerEvent::PURCHASE_RESULT, {{"success", success}, {"currentMoney", balance}}});
     }
@@ -144,8 +144,8 @@ TEST_F(PreLevel, TheCardShowsTheLevelItsStarsBestScoreAndGoal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        m->starsArray[static_cast<size_t>(c.level)] = c.code;
-        m->survivalArray[static_cast<size_t>(c.level)] = c.best;
+        m->progress.starsArray[static_cast<size_t>(c.level)] = c.code;
+        m->progress.survivalArray[static_cast<size_t>(c.level)] = c.best;
         m->addLevel(c.level, "start");
         if (c.level <= 4) m->level->restartLevel();  // the first four open it only on a restart
         frames(60);
@@ -160,7 +160,7 @@ TEST_F(PreLevel, TheCardShowsTheLevelItsStarsBestScoreAndGoal) {
         std::string target = std::to_string(static_cast<long long>(m->level->scoreTarget));
         EXPECT_EQ(text(window(), "goalText_01"), c.level > 4 ? c.goal + " " + target + " points" : c.goal);
         EXPECT_EQ(text(window(), "getTxt"), c.second);
-        EXPECT_EQ(label(window(), "startButton"), m->text(c.button));
+        EXPECT_EQ(label(window(), "startButton"), m->texts.text(c.button));
         EXPECT_EQ(text(child("fundsBlock"), "fundsNumber"), "250");
         EXPECT_EQ(text(child("heartBlock"), "numberHeart"), "5");
         EXPECT_FALSE(child("heartBlock")->clip("timer")->visible);
@@ -181,7 +181,7 @@ TEST_F(PreLevel, AfterARestartTheGoalUsesTheTargetAfterBanking) {
     m->level->restartLevel();
     frames(60);
     ASSERT_TRUE(window());
-    EXPECT_EQ(m->starsArray[8], 3);
+    EXPECT_EQ(m->progress.starsArray[8], 3);
     EXPECT_GT(m->level->scoreTarget, oneStar);
     EXPECT_EQ(text(window(), "goalText_01"),
               "Earn " + std::to_string(static_cast<long long>(m->level->scoreTarget)) + " points");
@@ -233,7 +233,7 @@ TEST_F(PreLevel, TheFirstBronzeDrawIsFreeAndEachReelStopsOnItsThirtyFifthFrame) 
     auto picture = kindPicture("booster_01");
     EXPECT_TRUE(picture->visible);
     EXPECT_EQ(picture->currentFrame(), 5);
-    EXPECT_EQ(message(), m->text("bronzeBooster_05"));
+    EXPECT_EQ(message(), m->texts.text("bronzeBooster_05"));
     frames(40);
     EXPECT_DOUBLE_EQ(picture->y, 0);
 }
@@ -285,14 +285,14 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
     EXPECT_EQ(text(child("button_01"), "priceTxt"), "15") << "no free draw while a bronze booster waits";
     EXPECT_EQ(kindPicture("booster_01")->currentFrame(), 4);
     EXPECT_FALSE(child("booster_01")->clip("questionMark")->visible);
-    Main::login = true;
+    ServerSession::login = true;
     for (BoosterTier tier : {kBronze, kSilver, kGold}) {
         drawTier(tier);
         drawTier(tier);  // a second tap while its purchase waits sends nothing
     }
     EXPECT_EQ(m->starPurchases->size(), 3u);
     EXPECT_FALSE(w.reel(kBronze).spinning()) << "nothing turns before the answer";
-    EXPECT_EQ(m->moneyCounter, 250);
+    EXPECT_EQ(m->wallet.moneyCounter, 250);
 
     roll(97);
     answer(true, 235);
@@ -307,7 +307,7 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
     roll(100);
     answer(true, 185);
     EXPECT_EQ(slots(12)[2], 15);
-    EXPECT_EQ(m->moneyCounter, 185);
+    EXPECT_EQ(m->wallet.moneyCounter, 185);
     EXPECT_EQ(text(child("fundsBlock"), "fundsNumber"), "185");
     EXPECT_EQ(m->starPurchases->size(), 0u);
 
@@ -315,7 +315,7 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
     // the message line ends on the higher tier's result.
     frames(35);
     EXPECT_FALSE(w.reel(kBronze).spinning() || w.reel(kGold).spinning());
-    EXPECT_EQ(message(), m->text("goldBooster_15"));
+    EXPECT_EQ(message(), m->texts.text("goldBooster_15"));
     frames(40);
     auto art = platform->art->create("ChooseBoosterWindowMC");
     art->gotoAndStop(2);
@@ -332,7 +332,7 @@ TEST_F(PreLevel, APaidTapWithoutTheServerShowsInternetAndDrawsNothing) {
     ASSERT_TRUE(m->smallWindow);
     EXPECT_EQ(m->smallWindow->type, "internet");
     EXPECT_EQ(slots(13)[2], 0);
-    EXPECT_EQ(m->moneyCounter, 250);
+    EXPECT_EQ(m->wallet.moneyCounter, 250);
 }
 
 // The window keeps the level's number and map features from its making: an accepted
@@ -342,7 +342,7 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     ChooseBoosterWindow& w = open(30);
     EXPECT_FALSE(w.features().helicopter) << "no helicopter flies on level 30";
     press("startButton");
-    Main::login = true;
+    ServerSession::login = true;
     drawTier(kSilver);
     drawTier(kGold);
     ASSERT_EQ(m->starPurchases->size(), 2u);
@@ -355,7 +355,7 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     roll(94);
     answer(true, 225);
     EXPECT_EQ(slots(30)[1], 6) << "the helicopter booster swapped by the map it was drawn for";
-    EXPECT_EQ(m->moneyCounter, 225);
+    EXPECT_EQ(m->wallet.moneyCounter, 225);
     answer(false, 225);
     EXPECT_EQ(slots(30)[2], 0);
     ASSERT_TRUE(m->smallWindow) << "a late refusal still says so";
@@ -372,7 +372,7 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     EXPECT_EQ(m->starPurchases->size(), 0u);
     EXPECT_EQ(slots(30)[2], 0);
     m->removeSmallWindow();  // the lost connection's "internet"
-    Main::login = true;
+    ServerSession::login = true;
     drawTier(kGold);
     EXPECT_EQ(m->starPurchases->size(), 1u);
 }
@@ -401,7 +401,7 @@ TEST_F(PreLevel, ButtonCompletionsActOnlyWhileTheirWindowIsOpen) {
         EXPECT_FALSE(m->levelMenu) << "Menu did not act";
         if (c.replace) {
             EXPECT_EQ(m->level, level);
-            EXPECT_TRUE(m->pause) << "Start did not act";
+            EXPECT_TRUE(m->frame.pause) << "Start did not act";
             EXPECT_FALSE(now->drawStage());
         }
         m->deleteFbWindow();
@@ -421,9 +421,9 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     EXPECT_FALSE(m->level);
     EXPECT_FALSE(m->chooseBoosterWindow);
     ASSERT_TRUE(m->levelMenu);
-    EXPECT_FALSE(m->pause);
+    EXPECT_FALSE(m->frame.pause);
     EXPECT_EQ(slots(11)[0], 6) << "the booster waits for the level's next start";
-    EXPECT_EQ(m->heart, 5);
+    EXPECT_EQ(m->lives.heart, 5);
     m->removeLevelMenu();
 
     open(11);
@@ -431,7 +431,7 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     EXPECT_EQ(text(child("button_01"), "priceTxt"), "15");
     EXPECT_EQ(kindPicture("booster_01")->currentFrame(), 6);
     // Start while a reel spins closes the window at once and plays with the kind drawn.
-    Main::login = true;
+    ServerSession::login = true;
     drawTier(kSilver);
     roll(1);
     answer(true, 225);
@@ -439,11 +439,11 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     const double clock = m->level->levelTimer;
     press("startButton");
     EXPECT_FALSE(m->chooseBoosterWindow);
-    EXPECT_FALSE(m->pause);
+    EXPECT_FALSE(m->frame.pause);
     EXPECT_EQ(m->level->levelTimer, clock + 900) << "bronze 6: 15 extra seconds";
-    EXPECT_EQ(m->moneyCounter, 225 + 35) << "silver 1: 35 badges";
+    EXPECT_EQ(m->wallet.moneyCounter, 225 + 35) << "silver 1: 35 badges";
     EXPECT_EQ(slots(11), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(m->heart, 5) << "Start takes no life";
+    EXPECT_EQ(m->lives.heart, 5) << "Start takes no life";
 
     // The restart's window offers a free bronze draw again.
     m->level->restartLevel();
@@ -457,14 +457,14 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
 TEST_F(PreLevel, StartIsHeldUntilEveryPaidDrawHasItsAnswer) {
     open(12);
     press("startButton");
-    Main::login = true;
+    ServerSession::login = true;
     drawTier(kSilver);
     drawTier(kGold);
     frame();
     EXPECT_LT(child("startButton")->alpha, 1);
     press("startButton");
     ASSERT_TRUE(m->chooseBoosterWindow) << "Start is held while the draws wait";
-    EXPECT_TRUE(m->pause);
+    EXPECT_TRUE(m->frame.pause);
 
     roll(1);
     answer(true, 225);  // silver 1: 35 badges
@@ -480,23 +480,23 @@ TEST_F(PreLevel, StartIsHeldUntilEveryPaidDrawHasItsAnswer) {
 
     press("startButton");
     EXPECT_FALSE(m->chooseBoosterWindow);
-    EXPECT_FALSE(m->pause);
-    EXPECT_EQ(m->moneyCounter, 225 + 35) << "the run got the silver booster it paid for";
+    EXPECT_FALSE(m->frame.pause);
+    EXPECT_EQ(m->wallet.moneyCounter, 225 + 35) << "the run got the silver booster it paid for";
     EXPECT_EQ(slots(12), (std::array<int, 3>{0, 0, 0})) << "nothing waits for a later run";
 }
 
 TEST_F(PreLevel, StartWithoutALifeOpensTheLivesWindowAndStays) {
-    m->heart = 0;
+    m->lives.heart = 0;
     open(7);
     press("startButton");
     EXPECT_TRUE(m->heartsWindow);
     EXPECT_TRUE(m->chooseBoosterWindow);
-    EXPECT_TRUE(m->pause);
+    EXPECT_TRUE(m->frame.pause);
     m->removeHeartsWindow();
-    m->heart = 1;
+    m->lives.heart = 1;
     press("startButton");
     EXPECT_FALSE(m->chooseBoosterWindow);
-    EXPECT_EQ(m->heart, 1);
+    EXPECT_EQ(m->lives.heart, 1);
 }
 
 TEST_F(PreLevel, TheHintButtonOpensTheCatalogueOverTheSpinningReels) {

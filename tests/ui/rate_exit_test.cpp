@@ -3,11 +3,11 @@
 #include "UiFixture.h"
 #include "platform/Settings.h"
 #include "shell/RatePage.h"
-#include "shell/SaveRecord.h"
+#include "state/SaveRecord.h"
 #include "support/RecordingUrlOpener.h"
 #include "ui/ExitWindow.h"
-#include "ui/RateWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/RateWindow.h"
 
 namespace kolvaro::test {
 namespace {
@@ -55,15 +55,15 @@ TEST_F(Prompts, TheDayTestUsesSixtyFourBitSeconds) {
     clock().setWallMs(now * 1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m->alreadyRated = c.alreadyRated;
-        m->rateTime = now - c.sinceLast;
+        m->ratePrompt.alreadyRated = c.alreadyRated;
+        m->ratePrompt.rateTime = now - c.sinceLast;
         m->checkRateDay();
-        EXPECT_EQ(m->rateApp, c.rateApp);
+        EXPECT_EQ(m->ratePrompt.rateApp, c.rateApp);
     }
     // The saved value keeps every second of it.
-    m->rateTime = now;
+    m->ratePrompt.rateTime = now;
     nlohmann::json record;
-    SavedProgress::of(*m).writeTo(record);
+    SavedProgress::of(m->savedState()).writeTo(record);
     EXPECT_EQ(record["rateTime"].dump(), "3000000000");
     SavedProgress back;
     ASSERT_FALSE(back.read(record));
@@ -74,41 +74,41 @@ TEST_F(Prompts, TheDayTestUsesSixtyFourBitSeconds) {
 }
 
 TEST_F(Prompts, TheAutomaticPromptComesOnceAfterAWonRun) {
-    m->rateApp = m->showRateButton = m->levelWin = true;
+    m->ratePrompt.rateApp = m->ratePrompt.showRateButton = m->ratePrompt.levelWin = true;
     ASSERT_TRUE(m->rateWindowDue());
     EXPECT_TRUE(m->offerRateWindow());
     EXPECT_TRUE(m->rateWindow);
-    EXPECT_TRUE(m->showRateWindow);
-    EXPECT_FALSE(m->rateApp);
-    EXPECT_EQ(m->rateTime, m->now());
-    EXPECT_EQ(UiRoot::text(prompt(), "enjoyingTxt"), m->text("enjoyingTxt"));
-    EXPECT_EQ(UiRoot::label(prompt(), "closeButton"), m->text("laterButton"));
+    EXPECT_TRUE(m->ratePrompt.showRateWindow);
+    EXPECT_FALSE(m->ratePrompt.rateApp);
+    EXPECT_EQ(m->ratePrompt.rateTime, m->now());
+    EXPECT_EQ(UiRoot::text(prompt(), "enjoyingTxt"), m->texts.text("enjoyingTxt"));
+    EXPECT_EQ(UiRoot::label(prompt(), "closeButton"), m->texts.text("laterButton"));
     press(prompt(), "closeButton");  // Later
     EXPECT_FALSE(m->rateWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
-    EXPECT_FALSE(m->alreadyRated) << "Later stores nothing";
+    EXPECT_FALSE(m->ratePrompt.alreadyRated) << "Later stores nothing";
 
     // Even a day later and after another win it does not come again for this record.
-    m->rateApp = m->levelWin = true;
+    m->ratePrompt.rateApp = m->ratePrompt.levelWin = true;
     EXPECT_FALSE(m->offerRateWindow());
     EXPECT_FALSE(m->rateWindow);
 }
 
 TEST_F(Prompts, RateOpensTheReviewPageAndMarksTheGameRated) {
-    m->pause = true;
+    m->frame.pause = true;
     m->addRateWindow();
     m->addRateWindow();  // a second prompt replaces the first
     EXPECT_EQ(m->windowFaders(), 1u);
     press(prompt(), "rateButton");
-    EXPECT_TRUE(m->alreadyRated);
-    EXPECT_FALSE(m->pause);
+    EXPECT_TRUE(m->ratePrompt.alreadyRated);
+    EXPECT_FALSE(m->frame.pause);
     EXPECT_FALSE(m->rateWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
     ASSERT_EQ(opener().opened.size(), 1u);
     EXPECT_EQ(opener().opened[0], "market://details?id=com.kolvaro.game&reviewId=0") << "the desktop plays Android";
 
     m->checkRateDay();
-    EXPECT_FALSE(m->rateApp);
+    EXPECT_FALSE(m->ratePrompt.rateApp);
 }
 
 TEST(RatePage, TheReviewPageIsChosenByThePlatformValue) {
@@ -130,18 +130,18 @@ TEST(RatePage, TheReviewPageIsChosenByThePlatformValue) {
         {"an App Store id that is not a number", {{"appStoreId", "12/../x"}}, "IPHONE", ""},
         {"no ids", nlohmann::json::object(), "ANDROID", ""},
     };
-    std::string kept = Main::platform;
+    std::string kept = ServiceSettings::platform;
     Log::setEcho(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingUrlOpener opener;
         RatePage page(Settings::fromJson(c.settings), &opener);
-        Main::platform = c.platform;
+        ServiceSettings::platform = c.platform;
         page.openRatePage();
         EXPECT_EQ(opener.opened, std::string(c.url).empty() ? std::vector<std::string>{}
                                                              : std::vector<std::string>{c.url});
     }
-    Main::platform = kept;
+    ServiceSettings::platform = kept;
     Log::setEcho(true);
 }
 
@@ -149,8 +149,8 @@ TEST_F(Prompts, TheExitConfirmation) {
     m->addExitWindow();
     m->addExitWindow();  // a second Back replaces it
     EXPECT_EQ(m->windowFaders(), 1u);
-    EXPECT_EQ(UiRoot::text(exitQuestion(), "quitTxt"), m->text("quitTxt"));
-    EXPECT_EQ(UiRoot::label(exitQuestion(), "okButton"), m->text("okButton"));
+    EXPECT_EQ(UiRoot::text(exitQuestion(), "quitTxt"), m->texts.text("quitTxt"));
+    EXPECT_EQ(UiRoot::label(exitQuestion(), "okButton"), m->texts.text("okButton"));
     press(exitQuestion(), "closeButton");
     EXPECT_FALSE(m->exitWindow);
     EXPECT_EQ(m->windowFaders(), 0u);

@@ -82,7 +82,7 @@ TEST(ShopMenu, RowsComeFromTheTableTheOfferSelects) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ShopGame g;
-        g.m.specialOffer = {c.offer, 1};
+        g.m.wallet.specialOffer = {c.offer, 1};
         ShopMenu& shop = g.open();
         EXPECT_EQ(shop.graphics->clip("top")->currentFrame(), c.frame);
         EXPECT_EQ(text(shop.graphics, "topBlockTxt"), c.heading);
@@ -100,7 +100,7 @@ TEST(ShopMenu, RowsComeFromTheTableTheOfferSelects) {
             EXPECT_FALSE(g.row(n)->clip("plusOne")->visible);
         }
         EXPECT_EQ(g.store().asked, asked);
-        EXPECT_EQ(g.m.priceArray, std::vector<double>{0});
+        EXPECT_EQ(g.m.wallet.priceArray, std::vector<double>{0});
     }
 }
 
@@ -116,7 +116,7 @@ TEST(ShopMenu, StorePricesWriteLabelsAndPriceRows) {
         SCOPED_TRACE(platform);
         bool android = std::string(platform) == "ANDROID";
         ShopGame g;
-        Main::platform = platform;
+        ServiceSettings::platform = platform;
         g.open();
         auto details = nlohmann::json{{"sheriffstars_600", entry(2.99, "USD", android)},
                                       {"sheriffstars_1100", entry(4.5, "EUR", android)},
@@ -124,12 +124,12 @@ TEST(ShopMenu, StorePricesWriteLabelsAndPriceRows) {
                                       {"sheriffstars_17000", entry(9.99, "usd", android)}};
         g.store().emitProducts(nlohmann::json{{"details", details}}.dump());
         g.frame();
-        Main::platform = "ANDROID";
+        ServiceSettings::platform = "ANDROID";
         const char* labels[] = {"$2.99", "€4.5", "149 RUB", "$19.99", "$49.99"};
         for (int n = 1; n <= 5; ++n) EXPECT_EQ(g.priceLabel(n), labels[n - 1]) << n;
-        EXPECT_EQ(g.m.priceArray, (std::vector<double>{0, 2.99, 4.5, 149}));
-        EXPECT_EQ(g.m.currencyArray, (std::vector<std::string>{"", "USD", "EUR", "RUB"}));
-        EXPECT_EQ(g.m.productPrices.count("sheriffstars_17000"), 0u);
+        EXPECT_EQ(g.m.wallet.priceArray, (std::vector<double>{0, 2.99, 4.5, 149}));
+        EXPECT_EQ(g.m.wallet.currencyArray, (std::vector<std::string>{"", "USD", "EUR", "RUB"}));
+        EXPECT_EQ(g.m.wallet.productPrices.count("sheriffstars_17000"), 0u);
     }
 }
 
@@ -143,10 +143,10 @@ TEST(ShopMenu, OneOpeningTakesOnePriceAnswer) {
     g.frame();
     EXPECT_EQ(g.priceLabel(1), "$2.99");
     EXPECT_EQ(g.priceLabel(2), "$4.99");
-    EXPECT_EQ(g.m.priceArray, (std::vector<double>{0, 2.99}));
-    EXPECT_EQ(g.m.currencyArray, (std::vector<std::string>{"", "USD"}));
-    EXPECT_EQ(g.m.productPrices["sheriffstars_600"].currency, "USD");
-    EXPECT_EQ(g.m.productPrices.count("sheriffstars_1100"), 0u);
+    EXPECT_EQ(g.m.wallet.priceArray, (std::vector<double>{0, 2.99}));
+    EXPECT_EQ(g.m.wallet.currencyArray, (std::vector<std::string>{"", "USD"}));
+    EXPECT_EQ(g.m.wallet.productPrices["sheriffstars_600"].currency, "USD");
+    EXPECT_EQ(g.m.wallet.productPrices.count("sheriffstars_1100"), 0u);
 
     // The next opening takes its own answer.
     g.m.removeShopMenu();
@@ -154,14 +154,14 @@ TEST(ShopMenu, OneOpeningTakesOnePriceAnswer) {
     g.store().emitProducts(androidPrices({{"sheriffstars_600", 1, "GBP"}}));
     g.frame();
     EXPECT_EQ(g.priceLabel(1), "1 GBP");
-    EXPECT_EQ(g.m.priceArray, (std::vector<double>{0, 1}));
+    EXPECT_EQ(g.m.wallet.priceArray, (std::vector<double>{0, 1}));
 }
 
 // The store purchase starts on the balance answer, for the one tap that waits for it.
 TEST(ShopMenu, ATapBuysItsRowOnTheBalanceAnswerAndOnlyOneTapWaits) {
     ShopGame g;
     g.logIn();
-    g.m.specialOffer = {1, 1};
+    g.m.wallet.specialOffer = {1, 1};
     ShopMenu& shop = g.open();
     g.socket().written.clear();
     g.tapRow(3);
@@ -173,7 +173,7 @@ TEST(ShopMenu, ATapBuysItsRowOnTheBalanceAnswerAndOnlyOneTapWaits) {
     EXPECT_TRUE(g.store().purchases.empty());
 
     g.balance(777);
-    EXPECT_EQ(g.m.moneyCounter, 777);
+    EXPECT_EQ(g.m.wallet.moneyCounter, 777);
     EXPECT_EQ(g.store().purchases, std::vector<std::string>{"sheriffstars_3750"});
     EXPECT_GE(Root::logIndex("PURCHASE I: 3"), 0);
     EXPECT_EQ(shop.waitingRow(), 0);
@@ -216,7 +216,7 @@ TEST(ShopMenu, TheBalanceWaitIsDroppedWithTheShopAndWithTheConnection) {
              g.frame();
          }, true},
         {"the balance request times out", [](ShopGame& g) {
-             for (int i = 0; i < 130 && Main::login; ++i) g.frame();
+             for (int i = 0; i < 130 && ServerSession::login; ++i) g.frame();
          }, true},
         {"the connection is replaced", [](ShopGame& g) { g.m.serverConnect->connect("127.0.0.1", 1); }, true},
     };
@@ -270,7 +270,7 @@ TEST(ShopMenu, PurchaseThroughTheStoreAndTheServer) {
         // The player closes and opens the shop again before the store answers: its rows start empty.
         g.m.removeShopMenu();
         g.open();
-        EXPECT_EQ(g.m.priceArray, std::vector<double>{0});
+        EXPECT_EQ(g.m.wallet.priceArray, std::vector<double>{0});
         int restores = g.store().restores;
         g.socket().written.clear();
         c.storeAnswers(g);
@@ -285,7 +285,7 @@ TEST(ShopMenu, PurchaseThroughTheStoreAndTheServer) {
             EXPECT_EQ(p.currency(), protocol::EUR);
             g.deliver(balanceAnswer(Transport::S_PAYMENT_RESULT, c.serverCredits, c.balance));
         }
-        EXPECT_EQ(g.m.moneyCounter, c.balance);
+        EXPECT_EQ(g.m.wallet.moneyCounter, c.balance);
         EXPECT_EQ(g.store().finished.size(), c.finished);
     }
 }
@@ -319,11 +319,11 @@ TEST(ShopMenu, LatePricesWriteNoLabelOfAClosedShop) {
     g.store().emitProducts(androidPrices({{"sheriffstars_600", 0.99, "USD"}}));
     g.frame();
     EXPECT_EQ(text(closedRow->clip("greenShopButton"), "priceTxt"), "$2.99");
-    EXPECT_EQ(g.m.priceArray, std::vector<double>{0});
-    EXPECT_EQ(g.m.productPrices["sheriffstars_600"].currency, "USD");
+    EXPECT_EQ(g.m.wallet.priceArray, std::vector<double>{0});
+    EXPECT_EQ(g.m.wallet.productPrices["sheriffstars_600"].currency, "USD");
 
     // An answer of the first opening reaching the second: it writes only what it holds.
-    g.m.specialOffer = {2, 1};
+    g.m.wallet.specialOffer = {2, 1};
     g.open();
     g.store().emitProducts(androidPrices({{"sheriffstars_600", 0.99, "USD"}, {"sheriffstars_1200", 1.49, "USD"}}));
     g.frame();

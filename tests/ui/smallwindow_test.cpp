@@ -56,16 +56,16 @@ TEST_F(SmallWindowTest, EachKindShowsItsFrameTextAndButtons) {
         EXPECT_TRUE(d->visible);
         EXPECT_EQ(d->currentFrame(), c.frame);
         if (c.messageKey) {
-            EXPECT_FALSE(m->text(c.messageKey).empty());
-            EXPECT_EQ(text(d, "infoTxt"), m->text(c.messageKey));
+            EXPECT_FALSE(m->texts.text(c.messageKey).empty());
+            EXPECT_EQ(text(d, "infoTxt"), m->texts.text(c.messageKey));
         } else {
-            EXPECT_EQ(text(d, "infoTxt_01"), m->text("credits_01"));
-            EXPECT_EQ(text(d, "infoTxt_02"), m->text("credits_02"));
-            EXPECT_EQ(text(d, "infoTxt_03"), m->text("credits_03"));
+            EXPECT_EQ(text(d, "infoTxt_01"), m->texts.text("credits_01"));
+            EXPECT_EQ(text(d, "infoTxt_02"), m->texts.text("credits_02"));
+            EXPECT_EQ(text(d, "infoTxt_03"), m->texts.text("credits_03"));
             EXPECT_FALSE(d->textField("infoTxt"));
         }
         if (c.okLabelKey)
-            EXPECT_EQ(label(d, "okButton"), m->text(c.okLabelKey));
+            EXPECT_EQ(label(d, "okButton"), m->texts.text(c.okLabelKey));
         else
             EXPECT_FALSE(d->clip("okButton"));
         EXPECT_EQ(d->clip("askButton") != nullptr, c.askLabelKey != nullptr);
@@ -151,24 +151,24 @@ TEST_F(SmallWindowTest, LifeChoosesItsVariant) {
         server->connected = c.connected;
         facebook->loggedIn = c.facebook;
         facebook->friendsAsked.clear();
-        m->invitableFriendsArray = named(c.cache);
-        m->invitedFriendsArray = c.invited;
+        m->social.invitableFriendsArray = named(c.cache);
+        m->social.invitedFriendsArray = c.invited;
         m->addSmallWindow("life");
         ASSERT_EQ(facebook->friendsAsked.size(), c.asks ? 1u : 0u);
         if (c.asks) {
             EXPECT_FALSE(dialog()->visible);  // only the backdrop until the answer
             facebook->friendsAsked[0](c.answer);
-            EXPECT_EQ(namesOf(m->invitableFriendsArray), c.answer);
+            EXPECT_EQ(namesOf(m->social.invitableFriendsArray), c.answer);
         }
         EXPECT_TRUE(dialog()->visible);
         EXPECT_EQ(m->smallWindow->variant(), c.variant);
         EXPECT_EQ(dialog()->currentFrame(), c.frame);
-        EXPECT_EQ(text(dialog(), "infoTxt"), m->text(c.frame == 10 ? "smallWindow_10" : "smallWindow_06"));
+        EXPECT_EQ(text(dialog(), "infoTxt"), m->texts.text(c.frame == 10 ? "smallWindow_10" : "smallWindow_06"));
         if (c.frame == 10) {
-            EXPECT_EQ(label(dialog(), "askButton"), m->text("askButton"));
-            EXPECT_EQ(label(dialog(), "okButton"), m->text("buyButton"));
+            EXPECT_EQ(label(dialog(), "askButton"), m->texts.text("askButton"));
+            EXPECT_EQ(label(dialog(), "okButton"), m->texts.text("buyButton"));
         } else {
-            EXPECT_EQ(label(dialog(), "okButton"), m->text("okButton"));
+            EXPECT_EQ(label(dialog(), "okButton"), m->texts.text("okButton"));
             EXPECT_FALSE(dialog()->clip("askButton"));
         }
         m->removeSmallWindow();
@@ -189,7 +189,8 @@ TEST_F(SmallWindowTest, LifeWithoutAnAnswerOffersTheShopAfterThreeSecondsAndIgno
     facebook->friendsAsked[0]({"Ann", "Bob"});
     EXPECT_EQ(m->smallWindow->variant(), "shop");
     EXPECT_EQ(dialog()->currentFrame(), 6);
-    EXPECT_EQ(namesOf(m->invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));  // the cache still fills
+    EXPECT_EQ(namesOf(m->social.invitableFriendsArray),
+              (std::vector<std::string>{"Ann", "Bob"}));  // the cache still fills
     press("closeButton");
     EXPECT_EQ(m->windowFaders(), 0u);
 }
@@ -202,7 +203,7 @@ TEST_F(SmallWindowTest, AnAnswerForAReplacedLifeDialogLeavesTheOpenDialogAlone) 
     facebook->friendsAsked[0]({"Ann", "Bob"});
     EXPECT_EQ(m->smallWindow->type, "gifts");
     EXPECT_EQ(dialog()->currentFrame(), 1);
-    EXPECT_EQ(namesOf(m->invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(namesOf(m->social.invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));
     frames(200);  // the replaced dialog's wait ends with it
     EXPECT_EQ(dialog()->currentFrame(), 1);
     EXPECT_EQ(m->windowFaders(), 1u);
@@ -212,8 +213,8 @@ TEST_F(SmallWindowTest, LifeButtonsCloseTheDialogAndLeaveNoBackdrop) {
     for (const char* button : {"okButton", "askButton", "closeButton"}) {
         SCOPED_TRACE(button);
         server->connected = facebook->loggedIn = true;
-        m->invitableFriendsArray = named({"Ann"});
-        m->invitedFriendsArray = {};
+        m->social.invitableFriendsArray = named({"Ann"});
+        m->social.invitedFriendsArray = {};
         m->addSmallWindow("life");
         ASSERT_EQ(m->smallWindow->variant(), "invite");
         press(button);
@@ -240,14 +241,14 @@ TEST_F(SmallWindowTest, InternetReconnectsOnEachShowingUnlessTheConnectionWorks)
         SCOPED_TRACE(c.name);
         server->connected = c.connected;
         server->connects = 0;
-        Main::login = c.login;
+        ServerSession::login = c.login;
         m->addSmallWindow("internet");
         m->addSmallWindow("internet");
         EXPECT_EQ(server->connects, c.connects);
         EXPECT_EQ(m->windowFaders(), 1u);
         m->removeSmallWindow();
     }
-    Main::login = false;
+    ServerSession::login = false;
 }
 
 }  // namespace

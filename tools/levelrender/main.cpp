@@ -30,7 +30,7 @@ bool savePng(Renderer&, BitmapData& picture, const std::string& path) {
 }
 
 bool renderMap(Platform& platform, Main& root, int number, const std::string& path) {
-    Level level(root, number, "");
+    Level level(root.levelHost(), number, "");
     Renderer& renderer = *platform.renderer;
     BitmapDataPtr out = renderer.createBitmap(1248, 960);
     const Matrix centre = Matrix::translation(624, 480);
@@ -44,9 +44,9 @@ bool renderMap(Platform& platform, Main& root, int number, const std::string& pa
 }
 
 bool renderScreen(Platform& platform, Main& root, int number, const std::string& path) {
-    Level level(root, number, "");
+    Level level(root.levelHost(), number, "");
     Renderer& renderer = *platform.renderer;
-    const double width = 960 + root.levelDeltaX, height = 640 + root.levelDeltaY;
+    const double width = 960 + root.screen.levelDeltaX, height = 640 + root.screen.levelDeltaY;
     BitmapDataPtr out = renderer.createBitmap(width, height);
     renderer.drawNode(*out, *level.graphics, Matrix::translation(width / 2, height / 2));
     bool ok = savePng(renderer, *out, path);
@@ -99,13 +99,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     auto platform = Platform::forTests(1248, 960);
     Main root(*platform);
-    Levels data(root.levelArray, root.layerArray);
+    Levels data(root.progress.levelArray, root.progress.layerArray);
     data.levelConstructor();
     if (screenWidth > 0) {
         // The 960 x 640 canvas grows along the screen's longer proportion.
         const double longSide = std::max(screenWidth, screenHeight), shortSide = std::min(screenWidth, screenHeight);
-        if (longSide / 960 < shortSide / 640) root.levelDeltaY = shortSide * 960 / longSide - 640;
-        else root.levelDeltaX = longSide * 640 / shortSide - 960;
+        if (longSide / 960 < shortSide / 640) root.screen.levelDeltaY = shortSide * 960 / longSide - 640;
+        else root.screen.levelDeltaX = longSide * 640 / shortSide - 960;
     }
 
     int failures = 0;

@@ -1,15 +1,16 @@
-#include "shell/DeviceData.h"
+#include "state/DeviceData.h"
 
 #include <algorithm>
 
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Base64.h"
-#include "shell/Main.h"
-#include "shell/SaveRecord.h"
-#include "shell/SaveText.h"
-#include "social/FacebookConnect.h"
+#include "state/Base64.h"
+#include "state/Identity.h"
+#include "state/SaveRecord.h"
+#include "state/SaveText.h"
+#include "state/ServiceSettings.h"
+#include "state/SocialLists.h"
 
 namespace kolvaro {
 
@@ -47,7 +48,8 @@ std::string loggable(json record) {
 
 }  // namespace
 
-DeviceData::DeviceData(Main& root) : root_(root) {}
+DeviceData::DeviceData(Platform& platform, const SavedState& state, const ServiceSettings& settings, SaveHost& host)
+    : platform_(platform), state_(state), settings_(settings), host_(host) {}
 
 std::optional<std::string> DeviceData::encodeFile(const std::string& text) {
     if (text.size() > kMaxText) return std::nullopt;
@@ -76,20 +78,20 @@ void DeviceData::load(bool onLoad) {
     // After a login what was bought or played since the last save is written
     // first, under the identity it was played as, so the load loses nothing.
     if (!onLoad && lastIdentity_) {
-        std::string next = root_.socialID;
-        root_.socialID = *lastIdentity_;
+        std::string next = state_.identity->socialID;
+        state_.identity->socialID = *lastIdentity_;
         save();
-        root_.socialID = next;
+        state_.identity->socialID = next;
     }
 
     std::string readError;
-    auto bytes = root_.platform_.storage->read(kFileName, &readError);
+    auto bytes = platform_.storage->read(kFileName, &readError);
     if (!bytes) {
         if (readError.empty()) Log::write("FIRST LOAD");
         else keepOffUnreadable(readError);
         unreadable_ = !readError.empty();
         createNewUser();
-        lastIdentity_ = root_.socialID;
+        lastIdentity_ = state_.identity->socialID;
         return;
     }
     unreadable_ = false;
@@ -101,16 +103,16 @@ void DeviceData::load(bool onLoad) {
         problem = "the file holds no list of user records";
     if (!problem.empty()) return markDamaged(problem);
 
-    root_.usersArray.clear();
-    for (const json& record : file["usersArray"]) root_.usersArray.push_back(saveText(record));
+    state_.identity->usersArray.clear();
+    for (const json& record : file["usersArray"]) state_.identity->usersArray.push_back(saveText(record));
     if (onLoad) {
         auto it = file.find("socialId");
-        if (it != file.end() && it->is_string()) root_.socialID = it->get<std::string>();
+        if (it != file.end() && it->is_string()) state_.identity->socialID = it->get<std::string>();
     }
     applyRecords();
 
-    if (onLoad && root_.facebookConnect && root_.facebookConnect->authenticated())
-        root_.facebookConnect->showInfo([this](const SocialUser& profile) {
+    if (onLoad)
+        host_.askProfile([this](const SocialUser& profile) {
             showInfo({{"id", profile.id}, {"name", profile.name}});
         });
 }
@@ -118,19 +120,19 @@ void DeviceData::load(bool onLoad) {
 // Applies every record of the current identity in list order, each one whole
 // or not at all; with none, the identity gets its record by a save.
 void DeviceData::applyRecords() {
-    const std::string identity = root_.socialID;
+    const std::string identity = state_.identity->socialID;
     bool owned = false;
     std::optional<std::string> problem;
-    for (const std::string& text : root_.usersArray) {
+    for (const std::string& text : state_.identity->usersArray) {
         json record = parseRecord(text);
         if (!ownedBy(record, identity)) continue;
         owned = true;
-        SavedProgress progress = SavedProgress::of(root_);
+        SavedProgress progress = SavedProgress::of(state_);
         if (auto bad = progress.read(record)) {
             problem = bad;
             continue;
         }
-        progress.applyTo(root_);
+        progress.applyTo(state_);
     }
     lastIdentity_ = identity;
     if (problem) markDamaged(*problem);
@@ -149,27 +151,28 @@ void DeviceData::keepOffUnreadable(const std::string& error) {
 // overwrite what a damaged file still holds.
 void DeviceData::markDamaged(const std::string& problem) {
     Log::write("ERROR: " + saveText(problem));
-    std::string aside = root_.platform_.storage->keepAside(kFileName);
+    std::string aside = platform_.storage->keepAside(kFileName);
     if (!aside.empty()) Log::write("SAVE FILE KEPT AS " + aside);
     // Nothing of this file can be trusted: play goes on as on a first start,
-    // and the next save writes the root's state into a record of its own.
+    // and the next save writes the game's state into a record of its own.
     if (lastIdentity_) return;
     bool owned = false;
-    for (const std::string& text : root_.usersArray) owned = owned || ownedBy(parseRecord(text), root_.socialID);
+    for (const std::string& text : state_.identity->usersArray)
+        owned = owned || ownedBy(parseRecord(text), state_.identity->socialID);
     if (!owned) createNewUser();
-    lastIdentity_ = root_.socialID;
+    lastIdentity_ = state_.identity->socialID;
 }
 
 std::string DeviceData::queueText() const {
     // Until the connection exists its queue is the one the save file brought.
-    if (!root_.serverConnect) return root_.collectBytesString;
-    return base64Encode(root_.serverConnect->collectBytes);
+    if (!host_.connection()) return state_.identity->collectBytesString;
+    return base64Encode(host_.connection()->collectBytes);
 }
 
 void DeviceData::save() {
-    const std::string identity = root_.socialID;
+    const std::string identity = state_.identity->socialID;
     std::vector<json> records;
-    for (const std::string& text : root_.usersArray) {
+    for (const std::string& text : state_.identity->usersArray) {
         json record = parseRecord(text);
         if (record.is_object()) records.push_back(std::move(record));
     }
@@ -179,8 +182,8 @@ void DeviceData::save() {
     FittedText fitted = fitToBudget(file, kTextBudget);
     const json& written = file["usersArray"];
     if (fitted.invitedNames + fitted.requestIds > 0) giveWay(fitted, written[last]);
-    root_.usersArray.clear();
-    for (const json& record : written) root_.usersArray.push_back(saveText(record));
+    state_.identity->usersArray.clear();
+    for (const json& record : written) state_.identity->usersArray.push_back(saveText(record));
     lastIdentity_ = identity;
     if (unreadable_) return;
 
@@ -190,18 +193,18 @@ void DeviceData::save() {
                    std::to_string(kMaxText) + "; the last save stays");
         return;
     }
-    root_.platform_.storage->writeLater(kFileName, std::move(*bytes),
+    platform_.storage->writeLater(kFileName, std::move(*bytes),
                                         [saved = loggable(written[last])](bool ok, const std::string& error) {
                                             Log::write(ok ? "SAVED: " + saved : "SAVE FAILED: " + error);
                                         });
 }
 
-// Writes the root's state into every record of the identity. With none, the
+// Writes the game's state into every record of the identity. With none, the
 // device records, with what was played under them, go to the identity (a fresh
 // one when there is none to take over) and a fresh device record is appended.
 // Returns the index of the last record written.
 size_t DeviceData::writeProgress(std::vector<json>& records, const std::string& identity) const {
-    SavedProgress progress = SavedProgress::of(root_);
+    SavedProgress progress = SavedProgress::of(state_);
     progress.collectBytesString = queueText();
     std::optional<size_t> last;
     auto writeOwnedBy = [&](const std::string& owner) {
@@ -213,9 +216,9 @@ size_t DeviceData::writeProgress(std::vector<json>& records, const std::string& 
     };
     writeOwnedBy(identity);
     if (!last) {
-        if (!anyOwnedBy(records, "device")) records.push_back(freshRecord(root_.deviceID));
+        if (!anyOwnedBy(records, "device")) records.push_back(freshRecord(state_.identity->deviceID));
         writeOwnedBy("device");
-        records.push_back(freshRecord(root_.deviceID));
+        records.push_back(freshRecord(state_.identity->deviceID));
     }
     return *last;
 }
@@ -225,37 +228,39 @@ void DeviceData::giveWay(const FittedText& fitted, const json& played) {
     Log::write("SAVE TRIMMED: the oldest " + std::to_string(fitted.invitedNames) + " invited names and " +
                std::to_string(fitted.requestIds) + " granted request ids dropped to keep the save under " +
                std::to_string(kTextBudget) + " bytes");
-    root_.invitedFriendsArray = textsOf(played["invitedFriendsArray"]);
-    root_.grantedRequestIds = textsOf(played["grantedRequests"]);
+    state_.social->invitedFriendsArray = textsOf(played["invitedFriendsArray"]);
+    state_.social->grantedRequestIds = textsOf(played["grantedRequests"]);
 }
 
 void DeviceData::restoreQueue() {
-    if (root_.collectBytesString.empty() || !root_.serverConnect) return;
-    auto bytes = base64Decode(root_.collectBytesString);
+    if (state_.identity->collectBytesString.empty() || !host_.connection()) return;
+    auto bytes = base64Decode(state_.identity->collectBytesString);
     if (!bytes) {
         Log::write("SAVED QUEUE IS NOT BASE64; DROPPED");
         return;
     }
     // The connection keeps only the complete result and payment report frames.
-    root_.serverConnect->updateCollectBytes(*bytes);
+    host_.connection()->updateCollectBytes(*bytes);
 }
 
 bool DeviceData::hasRecord(const std::string& identity) const {
-    for (const std::string& text : root_.usersArray)
+    for (const std::string& text : state_.identity->usersArray)
         if (ownedBy(parseRecord(text), identity)) return true;
     return false;
 }
 
-void DeviceData::createNewUser() { root_.usersArray.push_back(saveText(freshRecord(root_.deviceID))); }
+void DeviceData::createNewUser() {
+    state_.identity->usersArray.push_back(saveText(freshRecord(state_.identity->deviceID)));
+}
 
 void DeviceData::showInfo(const json& info) {
     if (!info.is_object() || !info.contains("id") || !info["id"].is_string()) return;
     std::string id = info["id"].get<std::string>();
-    if (id == root_.socialID) return;
-    root_.socialID = id;
+    if (id == state_.identity->socialID) return;
+    state_.identity->socialID = id;
     auto name = info.find("name");
-    root_.socialName = name != info.end() && name->is_string() ? name->get<std::string>() : "";
-    if (root_.serverConnect) root_.serverConnect->connect(root_.serverIP, root_.serverPort);
+    state_.identity->socialName = name != info.end() && name->is_string() ? name->get<std::string>() : "";
+    if (host_.connection()) host_.connection()->connect(settings_.serverIP, settings_.serverPort);
     load(false);
 }
 

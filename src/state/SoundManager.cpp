@@ -1,4 +1,4 @@
-#include "shell/SoundManager.h"
+#include "state/SoundManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "social/SocialRecords.h"
+#include "state/SocialRecords.h"
 
 #include <algorithm>
 #include <tuple>
 
 #include "platform/TextRuns.h"
-#include "shell/Main.h"
+#include "state/SavedDate.h"
 
 namespace kolvaro {
 

@@ -1,11 +1,18 @@
-#include "shell/SaveRecord.h"
+#include "state/SaveRecord.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "level/Boosters.h"
+#include "state/BoosterKinds.h"
+#include "state/Identity.h"
+#include "state/Lives.h"
+#include "state/Progress.h"
+#include "state/RatePrompt.h"
+#include "state/SocialLists.h"
+#include "state/SoundSwitches.h"
+#include "state/Wallet.h"
 
 namespace kolvaro {
 
@@ -18,46 +25,50 @@ void to_json(json& out, const SavedDate& d) {
 namespace {
 
 // Every key of a user record beside its owner, with the value it holds here
-// and in the root. One table serves reading, writing and both copies.
+// and in the game state (its object, then its field). One table serves reading,
+// writing and both copies.
 template <class F>
 void forEachKey(F&& f) {
-    f("array", &SavedProgress::starsArray, &Main::starsArray);
-    f("survival", &SavedProgress::survivalArray, &Main::survivalArray);
-    f("money", &SavedProgress::moneyCounter, &Main::moneyCounter);
-    f("evacuator", &SavedProgress::evacuatorStuff, &Main::evacuatorStuff);
-    f("carStop", &SavedProgress::timeBonusStuff, &Main::timeBonusStuff);
-    f("slowMotion", &SavedProgress::scoreFactorStuff, &Main::scoreFactorStuff);
-    f("heartTime", &SavedProgress::heartTime, &Main::heartTime);
-    f("saleTime", &SavedProgress::saleTime, &Main::saleTime);
-    f("heart", &SavedProgress::heart, &Main::heart);
-    f("heartMax", &SavedProgress::heartMax, &Main::heartMax);
-    f("packArray", &SavedProgress::packArray, &Main::packArray);
-    f("date", &SavedProgress::date, &Main::date);
-    f("presentDate", &SavedProgress::presentDate, &Main::presentDate);
-    f("alreadyRated", &SavedProgress::alreadyRated, &Main::alreadyRated);
-    f("rateTime", &SavedProgress::rateTime, &Main::rateTime);
-    f("adBlock", &SavedProgress::adBlock, &Main::adBlock);
-    f("mainLevelNumber", &SavedProgress::mainLevelNumber, &Main::mainLevelNumber);
-    f("mainLevelPackNumber", &SavedProgress::mainLevelPackNumber, &Main::mainLevelPackNumber);
-    f("levelGamePlay", &SavedProgress::levelGamePlay, &Main::levelGamePlay);
-    f("shopButtonCounter", &SavedProgress::shopButtonCounter, &Main::shopButtonCounter);
-    f("levelNumberArray", &SavedProgress::levelNumberArray, &Main::levelNumberArray);
-    f("invitedFriendsNumber", &SavedProgress::invitedFriendsNumber, &Main::invitedFriendsNumber);
-    f("gameSound", &SavedProgress::gameSound, &Main::gameSound);
-    f("gameMusic", &SavedProgress::gameMusic, &Main::gameMusic);
-    f("invitedFriendsArray", &SavedProgress::invitedFriendsArray, &Main::invitedFriendsArray);
-    f("grantedRequests", &SavedProgress::grantedRequestIds, &Main::grantedRequestIds);
-    f("specialOfferArray", &SavedProgress::specialOfferArray, &Main::specialOfferArray);
-    f("specialOfferSign", &SavedProgress::specialOfferSign, &Main::specialOfferSign);
-    f("saleSign", &SavedProgress::saleSign, &Main::saleSign);
-    f("gamePlay", &SavedProgress::gamePlay, &Main::gamePlay);
-    f("showRateButton", &SavedProgress::showRateButton, &Main::showRateButton);
-    f("showRateWindow", &SavedProgress::showRateWindow, &Main::showRateWindow);
-    f("collectBytes", &SavedProgress::collectBytesString, &Main::collectBytesString);
-    f("socialName", &SavedProgress::socialName, &Main::socialName);
-    f("socialID", &SavedProgress::socialID, &Main::socialID);
-    f("deviceID", &SavedProgress::deviceID, &Main::deviceID);
-    f("boosterSlots", &SavedProgress::boostersArray, &Main::boostersArray);
+    f("array", &SavedProgress::starsArray, &SavedState::progress, &Progress::starsArray);
+    f("survival", &SavedProgress::survivalArray, &SavedState::progress, &Progress::survivalArray);
+    f("money", &SavedProgress::moneyCounter, &SavedState::wallet, &Wallet::moneyCounter);
+    f("evacuator", &SavedProgress::evacuatorStuff, &SavedState::wallet, &Wallet::evacuatorStuff);
+    f("carStop", &SavedProgress::timeBonusStuff, &SavedState::wallet, &Wallet::timeBonusStuff);
+    f("slowMotion", &SavedProgress::scoreFactorStuff, &SavedState::wallet, &Wallet::scoreFactorStuff);
+    f("heartTime", &SavedProgress::heartTime, &SavedState::lives, &Lives::heartTime);
+    f("saleTime", &SavedProgress::saleTime, &SavedState::wallet, &Wallet::saleTime);
+    f("heart", &SavedProgress::heart, &SavedState::lives, &Lives::heart);
+    f("heartMax", &SavedProgress::heartMax, &SavedState::lives, &Lives::heartMax);
+    f("packArray", &SavedProgress::packArray, &SavedState::progress, &Progress::packArray);
+    f("date", &SavedProgress::date, &SavedState::identity, &Identity::date);
+    f("presentDate", &SavedProgress::presentDate, &SavedState::social, &SocialLists::presentDate);
+    f("alreadyRated", &SavedProgress::alreadyRated, &SavedState::ratePrompt, &RatePrompt::alreadyRated);
+    f("rateTime", &SavedProgress::rateTime, &SavedState::ratePrompt, &RatePrompt::rateTime);
+    f("adBlock", &SavedProgress::adBlock, &SavedState::wallet, &Wallet::adBlock);
+    f("mainLevelNumber", &SavedProgress::mainLevelNumber, &SavedState::progress, &Progress::mainLevelNumber);
+    f("mainLevelPackNumber", &SavedProgress::mainLevelPackNumber, &SavedState::progress,
+      &Progress::mainLevelPackNumber);
+    f("levelGamePlay", &SavedProgress::levelGamePlay, &SavedState::progress, &Progress::levelGamePlay);
+    f("shopButtonCounter", &SavedProgress::shopButtonCounter, &SavedState::wallet, &Wallet::shopButtonCounter);
+    f("levelNumberArray", &SavedProgress::levelNumberArray, &SavedState::progress, &Progress::levelNumberArray);
+    f("invitedFriendsNumber", &SavedProgress::invitedFriendsNumber, &SavedState::social,
+      &SocialLists::invitedFriendsNumber);
+    f("gameSound", &SavedProgress::gameSound, &SavedState::sound, &SoundSwitches::gameSound);
+    f("gameMusic", &SavedProgress::gameMusic, &SavedState::sound, &SoundSwitches::gameMusic);
+    f("invitedFriendsArray", &SavedProgress::invitedFriendsArray, &SavedState::social,
+      &SocialLists::invitedFriendsArray);
+    f("grantedRequests", &SavedProgress::grantedRequestIds, &SavedState::social, &SocialLists::grantedRequestIds);
+    f("specialOfferArray", &SavedProgress::specialOfferArray, &SavedState::wallet, &Wallet::specialOfferArray);
+    f("specialOfferSign", &SavedProgress::specialOfferSign, &SavedState::wallet, &Wallet::specialOfferSign);
+    f("saleSign", &SavedProgress::saleSign, &SavedState::wallet, &Wallet::saleSign);
+    f("gamePlay", &SavedProgress::gamePlay, &SavedState::progress, &Progress::gamePlay);
+    f("showRateButton", &SavedProgress::showRateButton, &SavedState::ratePrompt, &RatePrompt::showRateButton);
+    f("showRateWindow", &SavedProgress::showRateWindow, &SavedState::ratePrompt, &RatePrompt::showRateWindow);
+    f("collectBytes", &SavedProgress::collectBytesString, &SavedState::identity, &Identity::collectBytesString);
+    f("socialName", &SavedProgress::socialName, &SavedState::identity, &Identity::socialName);
+    f("socialID", &SavedProgress::socialID, &SavedState::identity, &Identity::socialID);
+    f("deviceID", &SavedProgress::deviceID, &SavedState::identity, &Identity::deviceID);
+    f("boosterSlots", &SavedProgress::boostersArray, &SavedState::progress, &Progress::boostersArray);
 }
 
 using BoosterTable = std::array<std::array<int, 3>, 96>;
@@ -190,16 +201,16 @@ void holdToCalendar(SavedDate& d) {
 
 }  // namespace
 
-SavedProgress SavedProgress::of(const Main& root) {
+SavedProgress SavedProgress::of(const SavedState& state) {
     SavedProgress p;
-    forEachKey([&](const char*, auto own, auto rootField) { p.*own = root.*rootField; });
+    forEachKey([&](const char*, auto own, auto group, auto field) { p.*own = (state.*group)->*field; });
     return p;
 }
 
 std::optional<std::string> SavedProgress::read(const json& record) {
     if (!record.is_object()) return std::string("a user record is not an object");
     std::optional<std::string> problem;
-    forEachKey([&](const char* key, auto own, auto) {
+    forEachKey([&](const char* key, auto own, auto, auto) {
         if (problem) return;
         auto it = record.find(key);
         if (it == record.end() || it->is_null()) return;
@@ -223,15 +234,15 @@ void SavedProgress::holdToRanges() {
     holdToCalendar(presentDate);
 }
 
-void SavedProgress::applyTo(Main& root) const {
-    std::string identity = root.socialID, liveDevice = root.deviceID;
-    forEachKey([&](const char*, auto own, auto rootField) { root.*rootField = this->*own; });
-    root.socialID = identity;
-    if (!liveDevice.empty()) root.deviceID = liveDevice;
+void SavedProgress::applyTo(const SavedState& state) const {
+    std::string identity = state.identity->socialID, liveDevice = state.identity->deviceID;
+    forEachKey([&](const char*, auto own, auto group, auto field) { (state.*group)->*field = this->*own; });
+    state.identity->socialID = identity;
+    if (!liveDevice.empty()) state.identity->deviceID = liveDevice;
 }
 
 void SavedProgress::writeTo(json& record) const {
-    forEachKey([&](const char* key, auto own, auto) { record[key] = savedValue(this->*own); });
+    forEachKey([&](const char* key, auto own, auto, auto) { record[key] = savedValue(this->*own); });
     record["socialId"] = socialID;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/Base64.h"
+#include "state/Base64.h"
 
 namespace kolvaro {
 

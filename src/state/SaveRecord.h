@@ -7,12 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/Main.h"
+#include "state/SavedDate.h"
+#include "state/SavedState.h"
 
 namespace kolvaro {
 
-// The root's values that one user record of the save file holds. A record is
-// read into a SavedProgress first and reaches the root only when every key
+// The game state's values that one user record of the save file holds. A record
+// is read into a SavedProgress first and reaches the state only when every key
 // it holds has the right type, so a damaged record changes nothing.
 struct SavedProgress {
     std::array<int, 96> starsArray{};
@@ -35,7 +36,7 @@ struct SavedProgress {
     std::string collectBytesString, socialName, socialID, deviceID;
     std::array<std::array<int, 3>, 96> boostersArray{};  // kinds drawn for a level, waiting for its next start
 
-    static SavedProgress of(const Main& root);
+    static SavedProgress of(const SavedState& state);
 
     // Reads the record's keys over these values: a missing or null key keeps
     // its value, arrays are copied element by element into the fixed tables
@@ -50,9 +51,9 @@ struct SavedProgress {
     // Holds every number to its range (as `read` does after reading).
     void holdToRanges();
 
-    // Puts the values into the root: the identity stays the root's (the record
+    // Puts the values into the state: the identity stays the state's (the record
     // was matched by it) and a device id already known is kept.
-    void applyTo(Main& root) const;
+    void applyTo(const SavedState& state) const;
 
     // Writes every key the game keeps under the identity `socialID`.
     void writeTo(nlohmann::json& record) const;

@@ -6,16 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/SaveText.h"
+#include "state/SaveHost.h"
+#include "state/SaveText.h"
+#include "state/SavedState.h"
 
 namespace kolvaro {
 
-class Main;
+struct Platform;
+class ServiceSettings;
+
 
 // The save keeper: the player's progress in one file of the app's private
 // storage, one user record per player identity that has played here (the
 // device "device" and each Facebook id) and the identity current at the last
-// save. It reads and writes the root's fields directly.
+// save. It reads and writes the game's state objects directly.
 //
 // The file is a 2-byte big-endian length and that many bytes of JSON text.
 // It is replaced atomically; a file that cannot be parsed is moved aside
@@ -28,12 +32,12 @@ public:
     // What the invited names and granted request ids give way to.
     static constexpr size_t kTextBudget = 60000;
 
-    explicit DeviceData(Main& root);
+    DeviceData(Platform& platform, const SavedState& state, const ServiceSettings& settings, SaveHost& host);
 
     // Reads the file: `onLoad` at start-up (the identity of the last save
     // becomes current), false after a Facebook login.
     void load(bool onLoad);
-    // Writes the root's state into the current identity's records, giving the
+    // Writes the game's state into the current identity's records, giving the
     // device records to a new identity first, and replaces the file.
     void save();
     // Whether the save holds a record of the identity.
@@ -59,7 +63,10 @@ private:
     void giveWay(const FittedText& fitted, const nlohmann::json& played);
     std::string queueText() const;
 
-    Main& root_;
+    Platform& platform_;
+    SavedState state_;
+    const ServiceSettings& settings_;
+    SaveHost& host_;
     std::optional<std::string> lastIdentity_;  // the identity the records were last loaded or saved under
     bool unreadable_ = false;                  // the file exists but could not be read: hands off it
 };

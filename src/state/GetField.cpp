@@ -1,4 +1,4 @@
-#include "shell/GetField.h"
+#include "state/GetField.h"
 
 #include <cctype>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/SaveText.h"
+#include "state/SaveText.h"
 
 #include <cmath>
 #include <vector>

@@ -1,0 +1,7 @@
+#include "state/ServiceSettings.h"
+
+namespace kolvaro {
+
+std::string ServiceSettings::platform = "ANDROID";
+
+}  // namespace kolvaro
