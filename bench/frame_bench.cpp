@@ -98,6 +98,8 @@ struct PerFrame {
         state.counters["wall_ms_per_frame"] = (wallMs() - wall0) / n;
         state.counters["cpu_ms_per_frame_all_threads"] = (cpuMs() - cpu0) / n;
         state.counters["draws_per_frame"] = double(game.platform->renderer->drawCalls() - draws0) / n;
+        // What the tiles of the large pictures hold, resampled into screen pixels.
+        state.counters["prepared_MB"] = double(game.platform->renderer->preparedPixels()) * 4 / (1024 * 1024);
     }
 };
 

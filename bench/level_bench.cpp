@@ -30,7 +30,7 @@ struct Run {
         root->progress.timeArray[static_cast<size_t>(n)] = buildMap ? def.time : 1e9;
         root->progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
         root->progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
-        level = std::make_shared<Level>(*root, n, "start", buildMap);
+        level = std::make_shared<Level>(root->levelHost(), n, "start", buildMap);
         level->showButtons();
     }
     void step() {
@@ -152,7 +152,7 @@ void BM_LevelStepCrowd200(benchmark::State& state) {
     level.maxSpeed = 1.6;
     for (int row = 0; row < 10; ++row) {
         for (int group = 0; group < 4; ++group) {
-            auto spawn = std::make_shared<Spawn>(*run.root, level, -2000, -2000, 0, 0);
+            auto spawn = std::make_shared<Spawn>(run.root->levelHost(), level, -2000, -2000, 0, 0);
             spawn->delay = 1e12;
             level.spawnArray.push_back(spawn);
         }
@@ -163,7 +163,7 @@ void BM_LevelStepCrowd200(benchmark::State& state) {
             auto& spawn = *level.spawnArray[s];
             for (int k = 0; k < 5; ++k) {
                 if (spawn.carArray.size() <= static_cast<size_t>(k)) {
-                    auto car = std::make_shared<Car>(*run.root, level, spawn, "small");
+                    auto car = std::make_shared<Car>(run.root->levelHost(), level, spawn, "small");
                     level.carScreen->addChild(car->graphics);
                     spawn.carArray.push_back(car);
                 }

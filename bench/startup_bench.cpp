@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ double wallMs() {
 
 // One first start-up of the game on a fresh art cache and an empty data folder,
 // the splash's frames run as the frame loop runs them, until the title screen is up. work_ms is the frames'
-// own wall time (the frame loop's), cpu_ms the CPU of every thread (the art
+// own wall time (the frame loop's, the splash's start in the first), cpu_ms the CPU of every thread (the art
 // worker's too), worst_frame_ms the longest frame.
 void BM_StartUpToTitle(benchmark::State& state) {
     double worstFrame = 0, totalWork = 0, totalCpu = 0, peak = 0;
@@ -62,13 +63,14 @@ void BM_StartUpToTitle(benchmark::State& state) {
         Runtime runtime(*platform);
         double t0 = wallMs();
         runtime.start();
-        work += wallMs() - t0;
+        // The first frame cannot show before the splash's start: its work counts in that frame.
+        double carried = wallMs() - t0;
         int n = 0;
         for (; n < 400 && !Log::capturedContains("MAIN MENU"); ++n) {
             static_cast<ManualClock&>(*platform->clock).advance(1000.0 / 60);
             double f0 = wallMs();
             runtime.step(1000.0 / 60);
-            double f = wallMs() - f0;
+            double f = wallMs() - f0 + std::exchange(carried, 0.0);
             work += f;
             worst = std::max(worst, f);
             // Frames come at 60 a second, as in a window: the worker has the rest of each.

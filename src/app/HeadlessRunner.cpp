@@ -201,12 +201,6 @@ public:
     }
 
 private:
-    // A fresh app on the same data folder, as a player starting the game.
-    void launch() {
-        platform_ = makePlatform(options_, nullptr);
-        runtime_ = std::make_unique<Runtime>(*platform_);
-        runtime_->start();
-    }
     // The app is closed (unless it quit itself) and started again; the log starts afresh.
     Outcome restart() {
         finish();
@@ -235,6 +229,16 @@ private:
         auto done = work();
         carried_ += std::chrono::steady_clock::now() - begun;
         return done;
+    }
+    // A fresh app on the same data folder, as a player starting the game. The first
+    // frame cannot show before the splash's start: its work counts in that frame.
+    void launch() {
+        platform_ = makePlatform(options_, nullptr);
+        runtime_ = std::make_unique<Runtime>(*platform_);
+        between([&] {
+            runtime_->start();
+            return true;
+        });
     }
     // A frame whose work overran a 60 Hz frame shows where the real program stalls.
     static void reportSlowFrame(std::chrono::steady_clock::duration work) {

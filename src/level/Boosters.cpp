@@ -3,8 +3,8 @@
 #include <string>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Log.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -53,7 +53,7 @@ BoosterEffect boosterEffect(BoosterTier tier, BoosterKind kind) {
 
 // Applies the level's booster slots to the run that starts now and empties them.
 void Level::boostersActivate() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     comboClear();
     const size_t n = tableIndex();
     boosterArray = n < root.progress.boostersArray.size() ? root.progress.boostersArray[n] : BoosterSlots{};
@@ -66,7 +66,7 @@ void Level::boostersActivate() {
 }
 
 void Level::applyBooster(const BoosterEffect& effect) {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     const double v = effect.amount;
     switch (effect.what) {
         case W::None: break;

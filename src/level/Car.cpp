@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 namespace kolvaro {
@@ -37,7 +37,7 @@ int typeIndex(const std::string& type) {
     return 0;
 }
 
-const std::vector<BitmapDataPtr>& bodyCache(Main& root, int type) {
+const std::vector<BitmapDataPtr>& bodyCache(LevelHost& root, int type) {
     switch (type) {
         case 0: return root.sprites.carSpriteArray_01;
         case 1: return root.sprites.carSpriteArray_02;
@@ -57,8 +57,8 @@ double bitmapHeight(const std::shared_ptr<Bitmap>& b) { return b && b->bitmapDat
 
 }  // namespace
 
-Car::Car(Main& root, Level& level, Spawn& spawn, const std::string& type) {
-    Platform& p = root.platform_;
+Car::Car(LevelHost& root, Level& level, Spawn& spawn, const std::string& type) {
+    Platform& p = root.platform;
     parentMC = &level;
     mainParentMC = &root;
     spawnParentMC = &spawn;
@@ -135,7 +135,7 @@ void Car::parentRemover() {
     if (redSign) redSign->removeFromParent();
     if (sectorRing) sectorRing->removeFromParent();
     if (stopSignOnScreen) takeStopSignOff();
-    mainParentMC->platform_.tweens.killTweensOf(graphics.get());
+    mainParentMC->platform.tweens.killTweensOf(graphics.get());
     shadow.reset();
     stopSign.reset();
     redSign.reset();
@@ -305,7 +305,7 @@ void Car::hornStep() {
         signalCounter = 0;
     if (speed != 0) return;
     signalCounter += 1;
-    if (signalCounter > 180 && mainParentMC->platform_.random->next() > 0.95) {
+    if (signalCounter > 180 && mainParentMC->platform.random->next() > 0.95) {
         signalCounter = 0;
         if (!parentMC->levelGameOver) soundManager->signalSound(parentMC->gameSound);
     }

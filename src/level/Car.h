@@ -11,7 +11,7 @@
 
 namespace kolvaro {
 
-class Main;
+class LevelHost;
 class Level;
 class Spawn;
 class SoundManager;
@@ -28,7 +28,7 @@ class SoundManager;
 //   effects: smokeShadow two per puff; starExp three per sparkle (turn, scale, direction).
 class Car {
 public:
-    Car(Main& root, Level& level, Spawn& spawn, const std::string& type);
+    Car(LevelHost& root, Level& level, Spawn& spawn, const std::string& type);
     ~Car();
     Car(const Car&) = delete;
     Car& operator=(const Car&) = delete;
@@ -74,7 +74,7 @@ public:
     bool puddleStop = false;
     bool puddleGo = false;
     Level* parentMC = nullptr;
-    Main* mainParentMC = nullptr;
+    LevelHost* mainParentMC = nullptr;
     Spawn* spawnParentMC = nullptr;
     bool right90 = false, left90 = false, leftShort90 = false;
     double delta = 0, deltaLocator = 0, testBox = 2;

@@ -3,8 +3,8 @@
 #include "level/Car.h"
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 namespace kolvaro {
@@ -18,7 +18,7 @@ void Car::crash() {
     if (graphicsType == "big")
         rotationDirection = 0;
     else
-        rotationDirection = mainParentMC->platform_.random->next() > 0.5 ? 1 : -1;
+        rotationDirection = mainParentMC->platform.random->next() > 0.5 ? 1 : -1;
     go = false;
     rightTrafficatorsVisible = leftTrafficatorsVisible = true;
     if (stopSignOnScreen) takeStopSignOff();

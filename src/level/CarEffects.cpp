@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -14,7 +14,7 @@ void Car::boostSmoke() {
     Level& level = *parentMC;
     const double k = graphicsType == "small" ? 0.65 : 0.8;
     const double h = radians(heading() + 10);
-    ClipPtr puff = mainParentMC->platform_.art->create("SmokeFlakeMC");
+    ClipPtr puff = mainParentMC->platform.art->create("SmokeFlakeMC");
     puff->mouseEnabled = false;
     puff->x = x() - k * deltaLocator * std::cos(h);
     puff->y = y() - k * deltaLocator * std::sin(h);
@@ -41,7 +41,7 @@ void Car::smokeFlakeCar() {
 
 void Car::smokeShadow() {
     if (removed()) return;
-    Random& rnd = *mainParentMC->platform_.random;
+    Random& rnd = *mainParentMC->platform.random;
     const double h = radians(heading());
     for (int i = 0; i < 8; ++i) {
         const double r1 = rnd.next(), r2 = rnd.next();
@@ -53,7 +53,7 @@ void Car::waterSplash() {
     Level& level = *parentMC;
     const double k = graphicsType == "small" ? 0.5 : 0.7;
     const double h = radians(heading());
-    ClipPtr splash = mainParentMC->platform_.art->create("WaterFlakeMC");
+    ClipPtr splash = mainParentMC->platform.art->create("WaterFlakeMC");
     splash->mouseEnabled = false;
     splash->x = x() - k * deltaLocator * std::cos(h);
     splash->y = y() - k * deltaLocator * std::sin(h);
@@ -67,8 +67,8 @@ void Car::waterSplash() {
 // Draws per sparkle: its turn, its scale, its direction of travel.
 void Car::starExp() {
     if (removed()) return;
-    Main& root = *mainParentMC;
-    Random& rnd = *root.platform_.random;
+    LevelHost& root = *mainParentMC;
+    Random& rnd = *root.platform.random;
     const double baseX = x() + parentMC->graphics->x, baseY = y() + parentMC->graphics->y;
     for (int i = 0; i < 6; ++i) {
         const double turn = 360 * rnd.next();

@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 namespace kolvaro {
 
 void Car::bounce() {
     graphics->scaleX = graphics->scaleY = 0.75;
-    mainParentMC->platform_.tweens.to(graphics, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}},
+    mainParentMC->platform.tweens.to(graphics, 0.5, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}},
                                       {.ease = Ease::ElasticOut});
 }
 
@@ -24,7 +24,7 @@ void Car::takeStopSignOff() {
 }
 
 ClipPtr Car::placeSign(const char* symbol, const DisplayObject::Ptr& layer) {
-    ClipPtr sign = mainParentMC->platform_.art->create(symbol);
+    ClipPtr sign = mainParentMC->platform.art->create(symbol);
     sign->mouseEnabled = false;
     sign->mouseChildren = false;
     sign->x = x();

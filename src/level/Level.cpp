@@ -8,6 +8,7 @@
 #include "level/Car.h"
 #include "level/Helicopter.h"
 #include "level/LevelArt.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
@@ -19,7 +20,6 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 // Random draws of one level step, in order: the helicopter's start (r1, s1, r2, s2)
@@ -37,16 +37,11 @@ constexpr double kRemoveX = 800, kRemoveY = 600;
 
 bool beyondMap(double x, double y) { return x > kRemoveX || x < -kRemoveX || y > kRemoveY || y < -kRemoveY; }
 
-template <class M>
-void enterFullScreen(M& root) {
-    if constexpr (requires { root.fullScreen(); }) root.fullScreen();
-}
-
 }  // namespace
 
-Level::Level(Main& parent, int number, const std::string& startEvent) : Level(parent, number, startEvent, true) {}
+Level::Level(LevelHost& parent, int number, const std::string& startEvent) : Level(parent, number, startEvent, true) {}
 
-Level::Level(Main& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
+Level::Level(LevelHost& parent, int number, const std::string&, bool buildMap) : parentMC(&parent) {
     levelNumber = number;
     // Every symbol the level may show is made now (normally a worker has made its
     // pack's art while the map showed), never in a step.
@@ -59,7 +54,7 @@ Level::~Level() {
     if (pauseButton) pauseButton->removeAllListeners();
 }
 
-Platform& Level::platform() const { return parentMC->platform_; }
+Platform& Level::platform() const { return parentMC->platform; }
 
 int Level::progressCode() const {
     int n = static_cast<int>(levelNumber);
@@ -68,8 +63,8 @@ int Level::progressCode() const {
 }
 
 void Level::construct(bool buildMap) {
-    Main& root = *parentMC;
-    Platform& p = root.platform_;
+    LevelHost& root = *parentMC;
+    Platform& p = root.platform;
     const int n = static_cast<int>(levelNumber);
     const bool inTables = n >= 0 && n < static_cast<int>(root.progress.starsArray.size());
     graphics = p.art->create("LevelMC");
@@ -81,7 +76,7 @@ void Level::construct(bool buildMap) {
     oneStarIndex = root.progress.oneStarIndex;
     twoStarIndex = root.progress.twoStarIndex;
     threeStarIndex = root.progress.threeStarIndex;
-    enterFullScreen(root);
+    root.fullScreen();
     if (root.progress.mainLevelNumber < levelNumber) root.progress.mainLevelNumber = levelNumber;
     graphics->mouseEnabled = false;
     graphics->mouseChildren = false;

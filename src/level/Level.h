@@ -13,7 +13,7 @@
 
 namespace kolvaro {
 
-class Main;
+class LevelHost;
 class SoundManager;
 class Spawn;
 class ManSpawn;
@@ -43,15 +43,15 @@ struct ColorStar {
 // factors. Built once per visit; a restart reuses it.
 class Level {
 public:
-    Level(Main& parent, int levelNumber, const std::string& startEvent);
+    Level(LevelHost& parent, int levelNumber, const std::string& startEvent);
     // Without the map builder: empty layers and lists, for maps laid out by hand.
-    Level(Main& parent, int levelNumber, const std::string& startEvent, bool buildMap);
+    Level(LevelHost& parent, int levelNumber, const std::string& startEvent, bool buildMap);
     ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
     // --- links and identity
-    Main* parentMC;                       // dropped by levelRemover
+    LevelHost* parentMC;                  // dropped by levelRemover
     ClipPtr graphics;                     // LevelMC; takes no pointer input
     std::unique_ptr<SoundManager> soundManager;
     double levelNumber = 0;
@@ -156,7 +156,7 @@ public:
     // A width x height bitmap of the art with its origin at the bitmap's centre.
     BitmapDataPtr getBitmapData(DisplayObject& art, double width, double height);
 
-    // The platform services of the root (art, renderer, clocks, random, tweens).
+    // The platform services of the host (art, renderer, clocks, random, tweens).
     Platform& platform() const;
 
     // --- per-frame step
@@ -279,7 +279,7 @@ private:
     void removeAllPedestrians(double spawnTimer);
     void removeHelicopters();
     static void clearList(std::vector<DisplayObject::Ptr>& list);
-    size_t tableIndex() const;  // the level's slot in the root's tables, 96 when none
+    size_t tableIndex() const;  // the level's slot in the progress tables, 96 when none
     double timeLimit() const;
     double bestScore() const;
 

@@ -5,9 +5,9 @@
 
 #include "level/BubblePlace.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 
 // Hint bubbles of the early levels: one fixed bubble per level that has one, and
 // removable hints at events of play, shown one at a time in the order they came.
@@ -50,14 +50,14 @@ void Level::addTutorialBubble(double xx, double yy, const std::string& frameNumb
     if (auto caption = bubble->textField("btnTxt")) {
         caption->setText(parentMC->texts.text(captionKey(bubble->currentFrame())));
         // The long caption of frame 9 fills its field from the top.
-        if (bubble->currentFrame() != 9) Main::verticalAlignTextField(*caption);
+        if (bubble->currentFrame() != 9) verticalAlignTextField(*caption);
     }
     placeTutorialBubble(*bubble, tip, subject);
     if ((removeable && !tutorialBubblesArray.empty()) || controlsCovered_) bubble->visible = false;
     bubble->mouseEnabled = false;
     bubble->mouseChildren = false;
     bubble->scaleX = bubble->scaleY = 0.8;
-    if (parentMC->buttonBackScreen) parentMC->buttonBackScreen->addChild(bubble);
+    if (DisplayObject* layer = parentMC->buttonBackScreen()) layer->addChild(bubble);
     p.tweens.to(bubble, 0.25, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, {.ease = Ease::ElasticOut});
     if (removeable) bubblePoints_.emplace_back(bubble.get(), tip);
     (removeable ? tutorialBubblesArray : tutorialBubblesBigArray).push_back(bubble);

@@ -4,6 +4,7 @@
 #include "level/Car.h"
 #include "level/Helicopter.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/Man.h"
 #include "level/ManSpawn.h"
@@ -11,8 +12,6 @@
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
-#include "social/FacebookConnect.h"
 #include "state/SoundManager.h"
 
 // The run's start, its end when the clock runs out (won or lost), the clearing
@@ -23,10 +22,10 @@ namespace kolvaro {
 // ---------------------------------------------------------------- start of play
 
 void Level::showButtons() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     root.progress.levelGamePlay = true;
     restartClockTick();
-    if (root.facebookConnect) root.facebookConnect->clear();
+    root.playStarted();
     playLevelSounds();
     showTopBar();
     root.frame.pause = false;
@@ -78,7 +77,7 @@ int Level::starsFor(double score) const {
 // The best score, the stars and the progress code are recorded; the root opens
 // the result window, which stops the level as it slides in.
 void Level::levelComplete() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     showMenu = true;
     const double s = std::floor(time);
     bool newRecord = false;
@@ -133,7 +132,7 @@ void Level::dropPendingEffects() {
 // pickups lying on it and the water splashes stay; the root stays paused until
 // the pre-level window it opens here is closed, which applies the new run's boosters.
 void Level::restartLevel() {
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     showMenu = victory = levelStop = clockSoundStarted = false;
     accPoints = 50;
     restClockDisplay();
@@ -146,7 +145,7 @@ void Level::restartLevel() {
     // The target follows the progress code the stars just banked, as the
     // pre-level window shows it.
     scoreTarget = scoreTargetFor(progressCode(), timeMax, bestScore());
-    root.platform_.sound->stopAll();
+    root.platform.sound->stopAll();
     root.frame.pause = true;
     levelTimer = timeLimit();
     clearList(smokeArray);

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/ScorePopup.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 // Scoring, the combo and the level's top bar. Every point won or lost in a run
@@ -153,7 +153,7 @@ double Level::buttonsY() const { return 280 + parentMC->screen.levelDeltaY / 2; 
 
 void Level::showTopBar() {
     Platform& p = platform();
-    Main& root = *parentMC;
+    LevelHost& root = *parentMC;
     if (!topBlock) {
         topBlock = p.art->create("TopBlockMC");
         topBlock->mouseEnabled = false;
@@ -168,7 +168,7 @@ void Level::showTopBar() {
         if (auto timer = topBlock->clip("timerBlock"))
             if (auto back = timer->clip("back")) back->visible = false;
         comboClear();
-        if (root.buttonBackScreen) root.buttonBackScreen->addChild(topBlock);
+        if (DisplayObject* layer = root.buttonBackScreen()) layer->addChild(topBlock);
         p.tweens.to(topBlock, 0.5, {{TweenProp::Y, topBlock->y + kSlide}}, {.ease = Ease::CubicOut});
     }
     if (!pauseButton) {
@@ -177,7 +177,7 @@ void Level::showTopBar() {
         pauseButton->x = -(430 + root.screen.levelDeltaX / 2) - kSlide;
         pauseButton->y = buttonsY();
         pauseButton->addListener(PointerType::Release, [this](PointerEvent&) { pauseButtonPressed(); });
-        if (root.buttonScreen) root.buttonScreen->addChild(pauseButton);
+        if (DisplayObject* layer = root.buttonScreen()) layer->addChild(pauseButton);
         p.tweens.to(pauseButton, 0.5, {{TweenProp::X, pauseButton->x + kSlide}}, {.ease = Ease::CubicOut});
     }
     updateButtons();

@@ -3,10 +3,10 @@
 #include "level/Car.h"
 #include "level/Helicopter.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/Sewer.h"
 #include "level/Spawn.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 // Touch handling: a finished gesture becomes at most one action on the first

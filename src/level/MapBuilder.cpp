@@ -8,6 +8,7 @@
 
 #include "level/ArrowBlock.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/ManSpawn.h"
 #include "level/RotationBlock.h"
@@ -16,7 +17,6 @@
 #include "levels/LevelData.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
@@ -115,7 +115,7 @@ void MapBuilder::makeLayers() {
 
 // A cell: its ground tile, then its level code's entry, then its layer code's.
 void MapBuilder::layCell(int row, int column) {
-    const Main& root = *level_.parentMC;
+    const LevelHost& root = *level_.parentMC;
     const auto index = static_cast<size_t>(level_.levelNumber - 1);
     level_.xx = kCell * column - 600;
     level_.yy = kCell * row - 456;
@@ -199,7 +199,7 @@ void MapBuilder::carryOut(const cells::Entry* entry) {
 
 void MapBuilder::makeActor(const cells::Entry& e) {
     Level& level = level_;
-    Main& root = *level.parentMC;
+    LevelHost& root = *level.parentMC;
     switch (e.actor) {
         case Actor::None: break;
         case Actor::CarSpawn:
@@ -304,26 +304,19 @@ DisplayObject::Ptr MapBuilder::edgeStrip(DisplayObject& layer, int side) {
 
 void MapBuilder::drawPictures() {
     Level& level = level_;
-    Main& root = *level.parentMC;
+    LevelHost& root = *level.parentMC;
     Platform& platform = level.platform();
     const int number = static_cast<int>(level.levelNumber);
 
     // The pictures: the back layer with the block layer over it, and the building layer.
+    // The ground picture starts from the level's floor, so it is opaque and hides
+    // the floor under it when the screen is drawn; the layers are drawn straight onto it.
     Renderer& renderer = *platform.renderer;
     const Matrix toPicture = Matrix::translation(kMapWidth / 2, kMapHeight / 2);
-    BitmapDataPtr back = renderer.createBitmap(kMapWidth, kMapHeight);
-    renderer.drawNode(*back, *level.backScreen, toPicture);
-    level.bmpBlock = renderer.createBitmap(kMapWidth, kMapHeight);
-    renderer.drawNode(*level.bmpBlock, *level.blockScreen, toPicture);
-    // The ground picture starts from the level's floor, so it is opaque and hides
-    // the floor under it when the screen is drawn.
     BitmapDataPtr ground = renderer.createBitmap(kMapWidth, kMapHeight);
     renderer.drawNode(*ground, *platform.art->create("LevelMC"), toPicture);
-    renderer.drawBitmapOnto(*ground, *back, Matrix{});
-    renderer.drawBitmapOnto(*ground, *level.bmpBlock, Matrix{});
-    back->dispose();
-    level.bmpBlock->dispose();
-    level.bmpBlock.reset();
+    renderer.drawNode(*ground, *level.backScreen, toPicture);
+    renderer.drawNode(*ground, *level.blockScreen, toPicture);
     BitmapDataPtr building = renderer.createBitmap(kMapWidth, kMapHeight);
     renderer.drawNode(*building, *level.buildingScreen, toPicture);
 

@@ -4,15 +4,15 @@
 
 #include "level/Car.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 
 namespace kolvaro {
 
-Sewer::Sewer(Level& lvl, Main& parent)
+Sewer::Sewer(Level& lvl, LevelHost& parent)
     : parentMC(&lvl), mainParentMC(&parent), graphics(lvl.platform().art->create("SewerMC")),
       soundManager(std::make_unique<SoundManager>(lvl.platform())) {
     graphics->mouseEnabled = false;

@@ -8,7 +8,7 @@
 namespace kolvaro {
 
 class Level;
-class Main;
+class LevelHost;
 class Car;
 class SoundManager;
 
@@ -18,11 +18,11 @@ class SoundManager;
 // open it once per attempt.
 class Sewer {
 public:
-    Sewer(Level& level, Main& parent);
+    Sewer(Level& level, LevelHost& parent);
     ~Sewer();
 
     Level* parentMC;
-    Main* mainParentMC;
+    LevelHost* mainParentMC;
     ClipPtr graphics;          // SewerMC: frame 1 closed, then the opening, the last frame open
     int sewerTimer = 0;        // level steps since it was last closed
     int sewerTime = 0;         // the value of sewerTimer from which it opens, once no moving car is close

@@ -4,12 +4,12 @@
 
 #include "level/Car.h"
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
-Spawn::Spawn(Main& rootMC, Level& lvl, double px, double py, double h, int type)
+Spawn::Spawn(LevelHost& rootMC, Level& lvl, double px, double py, double h, int type)
     : level(&lvl), root(&rootMC), x(px), y(py), heading(h), levelNumber(static_cast<int>(lvl.levelNumber)) {
     // Level 10's entry points send the mix with every special vehicle. The level
     // learns from the entry types whether big cars that break down or special
@@ -19,7 +19,7 @@ Spawn::Spawn(Main& rootMC, Level& lvl, double px, double py, double h, int type)
     if (spawnType >= 2 && spawnType <= 4) lvl.policeFlag = true;
     // The first car of levels 1 to 3 comes at once, elsewhere within 100 steps.
     timer = 0;
-    delay = levelNumber <= 3 ? 0 : std::round(rootMC.platform_.random->next() * 100);
+    delay = levelNumber <= 3 ? 0 : std::round(rootMC.platform.random->next() * 100);
     delayFactor = levelNumber == 1 ? 2 : 1;
 }
 
@@ -61,7 +61,7 @@ void Spawn::update() {
 
 void Spawn::makeCar() {
     Level& lvl = *level;
-    const double r = root->platform_.random->next();
+    const double r = root->platform.random->next();
     auto car = std::make_shared<Car>(*root, lvl, *this, carTypeFor(spawnType, r));
     car->graphics->x = x;
     car->graphics->y = y;
@@ -71,7 +71,7 @@ void Spawn::makeCar() {
 }
 
 void Spawn::drawDelay() {
-    Random& rnd = *root->platform_.random;
+    Random& rnd = *root->platform.random;
     const double s = rnd.next() > 0.5 ? -1 : 1;
     const double k = std::floor(rnd.next() * 40);
     delay = delayFactor * (s * k + level->carDelay);

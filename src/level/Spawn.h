@@ -6,7 +6,7 @@
 
 namespace kolvaro {
 
-class Main;
+class LevelHost;
 class Level;
 class Car;
 
@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxCars = 5;
     static constexpr double kBlockBox = 200;  // own cars this near (both axes) block the entry
 
-    Spawn(Main& root, Level& level, double x, double y, double heading, int spawnType);
+    Spawn(LevelHost& root, Level& level, double x, double y, double heading, int spawnType);
 
     // One attempt when the timer has run out, then the step of each car.
     void update();
@@ -32,7 +32,7 @@ public:
     static const char* carTypeFor(int spawnType, double r);
 
     Level* level;
-    Main* root;
+    LevelHost* root;
     double x, y;
     double heading;
     int spawnType;

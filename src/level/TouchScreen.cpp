@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "level/Level.h"
+#include "level/LevelHost.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro {
 
-TouchScreen::TouchScreen(Main& root) : root_(&root) {
-    graphics = root.platform_.art->create("TouchScreenMC");
+TouchScreen::TouchScreen(LevelHost& root) : root_(&root) {
+    graphics = root.platform.art->create("TouchScreenMC");
     if (graphics) addChild(graphics);
     coverScreen();
     // Hits on the art go to this node, which holds the handlers.
@@ -26,13 +26,13 @@ TouchScreen::TouchScreen(Main& root) : root_(&root) {
         if (!pressed_) return;
         pressed_ = false;
         Point p = canvasPoint(e.stage);
-        if (root_ && root_->level) root_->level->levelTouch(pressX, pressY, p.x, p.y);
+        if (Level* level = root_ ? root_->runningLevel() : nullptr) level->levelTouch(pressX, pressY, p.x, p.y);
     });
     leaveId_ = addListener(PointerType::Leave, [this](PointerEvent&) { pressed_ = false; });
 }
 
 // The root is fitted to the design canvas, so its own space is canvas space.
-Point TouchScreen::canvasPoint(Point stage) const { return root_ ? root_->globalToLocal(stage) : stage; }
+Point TouchScreen::canvasPoint(Point stage) const { return root_ ? root_->canvas().globalToLocal(stage) : stage; }
 
 // The art covers a 3:2 or 4:3 screen at scale 1; wider or taller screens stretch it.
 void TouchScreen::coverScreen() {

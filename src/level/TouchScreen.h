@@ -5,14 +5,14 @@
 
 namespace kolvaro {
 
-class Main;
+class LevelHost;
 
 // The touch layer over the level: an invisible full-screen TouchScreenMC that is
 // still hit-tested. A press stores its point; the release of the same gesture hands
 // the press point and the release point (canvas coordinates) to the running level.
 class TouchScreen : public DisplayObject {
 public:
-    explicit TouchScreen(Main& root);
+    explicit TouchScreen(LevelHost& root);
 
     void touchScreenRemover();
 
@@ -24,7 +24,7 @@ private:
     Point canvasPoint(Point stage) const;
     void coverScreen();
 
-    Main* root_;
+    LevelHost* root_;
     bool pressed_ = false;  // a press on this layer waits for its release
     int pressId_ = 0, releaseId_ = 0, leaveId_ = 0;
 };

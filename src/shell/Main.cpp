@@ -20,6 +20,7 @@
 #include "platform/TextField.h"
 #include "shell/Preloader.h"
 #include "shell/RatePage.h"
+#include "shell/RootLevelHost.h"
 #include "shell/ScreenArt.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
@@ -43,11 +44,13 @@ Clock* gClock = nullptr;
 
 }  // namespace
 
-Main::Main(Platform& platform) : platform_(platform) {
+Main::Main(Platform& platform) : platform_(platform), levelHost_(std::make_unique<RootLevelHost>(*this)) {
     name = "main";
     if (platform_.art) screenArt_ = std::make_unique<ScreenArt>(*platform_.art);
     gClock = platform_.clock.get();
 }
+
+LevelHost& Main::levelHost() { return *levelHost_; }
 
 SavedState Main::savedState() { return {&progress, &lives, &wallet, &ratePrompt, &identity, &social, &sound}; }
 

@@ -37,6 +37,8 @@ class OfferWall;
 class Clip;
 class TextField;
 class Level;
+class LevelHost;
+class RootLevelHost;
 class SoundManager;
 class DeviceData;
 class ServerConnect;
@@ -113,6 +115,8 @@ public:
     // What the save keeper asks of the root.
     ServerConnect* connection() override;
     void askProfile(std::function<void(const SocialUser&)> answer) override;
+    // What the running level asks of the game: the state above, the root's layers and windows.
+    LevelHost& levelHost();
 
     // --- services kept with the screens
     std::unique_ptr<RatePage> ratePage;
@@ -309,6 +313,7 @@ public:
     bool started() const { return started_; }
 
 private:
+    std::unique_ptr<RootLevelHost> levelHost_;  // made once the state above is
     // Start-up's steps, in the order start() takes them.
     void readSettings();
     void requestTexts();

@@ -22,35 +22,35 @@ void Preloader::start() {
     frameHandler_ = platform_.app.onFrame([this] { frame(); });
     backgroundHandler_ = platform_.app.on(AppEvent::Background, [this] { platform_.device.quit(); });
 
-    // The splash picture, scaled uniformly to the display and centred.
     double dw = platform_.stage->screenWidth(), dh = platform_.stage->screenHeight();
-    auto art = platform_.art->create("Splash");
-    if (platform_.renderer) {
-        // The splash art is a 960 x 640 picture with its origin at the top-left corner.
-        auto data = platform_.renderer->createBitmap(Stage::kCanvasWidth, Stage::kCanvasHeight);
-        platform_.renderer->drawNode(*data, *art, Matrix{});
-        picture_ = std::make_shared<Bitmap>(data);
-        double pw = data->width(), ph = data->height();
-        double s = std::min(dw / pw, dh / ph);
-        picture_->scaleX = picture_->scaleY = s;
-        picture_->x = (dw - s * pw) / 2;
-        picture_->y = (dh - s * ph) / 2;
-        addChild(picture_);
-    }
-    // The picture holds what the splash shows: its art is let go at once.
-    art.reset();
-    platform_.art->release({"Splash"});
     Log::write("STAGE: " + std::to_string(static_cast<int>(dw)) + " " + std::to_string(static_cast<int>(dh)));
-    // Everything ships with the program: loading is complete at once. The art of
-    // the title, the map and the windows is parsed and rasterised on a worker while
-    // the splash shows, so that start-up makes no art in a frame.
+    // Everything ships with the program: loading is complete at once. The splash's
+    // own art, then that of the title, the map and the windows, is parsed and
+    // rasterised on a worker, so that start-up makes no art in a frame; the splash
+    // picture shows from the frame that takes its art in.
     checkLoad = true;
+    platform_.art->loadInBackground({"Splash"});
     platform_.art->loadInBackground(ScreenArt::startUpArt(*platform_.art));
+}
+
+// The splash picture, scaled uniformly to the display and centred. The art is
+// shown as it is: a picture of it would be drawn and filled in this frame.
+void Preloader::showSplash() {
+    splashShown_ = true;
+    double dw = platform_.stage->screenWidth(), dh = platform_.stage->screenHeight();
+    // The splash art is a 960 x 640 picture with its origin at the top-left corner.
+    picture_ = platform_.art->create("Splash");
+    double s = std::min(dw / Stage::kCanvasWidth, dh / Stage::kCanvasHeight);
+    picture_->scaleX = picture_->scaleY = s;
+    picture_->x = (dw - s * Stage::kCanvasWidth) / 2;
+    picture_->y = (dh - s * Stage::kCanvasHeight) / 2;
+    addChildAt(picture_, 0);  // under a message already shown
 }
 
 void Preloader::frame() {
     ++loadCounter;
     platform_.art->adoptLoaded();
+    if (!splashShown_ && platform_.art->loaded("Splash")) showSplash();
     if (loadCounter > 180 && checkLoad) finish();
 }
 
@@ -64,9 +64,10 @@ void Preloader::finish() {
     backgroundHandler_ = 0;
     if (picture_) {
         removeChild(picture_);
-        if (picture_->bitmapData) picture_->bitmapData->dispose();
         picture_.reset();
     }
+    // No screen after the splash shows its art.
+    platform_.art->release({"Splash"});
     Log::write("SPLASH DONE");
     // The one application root, in the design canvas's space.
     main_ = std::make_shared<Main>(platform_);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/Bitmap.h"
 #include "platform/DisplayObject.h"
 
 namespace kolvaro {
@@ -27,10 +26,12 @@ public:
 
 private:
     void frame();
+    void showSplash();
     void finish();
 
     Platform& platform_;
-    std::shared_ptr<Bitmap> picture_;
+    std::shared_ptr<DisplayObject> picture_;
+    bool splashShown_ = false;
     int frameHandler_ = 0;
     int backgroundHandler_ = 0;
     std::shared_ptr<Main> main_;

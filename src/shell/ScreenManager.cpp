@@ -268,13 +268,13 @@ void Main::addLevel(double number, const std::string& startEvent) {
     centred(buttonScreen);
     buttonBackScreen = std::make_shared<DisplayObject>();
     centred(buttonBackScreen);
-    touchScreen = std::make_shared<TouchScreen>(*this);
+    touchScreen = std::make_shared<TouchScreen>(levelHost());
     touchScreen->alpha = 0;
     centred(touchScreen);
 
     progress.levelNumber = number;
     if (screenArt_) screenArt_->openLevel(static_cast<int>(number));
-    level = std::make_shared<Level>(*this, static_cast<int>(number), startEvent);
+    level = std::make_shared<Level>(levelHost(), static_cast<int>(number), startEvent);
     levelStep = std::make_unique<RunningLevel>(level);
     centred(level->graphics);
     frame.levelOnStage = true;

@@ -40,7 +40,8 @@ RunResult runScript(const std::string& name, const std::string& script, const st
 TEST(HeadlessRunner, RunsAScriptAndWritesAScreenshot) {
     auto shots = std::filesystem::temp_directory_path() / ("kolvaro-shots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(shots);
-    RunResult r = runScript("ok.script", "# comment\nwait 2\nshot first\nexpect-log \"PRELOADER\"\nexpect-drawn first\n",
+    // The splash shows once the art worker has made its art, a few frames after the start.
+    RunResult r = runScript("ok.script", "# comment\nwait 60\nshot first\nexpect-log \"PRELOADER\"\nexpect-drawn first\n",
                             shots.string());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(shots / "first.png")) << r.output;

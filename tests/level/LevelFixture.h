@@ -9,12 +9,12 @@
 #include "level/Level.h"
 #include "level/Spawn.h"
 #include "levels/LevelData.h"
+#include "TestLevelHost.h"
 #include "support/TestDoubles.h"
-#include "shell/Main.h"
 
 namespace kolvaro::testing {
 
-// The platform's random source for level tests. The root, the level and every
+// The platform's random source for level tests. The host, the level and every
 // car hold a reference to it, so a test changes what it draws (setRandom) but
 // never replaces the object.
 class SwitchableRandom : public Random {
@@ -33,12 +33,13 @@ inline std::unique_ptr<Platform> platformWithSwitchableRandom() {
     return p;
 }
 
-// A root and a level on a map laid out by hand (no map builder), with a manual
+// A test host and a level on a map laid out by hand (no map builder), with a manual
 // clock and a random source the test may script.
 class LevelFixture : public ::testing::Test {
 protected:
     std::unique_ptr<Platform> platform = platformWithSwitchableRandom();
-    std::shared_ptr<Main> root = make<Main>(*platform);
+    LevelTestState state;
+    TestLevelHost host{*platform, state};
     std::shared_ptr<Level> level;
 
     ManualClock& clock() { return static_cast<ManualClock&>(*platform->clock); }
@@ -49,9 +50,9 @@ protected:
 
     // A level on an empty map; the clock has a long time limit.
     void makeLevel(int number = 20, double fps = 1, bool buildMap = false) {
-        root->progress.timeArray[static_cast<size_t>(number)] = 60 * 600;
-        root->frame.fpsFactor = fps;
-        level = std::make_shared<Level>(*root, number, "start", buildMap);
+        state.progress.timeArray[static_cast<size_t>(number)] = 60 * 600;
+        state.frame.fpsFactor = fps;
+        level = std::make_shared<Level>(host, number, "start", buildMap);
         level->fpsFactor = fps;
         level->maxSpeed = 1.6 * fps;
         level->levelReady = true;
@@ -59,7 +60,7 @@ protected:
 
     // An entry point that never sends a car by itself.
     Spawn& addSpawn(double x = -2000, double y = -2000, double heading = 0, int type = 0) {
-        auto spawn = std::make_shared<Spawn>(*root, *level, x, y, heading, type);
+        auto spawn = std::make_shared<Spawn>(host, *level, x, y, heading, type);
         spawn->delay = 1e12;
         level->spawnArray.push_back(spawn);
         return *spawn;
@@ -67,7 +68,7 @@ protected:
 
     // A car of the entry point at (x, y) with the heading, at full speed.
     Car& addCar(Spawn& spawn, const std::string& type, double x, double y, double heading) {
-        auto car = std::make_shared<Car>(*root, *level, spawn, type);
+        auto car = std::make_shared<Car>(host, *level, spawn, type);
         car->graphics->x = x;
         car->graphics->y = y;
         car->setHeading(heading);

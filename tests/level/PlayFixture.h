@@ -12,64 +12,66 @@
 #include "level/Spawn.h"
 #include "level/TouchScreen.h"
 #include "levels/LevelData.h"
+#include "TestLevelHost.h"
 #include "support/TestDoubles.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 
 namespace kolvaro::testing {
 
-// A root fitted to a screen of the given size with a level on a map laid out by
+// A canvas fitted to a screen of the given size with a level on a map laid out by
 // hand, its control layers and touch layer stacked as the root stacks them, so
 // that gestures go the whole way from screen pixels to the level.
 class PlayFixture {
 public:
-    PlayFixture(int screenWidth, int screenHeight) : platform(Platform::forTests(screenWidth, screenHeight)) {
+    PlayFixture(int screenWidth, int screenHeight)
+        : platform(Platform::forTests(screenWidth, screenHeight)), host(*platform, state) {
         Log::setEcho(false);
         Log::startCapture();
-        root = make<Main>(*platform);
-        platform->stage->addChild(root);
-        platform->stage->fitToCanvas(*root);
+        platform->stage->addChild(host.canvasNode);
+        platform->stage->fitToCanvas(*host.canvasNode);
         // What the root's canvas fit gives for the screen's shape.
         if (screenWidth * 640 < screenHeight * 960)
-            root->screen.levelDeltaY = screenHeight * 960.0 / screenWidth - 640;
+            state.screen.levelDeltaY = screenHeight * 960.0 / screenWidth - 640;
         else
-            root->screen.levelDeltaX = screenWidth * 640.0 / screenHeight - 960;
+            state.screen.levelDeltaX = screenWidth * 640.0 / screenHeight - 960;
     }
     virtual ~PlayFixture() {
-        if (root->touchScreen) root->touchScreen->touchScreenRemover();
+        if (touchScreen) touchScreen->touchScreenRemover();
         Log::stopCapture();
         Log::setEcho(true);
     }
 
     std::unique_ptr<Platform> platform;
-    std::shared_ptr<Main> root;
+    LevelTestState state;
+    TestLevelHost host;
+    std::shared_ptr<TouchScreen> touchScreen;
     std::shared_ptr<Level> level;
 
     // With buildMap, the map is the level's own, built from its definition.
     void makeLevel(int number = 20, bool buildMap = false) {
-        root->progress.timeArray[static_cast<size_t>(number)] = 60 * 600;
+        state.progress.timeArray[static_cast<size_t>(number)] = 60 * 600;
         if (buildMap) {
-            root->progress.levelArray[static_cast<size_t>(number - 1)] = levelDefinition(number).level;
-            root->progress.layerArray[static_cast<size_t>(number - 1)] = levelDefinition(number).layer;
+            state.progress.levelArray[static_cast<size_t>(number - 1)] = levelDefinition(number).level;
+            state.progress.layerArray[static_cast<size_t>(number - 1)] = levelDefinition(number).layer;
         }
-        root->buttonScreen = make<DisplayObject>();
-        root->buttonBackScreen = make<DisplayObject>();
-        root->touchScreen = make<TouchScreen>(*root);
-        root->touchScreen->alpha = 0;
-        level = std::make_shared<Level>(*root, number, "start", buildMap);
+        host.buttonScreenNode = make<DisplayObject>();
+        host.buttonBackScreenNode = make<DisplayObject>();
+        touchScreen = make<TouchScreen>(host);
+        touchScreen->alpha = 0;
+        level = std::make_shared<Level>(host, number, "start", buildMap);
         level->maxSpeed = 1.6;
         level->levelReady = true;
-        root->level = level;
+        host.level = level;
         auto centred = [this](const DisplayObject::Ptr& node) {
-            node->x = root->screen.levelX;
-            node->y = root->screen.levelY;
-            root->addChild(node);
+            node->x = state.screen.levelX;
+            node->y = state.screen.levelY;
+            host.canvasNode->addChild(node);
         };
         centred(level->graphics);
-        centred(root->buttonBackScreen);
-        centred(root->touchScreen);
-        centred(root->buttonScreen);
+        centred(host.buttonBackScreenNode);
+        centred(touchScreen);
+        centred(host.buttonScreenNode);
     }
 
     ManualClock& clock() { return static_cast<ManualClock&>(*platform->clock); }
@@ -79,7 +81,7 @@ public:
     // Pointer events at level points, through the stage in screen pixels.
     void pointer(PointerType type, double levelX, double levelY) {
         platform->stage->pointer(
-            type, platform->stage->canvasToScreen({levelX + root->screen.levelX, levelY + root->screen.levelY}));
+            type, platform->stage->canvasToScreen({levelX + state.screen.levelX, levelY + state.screen.levelY}));
     }
     void tap(double x, double y) {
         pointer(PointerType::Press, x, y);
@@ -95,13 +97,13 @@ public:
     }
 
     Spawn& addSpawn(double heading = 0) {
-        auto spawn = std::make_shared<Spawn>(*root, *level, -2000, -2000, heading, 0);
+        auto spawn = std::make_shared<Spawn>(host, *level, -2000, -2000, heading, 0);
         spawn->delay = 1e12;
         level->spawnArray.push_back(spawn);
         return *spawn;
     }
     Car& addCar(Spawn& spawn, const std::string& type, double x, double y, double heading = 0) {
-        auto car = std::make_shared<Car>(*root, *level, spawn, type);
+        auto car = std::make_shared<Car>(host, *level, spawn, type);
         car->graphics->x = x;
         car->graphics->y = y;
         car->setHeading(heading);
@@ -119,7 +121,7 @@ public:
     }
     // A manhole standing open, its repair ring on frame 1 (8 with the one-tap booster).
     Sewer& addOpenSewer(double x, double y) {
-        auto sewer = std::make_shared<Sewer>(*level, *root);
+        auto sewer = std::make_shared<Sewer>(*level, host);
         sewer->graphics->x = x;
         sewer->graphics->y = y;
         sewer->graphics->gotoAndStop(sewer->graphics->totalFrames());

@@ -8,14 +8,14 @@
 namespace kolvaro::testing {
 namespace {
 
-// Everything a booster may change, on the level and on the root.
+// Everything a booster may change, on the level and in the game's state.
 struct RunValues {
     double badges, runBadges, clock, score;
     double scoreFactor, comboFactor, fineFactor, starFactor, heliFactor, policeFactor;
     bool repair, noBreakdowns;
     int lives;
 
-    static RunValues of(const Level& l, const Main& m) {
+    static RunValues of(const Level& l, const LevelTestState& m) {
         return {m.wallet.moneyCounter,  static_cast<double>(l.sheriffStarsGot),
                 l.levelTimer,    l.time,
                 l.scoreFactor,   l.comboFactor,
@@ -47,7 +47,7 @@ protected:
     // Play starts on level 20 with the slots given.
     void startWith(BoosterSlots slots) {
         makeLevel(20);
-        root->progress.boostersArray[20] = slots;
+        state.progress.boostersArray[20] = slots;
         level->boostersActivate();
     }
 };
@@ -143,15 +143,15 @@ TEST_F(BoostersTest, EachBoosterTakesItsEffectOnceWhenPlayStarts) {
         makeLevel(20);
         BoosterSlots slots{};
         slots[static_cast<size_t>(c.tier)] = c.kind;
-        root->progress.boostersArray[20] = slots;
-        RunValues expected = RunValues::of(*level, *root);
+        state.progress.boostersArray[20] = slots;
+        RunValues expected = RunValues::of(*level, state);
         c.effect(expected);
         level->boostersActivate();
-        expectSame(RunValues::of(*level, *root), expected);
-        EXPECT_EQ(root->progress.boostersArray[20], BoosterSlots{});
+        expectSame(RunValues::of(*level, state), expected);
+        EXPECT_EQ(state.progress.boostersArray[20], BoosterSlots{});
         // Applied once: a second start of play with emptied slots changes nothing.
         level->boostersActivate();
-        expectSame(RunValues::of(*level, *root), expected);
+        expectSame(RunValues::of(*level, state), expected);
     }
 }
 
@@ -164,12 +164,12 @@ TEST_F(BoostersTest, ScoreFactorsOfTheThreeTiersAddUp) {
 }
 
 TEST_F(BoostersTest, StartOfPlayClearsTheComboAndTouchesNoOtherLevelsSlots) {
-    root->progress.boostersArray[21] = {3, 0, 1};
+    state.progress.boostersArray[21] = {3, 0, 1};
     makeLevel(20);
     level->comboCounter = 4;
     level->boostersActivate();
     EXPECT_EQ(level->comboCounter, 0);
-    EXPECT_EQ(root->progress.boostersArray[21], (BoosterSlots{3, 0, 1}));
+    EXPECT_EQ(state.progress.boostersArray[21], (BoosterSlots{3, 0, 1}));
 }
 
 // Points from a booster show at once and count toward the target like any other.
@@ -179,7 +179,7 @@ TEST_F(BoostersTest, BoosterPointsShowAndCountTowardTheTarget) {
         level->timeMax = 200;
         level->scoreTarget = 250;
         level->showButtons();
-        root->progress.boostersArray[static_cast<size_t>(number)] = {8, 0, 0};
+        state.progress.boostersArray[static_cast<size_t>(number)] = {8, 0, 0};
         level->boostersActivate();
         EXPECT_EQ(level->topBlock->clip("scoreBlock")->textField("scoreTxt")->text(), shown);
         level->levelTimer = 60;

@@ -13,12 +13,12 @@ namespace {
 class Bubbles : public PlayFixture, public ::testing::Test {
 public:
     Bubbles() : PlayFixture(960, 640) {
-        root->texts.textXML = std::make_unique<pugi::xml_document>();
-        root->texts.textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
+        state.texts.textXML = std::make_unique<pugi::xml_document>();
+        state.texts.textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
     }
     const std::vector<ClipPtr>& removable() const { return level->tutorialBubblesArray; }
     const std::vector<ClipPtr>& fixed() const { return level->tutorialBubblesBigArray; }
-    bool onLayer(const ClipPtr& bubble) const { return bubble->parent() == root->buttonBackScreen.get(); }
+    bool onLayer(const ClipPtr& bubble) const { return bubble->parent() == host.buttonBackScreenNode.get(); }
 };
 
 // ---------------------------------------------------------------- the art
@@ -38,7 +38,7 @@ TEST_F(Bubbles, EveryLabelHasAFrameOfItsOwnWithItsCaption) {
         const int f = bubble->currentFrame();
         const std::string key = std::string("tutorialBubble_") + (f < 10 ? "0" : "") + std::to_string(f);
         ASSERT_NE(bubble->textField("btnTxt"), nullptr);
-        EXPECT_EQ(bubble->textField("btnTxt")->text(), root->texts.text(key));
+        EXPECT_EQ(bubble->textField("btnTxt")->text(), state.texts.text(key));
         EXPECT_FALSE(bubble->textField("btnTxt")->text().empty());
     }
     EXPECT_EQ(frames.size(), 14u);
@@ -83,7 +83,7 @@ TEST_F(Bubbles, ARestartPutsTheFixedBubbleBackOnce) {
     EXPECT_TRUE(removable().empty());
     EXPECT_FALSE(onLayer(first));
     EXPECT_TRUE(onLayer(fixed()[0]));
-    EXPECT_EQ(root->buttonBackScreen->numChildren(), 1u);
+    EXPECT_EQ(host.buttonBackScreenNode->numChildren(), 1u);
 }
 
 // ---------------------------------------------------------------- removable bubbles
@@ -168,7 +168,7 @@ TEST_F(Bubbles, ACrashTakesEveryRemovableBubbleThenHintsAtEachNewWreck) {
     ASSERT_TRUE(b.carCrash);
     ASSERT_EQ(removable().size(), 2u);
     for (const ClipPtr& bubble : removable()) EXPECT_EQ(bubble->currentLabel(), "removeCar");
-    EXPECT_EQ(root->buttonBackScreen->numChildren(), 3u);  // the fixed bubble and the two hints
+    EXPECT_EQ(host.buttonBackScreenNode->numChildren(), 3u);  // the fixed bubble and the two hints
     level->update();
     EXPECT_TRUE(removable()[0]->visible);
     EXPECT_FALSE(removable()[1]->visible);
@@ -180,7 +180,7 @@ TEST_F(Bubbles, TheLevelsTeardownTakesEveryBubbleOff) {
     level->levelRemover();
     EXPECT_TRUE(removable().empty());
     EXPECT_TRUE(fixed().empty());
-    EXPECT_EQ(root->buttonBackScreen->numChildren(), 0u);
+    EXPECT_EQ(host.buttonBackScreenNode->numChildren(), 0u);
 }
 
 // ---------------------------------------------------------------- on every screen shape
@@ -190,9 +190,9 @@ public:
     BubblesOnScreens() : PlayFixture(GetParam().first, GetParam().second) {
         // Small cars' pictures, of the size of their art, which gives them their size.
         const Rect car = platform->art->create("CarMC")->bounds();
-        root->sprites.carSpriteArray_01.assign(14, platform->renderer->createBitmap(car.width, car.height));
-        root->texts.textXML = std::make_unique<pugi::xml_document>();
-        root->texts.textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
+        state.sprites.carSpriteArray_01.assign(14, platform->renderer->createBitmap(car.width, car.height));
+        state.texts.textXML = std::make_unique<pugi::xml_document>();
+        state.texts.textXML->load_file((defaultAssetDir() + "/xml/textEng.xml").c_str());
     }
     const std::vector<ClipPtr>& removable() const { return level->tutorialBubblesArray; }
     const std::vector<ClipPtr>& fixed() const { return level->tutorialBubblesBigArray; }
@@ -201,12 +201,12 @@ public:
         const Stage& stage = *platform->stage;
         const Point a = stage.screenToCanvas({0, 0});
         const Point b = stage.screenToCanvas({double(stage.screenWidth()), double(stage.screenHeight())});
-        return {a.x - root->screen.levelX, a.y - root->screen.levelY, b.x - a.x, b.y - a.y};
+        return {a.x - state.screen.levelX, a.y - state.screen.levelY, b.x - a.x, b.y - a.y};
     }
     // The bubble as it stands once it has sprung to full size.
     Rect drawn(const ClipPtr& bubble) const {
         bubble->scaleX = bubble->scaleY = 1;
-        return bubble->boundsIn(root->buttonBackScreen.get());
+        return bubble->boundsIn(host.buttonBackScreenNode.get());
     }
     void expectOnScreen(const Rect& r) const {
         const Rect v = visible();

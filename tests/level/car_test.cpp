@@ -140,7 +140,7 @@ TEST_F(CarTest, WreckAheadStopsAnOnScreenCarAndOnlyBrakesAnOffScreenOne) {
 // along x and 48 px before it along y; a closed one is occupied by every car close to it.
 TEST_F(CarTest, ManholeBrakesInItsSquareAndEveryCloseCarMarksItOccupied) {
     makeLevel();
-    auto sewer = std::make_shared<Sewer>(*level, *root);
+    auto sewer = std::make_shared<Sewer>(*level, host);
     sewer->graphics->x = 0;
     sewer->graphics->y = 0;
     level->sewerArray.push_back(sewer);
@@ -580,7 +580,7 @@ TEST_F(CarTest, RemovedCarIsLeftAloneByEveryOperation) {
     EXPECT_FALSE(keep->right90 || keep->left90 || keep->leftShort90 || keep->rightTrafficatorsVisible);
     EXPECT_TRUE(level->carSmokeArray.empty());
     EXPECT_EQ(bubbles("removeCar"), 0u);
-    EXPECT_TRUE(root->starFxArray.empty());
+    EXPECT_TRUE(host.sparkles.empty());
     EXPECT_EQ(level->carScreen->numChildren(), 0u);
 }
 

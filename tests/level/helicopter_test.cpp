@@ -9,8 +9,8 @@ protected:
     // A level on a canvas widened or heightened to a screen's shape (as the root fits
     // it), its helicopter due in the next step and launched from the corner the draws give.
     void launchOn(double deltaX, double deltaY, double fps, std::vector<double> draws) {
-        root->screen.levelDeltaX = deltaX;
-        root->screen.levelDeltaY = deltaY;
+        state.screen.levelDeltaX = deltaX;
+        state.screen.levelDeltaY = deltaY;
         makeLevel(20, fps);
         level->heliCounter = 1499;
         setRandom(std::move(draws));

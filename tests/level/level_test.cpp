@@ -13,14 +13,14 @@ class LevelTest : public LevelFixture {};
 // ---------------------------------------------------------------- construction
 
 TEST_F(LevelTest, ConstructionOpensTheLevelAndSetsTheBoxAndDelay) {
-    root->progress.starsArray[20] = 1;
-    root->progress.mainLevelNumber = 3;
-    root->ratePrompt.levelWin = true;
-    root->screen.levelDeltaX = 177.78;
+    state.progress.starsArray[20] = 1;
+    state.progress.mainLevelNumber = 3;
+    state.ratePrompt.levelWin = true;
+    state.screen.levelDeltaX = 177.78;
     makeLevel(20);
-    EXPECT_EQ(root->progress.starsArray[20], 2);
-    EXPECT_FALSE(root->ratePrompt.levelWin);
-    EXPECT_DOUBLE_EQ(root->progress.mainLevelNumber, 20);
+    EXPECT_EQ(state.progress.starsArray[20], 2);
+    EXPECT_FALSE(state.ratePrompt.levelWin);
+    EXPECT_DOUBLE_EQ(state.progress.mainLevelNumber, 20);
     EXPECT_NEAR(level->levelX, 1024, 0.01);
     EXPECT_DOUBLE_EQ(level->levelY, 576);
     EXPECT_DOUBLE_EQ(level->timeMax, levelDefinition(20).starBase);
@@ -46,8 +46,8 @@ TEST_F(LevelTest, ScoreTargetByProgressCode) {
     EXPECT_DOUBLE_EQ(level->scoreTargetFor(2, 0, 0), 0);
     EXPECT_DOUBLE_EQ(level->scoreTargetFor(5, 0, 1234), 1234);
 
-    root->progress.starsArray[20] = 5;
-    root->progress.survivalArray[20] = 0;
+    state.progress.starsArray[20] = 5;
+    state.progress.survivalArray[20] = 0;
     makeLevel(20);
     EXPECT_DOUBLE_EQ(level->scoreTarget, std::floor(2.2 * levelDefinition(20).starBase / 10 + 0.5) * 10);
     EXPECT_GT(level->scoreTarget, 0);
@@ -91,9 +91,9 @@ TEST_F(LevelTest, ClockAt60FramesPerSecondDriftsByNoMoreThanAFramePerSecond) {
 }
 
 TEST_F(LevelTest, ClockRunningOutEndsTheRunOnceAndStandsStill) {
-    root->progress.timeArray[20] = 120;
-    root->frame.fpsFactor = 1;
-    level = std::make_shared<Level>(*root, 20, "start", false);
+    state.progress.timeArray[20] = 120;
+    state.frame.fpsFactor = 1;
+    level = std::make_shared<Level>(host, 20, "start", false);
     level->showButtons();
     level->scoreTarget = 100;
     step(60 * 2 + 4, 1000.0 / 60);
@@ -270,7 +270,7 @@ TEST_F(LevelTest, SpawnFlagsAndLevelTenActsAsTypeFour) {
     for (Case c : {Case{10, 0, 4, true, false}, Case{14, 1, 1, false, false}, Case{15, 1, 1, false, true},
                    Case{20, 2, 2, true, false}, Case{20, 3, 3, true, true}, Case{20, 0, 0, false, false}}) {
         makeLevel(c.levelNumber);
-        Spawn spawn(*root, *level, 0, 0, 0, c.type);
+        Spawn spawn(host, *level, 0, 0, 0, c.type);
         EXPECT_EQ(spawn.spawnType, c.actsAs) << c.levelNumber;
         EXPECT_EQ(level->policeFlag, c.police) << c.levelNumber << " " << c.type;
         EXPECT_EQ(level->repairFlag, c.repair) << c.levelNumber << " " << c.type;
@@ -281,7 +281,7 @@ TEST_F(LevelTest, DelaysFromCarDelayAndFirstCarTiming) {
     makeLevel(2);
     level->carDelay = 120;
     setRandom({0.7, 0.5});  // type, then sign (-1) and offset 20: (120 - 20) x 2 on level 2
-    Spawn spawn(*root, *level, 0, 0, 0, 0);
+    Spawn spawn(host, *level, 0, 0, 0, 0);
     EXPECT_DOUBLE_EQ(spawn.delay, 0);  // levels 1 to 3: the first car comes in the first step
     spawn.update();
     ASSERT_EQ(spawn.carArray.size(), 1u);
@@ -293,7 +293,7 @@ TEST_F(LevelTest, DelaysFromCarDelayAndFirstCarTiming) {
     makeLevel(11);
     level->carDelay = 120;
     setRandom({0.3, 0.2, 0.25});
-    Spawn later(*root, *level, 0, 0, 0, 0);
+    Spawn later(host, *level, 0, 0, 0, 0);
     EXPECT_DOUBLE_EQ(later.delay, 30);
 }
 
@@ -422,13 +422,13 @@ TEST_F(LevelTest, EffectsFadeAndGoAndTheMapShakesTenSteps) {
     bool moved = false;
     for (int i = 0; i < 10; ++i) {
         step(1);
-        moved |= level->graphics->x != root->screen.levelX || level->graphics->y != root->screen.levelY;
-        EXPECT_LE(std::abs(level->graphics->x - root->screen.levelX), 8);
+        moved |= level->graphics->x != state.screen.levelX || level->graphics->y != state.screen.levelY;
+        EXPECT_LE(std::abs(level->graphics->x - state.screen.levelX), 8);
     }
     EXPECT_TRUE(moved);
     step(1);
-    EXPECT_DOUBLE_EQ(level->graphics->x, root->screen.levelX);
-    EXPECT_DOUBLE_EQ(level->graphics->y, root->screen.levelY);
+    EXPECT_DOUBLE_EQ(level->graphics->x, state.screen.levelX);
+    EXPECT_DOUBLE_EQ(level->graphics->y, state.screen.levelY);
 }
 
 // ---------------------------------------------------------------- scoring

@@ -63,34 +63,34 @@ TEST_F(LevelEndTest, RunsWonAndLostRecordTheirStarsCodesAndBestScores) {
     for (const EndCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << " score " << c.score);
         const size_t n = static_cast<size_t>(c.level);
-        root->progress.starsArray[n] = c.codeBefore;
-        root->progress.survivalArray[n] = c.bestBefore;
-        root->ratePrompt.levelWin = false;
+        state.progress.starsArray[n] = c.codeBefore;
+        state.progress.survivalArray[n] = c.bestBefore;
+        state.ratePrompt.levelWin = false;
         playTo(c.level, c.starBase, c.target, c.score);
         EXPECT_EQ(level->victory, c.won);
         EXPECT_EQ(level->levelStop, !c.won);
         step(11);  // the first clearing step finds no car and completes the run
         EXPECT_EQ(level->showMenu, c.won);
         EXPECT_DOUBLE_EQ(level->stars, c.stars);
-        EXPECT_EQ(root->progress.starsArray[n], c.codeAfter);
-        EXPECT_DOUBLE_EQ(root->progress.survivalArray[n], c.bestAfter);
-        EXPECT_EQ(root->ratePrompt.levelWin, c.won);
+        EXPECT_EQ(state.progress.starsArray[n], c.codeAfter);
+        EXPECT_DOUBLE_EQ(state.progress.survivalArray[n], c.bestAfter);
+        EXPECT_EQ(state.ratePrompt.levelWin, c.won);
     }
 }
 
 TEST_F(LevelEndTest, RatePromptMayFollowAWinFromLevelTenOn) {
     for (auto [number, rate] : {std::pair{9, false}, {10, true}}) {
-        root->ratePrompt.showRateButton = false;
+        state.ratePrompt.showRateButton = false;
         playTo(number, 1000, 1000, 1000);
         step(11);
-        EXPECT_EQ(root->ratePrompt.showRateButton, rate) << number;
+        EXPECT_EQ(state.ratePrompt.showRateButton, rate) << number;
     }
 }
 
 // Each car left is cleared for 50 points on every eleventh step; the stars are
 // counted on the score after the clearing.
 TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
-    root->progress.starsArray[20] = 2;
+    state.progress.starsArray[20] = 2;
     makeLevel(20);
     parkedCar(-200, 0);
     parkedCar(200, 0);
@@ -102,12 +102,12 @@ TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
     level->levelTimer = 60;
     step(1, 1000);
     ASSERT_TRUE(level->victory);
-    const size_t sparkles = root->starFxArray.size();
+    const size_t sparkles = host.sparkles.size();
     step(10);
     EXPECT_DOUBLE_EQ(level->time, 1450);  // fines of the standing cars are dropped
     step(1);
     EXPECT_TRUE(first->removed());
-    EXPECT_EQ(root->starFxArray.size(), sparkles + 6);
+    EXPECT_EQ(host.sparkles.size(), sparkles + 6);
     EXPECT_DOUBLE_EQ(level->time, 1500);
     EXPECT_EQ(sounds("DingSound"), 2u);  // the clearing's own and the score's
     step(11);
@@ -116,7 +116,7 @@ TEST_F(LevelEndTest, ClearingPhasePaysEachCarAndCountsStarsAfterwards) {
     step(11);
     EXPECT_TRUE(level->showMenu);
     EXPECT_DOUBLE_EQ(level->stars, 2);
-    EXPECT_EQ(root->progress.starsArray[20], 4);
+    EXPECT_EQ(state.progress.starsArray[20], 4);
 }
 
 // ---------------------------------------------------------------- continue and restart
@@ -128,10 +128,10 @@ TEST_F(LevelEndTest, ContinueGivesThirtySecondsOfTheSameRunAndDropsWhatWasPendin
     level->bonusTimer = 20;  // a near miss found just before the end
     level->quakeTimer = 6;
     level->clockSoundStarted = true;
-    root->frame.pause = true;
+    state.frame.pause = true;
     clock().advance(5000);  // the result window was open a while
     level->playAgain();
-    EXPECT_FALSE(level->levelGameOver || level->levelStop || root->frame.pause);
+    EXPECT_FALSE(level->levelGameOver || level->levelStop || state.frame.pause);
     EXPECT_DOUBLE_EQ(level->levelTimer, 1800);
     EXPECT_TRUE(level->clockSoundStarted);
     step(1, 999);
@@ -140,13 +140,13 @@ TEST_F(LevelEndTest, ContinueGivesThirtySecondsOfTheSameRunAndDropsWhatWasPendin
     EXPECT_DOUBLE_EQ(level->levelTimer, 1740);
     step(40);
     EXPECT_DOUBLE_EQ(level->time, 400);
-    EXPECT_DOUBLE_EQ(level->graphics->x, root->screen.levelX);  // the map rests in place
+    EXPECT_DOUBLE_EQ(level->graphics->x, state.screen.levelX);  // the map rests in place
 }
 
 TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
-    root->progress.starsArray[20] = 2;
+    state.progress.starsArray[20] = 2;
     makeLevel(20);
-    root->progress.timeArray[20] = 60 * 90;
+    state.progress.timeArray[20] = 60 * 90;
     level->timeMax = 1000;
     level->showButtons();
     Spawn& spawn = addSpawn();
@@ -154,7 +154,7 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     level->heliCounter = 1500;
     step(1);
     ASSERT_EQ(level->heliArray.size(), 1u);
-    auto sewer = std::make_shared<Sewer>(*level, *root);
+    auto sewer = std::make_shared<Sewer>(*level, host);
     level->sewerArray.push_back(sewer);
     sewer->graphics->gotoAndStop(3);  // opening
     ASSERT_NE(sewer->graphics->currentFrame(), 1);
@@ -178,14 +178,14 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
 
     level->restartLevel();
 
-    EXPECT_EQ(root->progress.starsArray[20], 3);  // the star the run reached is banked
+    EXPECT_EQ(state.progress.starsArray[20], 3);  // the star the run reached is banked
     EXPECT_DOUBLE_EQ(level->scoreTarget, 1500);
     EXPECT_DOUBLE_EQ(level->time, 0);
     EXPECT_DOUBLE_EQ(level->stars, 0);
     EXPECT_DOUBLE_EQ(level->levelTimer, 60 * 90);
     EXPECT_FALSE(level->victory || level->levelGameOver || level->levelStop || level->showMenu);
-    EXPECT_TRUE(root->frame.pause);
-    EXPECT_FALSE(root->ratePrompt.levelWin);
+    EXPECT_TRUE(state.frame.pause);
+    EXPECT_FALSE(state.ratePrompt.levelWin);
     EXPECT_EQ(level->accPoints, 50);
     EXPECT_EQ(level->sheriffStarsGot, 0);
     for (double f : {level->scoreFactor, level->comboFactor, level->heliFactor, level->policeFactor,
@@ -205,12 +205,12 @@ TEST_F(LevelEndTest, RestartStartsAFreshRunAndPaysNothingOfTheOldOne) {
     EXPECT_EQ(sounds("InGameMusic"), 1u);
 
     // Play again: the old run's near miss, shake and clearing pay nothing.
-    root->frame.pause = false;
+    state.frame.pause = false;
     spawn.delay = 1e12;
     step(40);
     EXPECT_DOUBLE_EQ(level->time, 0);
     EXPECT_FALSE(level->showMenu);
-    EXPECT_DOUBLE_EQ(level->graphics->x, root->screen.levelX);
+    EXPECT_DOUBLE_EQ(level->graphics->x, state.screen.levelX);
 }
 
 struct BankCase {
@@ -226,12 +226,12 @@ TEST_F(LevelEndTest, RestartBanksTheStarsTheRunReached) {
         {3, 0, 0, 2, 5},                                  // tutorial levels bank three stars
     };
     for (const BankCase& c : cases) {
-        root->progress.starsArray[static_cast<size_t>(c.level)] = c.codeBefore;
+        state.progress.starsArray[static_cast<size_t>(c.level)] = c.codeBefore;
         makeLevel(c.level);
         level->timeMax = c.starBase;
         level->time = c.score;
         level->restartLevel();
-        EXPECT_EQ(root->progress.starsArray[static_cast<size_t>(c.level)], c.codeAfter) << c.level << " " << c.score;
+        EXPECT_EQ(state.progress.starsArray[static_cast<size_t>(c.level)], c.codeAfter) << c.level << " " << c.score;
     }
 }
 
@@ -239,17 +239,17 @@ TEST_F(LevelEndTest, RestartBanksTheStarsTheRunReached) {
 
 TEST_F(LevelEndTest, PlayStartsTheAmbienceAndMusicUnderTheirSwitches) {
     for (auto [effects, music] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
-        root->sound.gameSound = effects;
-        root->sound.gameMusic = music;
+        state.sound.gameSound = effects;
+        state.sound.gameMusic = music;
         makeLevel(20);
         sound().calls.clear();
-        root->frame.pause = true;
+        state.frame.pause = true;
         level->showButtons();
         EXPECT_EQ(sounds("BackAmbient"), effects ? 1u : 0u);
         EXPECT_EQ(sounds("InGameMusic"), music ? 1u : 0u);
         EXPECT_TRUE(level->levelReady);
-        EXPECT_FALSE(root->frame.pause);
-        EXPECT_TRUE(root->progress.levelGamePlay);
+        EXPECT_FALSE(state.frame.pause);
+        EXPECT_TRUE(state.progress.levelGamePlay);
     }
 }
 

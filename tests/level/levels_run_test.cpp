@@ -20,11 +20,11 @@ protected:
     const LevelDefinition& startBuiltLevel(int n) {
         loadStartUpArt();
         const LevelDefinition& def = levelDefinition(n);
-        root->progress.timeArray[static_cast<size_t>(n)] = def.time;
-        root->progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
-        root->progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
-        root->progress.starsArray[static_cast<size_t>(n)] = 2;
-        level = std::make_shared<Level>(*root, n, "start");
+        state.progress.timeArray[static_cast<size_t>(n)] = def.time;
+        state.progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
+        state.progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
+        state.progress.starsArray[static_cast<size_t>(n)] = 2;
+        level = std::make_shared<Level>(host, n, "start");
         level->showButtons();
         return def;
     }

@@ -11,7 +11,7 @@ protected:
     Sewer& manhole(int levelNumber, double u) {
         makeLevel(levelNumber);
         setRandom({u});
-        auto s = std::make_shared<Sewer>(*level, *root);
+        auto s = std::make_shared<Sewer>(*level, host);
         s->graphics->x = s->graphics->y = 0;
         level->carScreen->addChild(s->graphics);
         level->sewerArray.push_back(s);

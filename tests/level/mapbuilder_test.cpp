@@ -20,7 +20,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
-#include "shell/Main.h"
+#include "TestLevelHost.h"
 
 namespace kolvaro {
 namespace {
@@ -40,20 +40,18 @@ struct Cell {
 
 struct MapFixture : ::testing::Test {
     std::unique_ptr<Platform> platform = Platform::forTests(1248, 960);
-    std::shared_ptr<Main> root;
+    testing::LevelTestState state;
+    testing::TestLevelHost host{*platform, state};
 
-    MapFixture() {
-        Log::setEcho(false);
-        root = std::make_shared<Main>(*platform);
-    }
+    MapFixture() { Log::setEcho(false); }
     ~MapFixture() override { Log::setEcho(true); }
 
     void script(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
-    void loadLevelData() { Levels(root->progress.levelArray, root->progress.layerArray).levelConstructor(); }
+    void loadLevelData() { Levels(state.progress.levelArray, state.progress.layerArray).levelConstructor(); }
     // Grids of level `number` holding only the given cells (all others 0).
     void grids(int number, const std::vector<Cell>& level, const std::vector<Cell>& layer = {}) {
-        auto& g = root->progress.levelArray[static_cast<size_t>(number - 1)];
-        auto& l = root->progress.layerArray[static_cast<size_t>(number - 1)];
+        auto& g = state.progress.levelArray[static_cast<size_t>(number - 1)];
+        auto& l = state.progress.layerArray[static_cast<size_t>(number - 1)];
         g = {};
         l = {};
         for (const Cell& c : level) g[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = c.code;
@@ -61,11 +59,11 @@ struct MapFixture : ::testing::Test {
     }
     // A level whose cells are laid out but not yet drawn: the build-time layers still hold the pieces.
     std::unique_ptr<Level> laidOut(int number) {
-        auto level = std::make_unique<Level>(*root, number, "", false);
+        auto level = std::make_unique<Level>(host, number, "", false);
         MapBuilder(*level).layOut();
         return level;
     }
-    std::unique_ptr<Level> built(int number) { return std::make_unique<Level>(*root, number, ""); }
+    std::unique_ptr<Level> built(int number) { return std::make_unique<Level>(host, number, ""); }
 };
 
 // The nodes of a layer standing at a cell centre, bottom to top.
@@ -300,8 +298,8 @@ TEST_F(MapFixture, EveryCodeHasAnEntry) {
     for (int n = 1; n <= kLevelCount; ++n) {
         for (int r = 0; r < kGridRows; ++r) {
             for (int c = 0; c < kGridColumns; ++c) {
-                int level = root->progress.levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
-                int layer = root->progress.layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int level = state.progress.levelArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+                int layer = state.progress.layerArray[static_cast<size_t>(n - 1)][static_cast<size_t>(r)][static_cast<size_t>(c)];
                 bool known = level == 0 || level == 99 ||
                              std::find(kLevelCodes.begin(), kLevelCodes.end(), level) != kLevelCodes.end();
                 EXPECT_TRUE(known) << "level " << n << " row " << r << " column " << c << ": level code " << level;
@@ -452,7 +450,7 @@ TEST_F(MapFixture, FlagsFollowTheSpawnsAndManholes) {
         SCOPED_TRACE("level " + std::to_string(c.levelNumber) + " code " + std::to_string(c.levelCode));
         grids(c.levelNumber, {{0, 0, c.levelCode}}, {{1, 1, c.layerCode}});
         script({0.3});
-        auto level = std::make_unique<Level>(*root, c.levelNumber, "", false);
+        auto level = std::make_unique<Level>(host, c.levelNumber, "", false);
         level->policeFlag = level->repairFlag = true;
         MapBuilder(*level).layOut();
         if (c.spawnType >= 0) {
@@ -561,9 +559,9 @@ TEST_F(MapFixture, VignetteCoversTheVisibleCanvas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelNumber);
         grids(c.levelNumber, {});
-        root->screen.levelDeltaX = c.deltaX;
-        root->screen.levelDeltaY = c.deltaY;
-        root->screen.levelScale = 3;  // the screen's pixel ratio plays no part
+        state.screen.levelDeltaX = c.deltaX;
+        state.screen.levelDeltaY = c.deltaY;
+        state.screen.levelScale = 3;  // the screen's pixel ratio plays no part
         auto level = built(c.levelNumber);
         EXPECT_EQ(level->vignette->symbolName(), "VignetteMC");
         EXPECT_EQ(level->vignette->currentFrame(), c.frame);
@@ -735,7 +733,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
           {{6, 0, 99}, {6, 1, 10}, {6, 2, 90}});
     script({0.3, 0.7, 0.1, 0.9, 0.5});
     auto level = built(12);
-    root->level = std::shared_ptr<Level>(level.get(), [](Level*) {});
+    host.level = std::shared_ptr<Level>(level.get(), [](Level*) {});
 
     auto bmp = level->bmp, building = level->bmpBuilding;
     auto groundData = bmp->bitmapData, buildingData = building->bitmapData;
@@ -783,7 +781,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     std::vector<uint32_t> after;
     for (int i = 0; i < 1248 * 960; i += 7919) after.push_back(groundData->pixel(i % 1248, i / 1248));
     EXPECT_EQ(after, pixels);
-    root->level.reset();
+    host.level.reset();
 }
 
 // A level number without grids is refused where it reaches the builder: logged, and no
@@ -794,7 +792,7 @@ TEST_F(MapFixture, LevelNumberOutsideTheTablesBuildsNothing) {
         Log::startCapture();
         std::unique_ptr<Level> level;
         ASSERT_NO_THROW(level = built(number)) << "level " << number;
-        auto kept = std::make_unique<Level>(*root, number, "", false);
+        auto kept = std::make_unique<Level>(host, number, "", false);
         ASSERT_NO_THROW(MapBuilder(*kept).layOut()) << "level " << number;
         ASSERT_NO_THROW(MapBuilder(*kept).compose()) << "level " << number;
         EXPECT_TRUE(Log::capturedContains("LEVEL ERROR: there is no level " + std::to_string(number) + " "))

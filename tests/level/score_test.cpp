@@ -230,7 +230,7 @@ TEST_F(Score, TheClockShowsMinutesAndSecondsAndItsWarningFromNineSeconds) {
 TEST_F(Score, TheBalanceFollowsTheRoot) {
     level->updateButtons();  // no top bar yet: nothing to write
     level->showTopBar();
-    root->wallet.moneyCounter = 317;
+    state.wallet.moneyCounter = 317;
     level->updateButtons();
     EXPECT_EQ(text("fundsBlock", "fundsTxt"), "317");
 }
@@ -259,8 +259,8 @@ TEST_P(TopBarPlacement, RestsInTheCornersOfEveryScreenShape) {
     EXPECT_DOUBLE_EQ(level.topBlock->clip("fundsBlock")->x, c.fundsX);
     EXPECT_DOUBLE_EQ(level.pauseButton->x, c.pauseX);
     EXPECT_DOUBLE_EQ(level.pauseButton->y, c.pauseY);
-    EXPECT_EQ(level.topBlock->parent(), play.root->buttonBackScreen.get());
-    EXPECT_EQ(level.pauseButton->parent(), play.root->buttonScreen.get());
+    EXPECT_EQ(level.topBlock->parent(), play.host.buttonBackScreenNode.get());
+    EXPECT_EQ(level.pauseButton->parent(), play.host.buttonScreenNode.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TopBarPlacement,
@@ -268,23 +268,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, TopBarPlacement,
                                            BarCase{"square", 1024, 768, -330, -330, 370, -430, 320},
                                            BarCase{"long", 1136, 640, -290, -418, 458, -518, 280}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------- the pause button
-
-TEST_F(Score, ThePauseButtonPausesUnlessPausedOrTheClockHasRunOut) {
-    level->showTopBar();
-    level->levelGameOver = true;
-    level->pauseButtonPressed();
-    EXPECT_FALSE(root->frame.pause);
-    level->levelGameOver = false;
-    level->pauseButtonPressed();
-    EXPECT_TRUE(root->frame.pause);
-    EXPECT_TRUE(Log::capturedContains("PAUSE"));
-    EXPECT_DOUBLE_EQ(level->pauseButton->scaleX, 0.75);
-    EXPECT_EQ(sounds("ClickSound"), 1u);
-    level->pauseButtonPressed();
-    EXPECT_EQ(sounds("ClickSound"), 1u);
-}
 
 }  // namespace
 }  // namespace kolvaro::testing

@@ -16,26 +16,26 @@ TEST_F(Shake, MovesTheLevelByWholeDevicePixelsWithinItsRange) {
     for (double screenScale : {1.0, 1.37, 2.0, 2.25, 3.0, 0.75}) {
         SCOPED_TRACE(screenScale);
         makeLevel();
-        platform->stage->addChild(root);
-        root->scaleX = root->scaleY = screenScale;
-        root->addChild(level->graphics);
+        platform->stage->addChild(host.canvasNode);
+        host.canvasNode->scaleX = host.canvasNode->scaleY = screenScale;
+        host.canvasNode->addChild(level->graphics);
         for (double shift : {0.0, 0.3, 0.5, 0.7}) {
             SCOPED_TRACE(shift);
-            root->x = root->y = shift;  // the canvas's rest need not stand on a whole pixel
+            host.canvasNode->x = host.canvasNode->y = shift;  // the canvas's rest need not stand on a whole pixel
             setRandom(draws);
             level->quakeTimer = 5;
             bool moved = false;
             for (int i = 0; i < 5; ++i) {
                 step();
-                Point screen = root->localToGlobal({level->graphics->x, level->graphics->y});
+                Point screen = host.canvasNode->localToGlobal({level->graphics->x, level->graphics->y});
                 EXPECT_NEAR(screen.x, std::round(screen.x), 1e-6) << "frame " << i;
                 EXPECT_NEAR(screen.y, std::round(screen.y), 1e-6) << "frame " << i;
                 for (double offset :
-                     {level->graphics->x - root->screen.levelX, level->graphics->y - root->screen.levelY}) {
+                     {level->graphics->x - state.screen.levelX, level->graphics->y - state.screen.levelY}) {
                     EXPECT_GE(offset, -8) << "frame " << i;
                     EXPECT_LT(offset, 8) << "frame " << i;
                 }
-                moved |= level->graphics->x != root->screen.levelX;
+                moved |= level->graphics->x != state.screen.levelX;
             }
             EXPECT_TRUE(moved);
         }

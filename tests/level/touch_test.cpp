@@ -163,9 +163,9 @@ TEST_P(Touch, ABadgeWithTheDoubleBoosterGivesTwoBadgesAndTwoPoints) {
     level->starFactor = 2;
     setRandom({0.55});
     addBadge(0, 0);
-    const double money = root->wallet.moneyCounter;
+    const double money = state.wallet.moneyCounter;
     tap(0, 0);
-    EXPECT_DOUBLE_EQ(root->wallet.moneyCounter, money + 2);
+    EXPECT_DOUBLE_EQ(state.wallet.moneyCounter, money + 2);
     EXPECT_EQ(level->sheriffStarsGot, 2);
     EXPECT_DOUBLE_EQ(level->time, 2);
     EXPECT_DOUBLE_EQ(level->colorBonusTimer, 25 * 60);
@@ -219,10 +219,10 @@ TEST_P(Touch, TheEarlierEntryPointAndThenTheOlderCarWin) {
 
 TEST_P(Touch, NothingHappensWhilePausedOrOnceTheClockHasRunOut) {
     Car& car = addCar(addSpawn(), "small", 0, 0);
-    root->frame.pause = true;
+    state.frame.pause = true;
     tap(0, 0);
     EXPECT_TRUE(car.go);
-    root->frame.pause = false;
+    state.frame.pause = false;
     level->levelGameOver = true;
     tap(0, 0);
     EXPECT_TRUE(car.go);
@@ -254,7 +254,7 @@ TEST_P(Touch, OnlyAReleaseThatPairsWithAPressOnTheLayerActs) {
     pointer(PointerType::Move, 0, 0);
     pointer(PointerType::Release, 0, 0);
     EXPECT_TRUE(car.go);
-    EXPECT_TRUE(root->frame.pause == false);
+    EXPECT_TRUE(state.frame.pause == false);
     // A proper tap after all that.
     tap(0, 0);
     EXPECT_FALSE(car.go);
@@ -263,14 +263,14 @@ TEST_P(Touch, OnlyAReleaseThatPairsWithAPressOnTheLayerActs) {
 TEST_P(Touch, TheLayerCoversTheWholeScreenButNotThePauseButton) {
     level->showTopBar();
     tweens(1);
-    const double halfW = (root->screen.gameX + root->screen.levelDeltaX) / 2,
-                 halfH = (root->screen.gameY + root->screen.levelDeltaY) / 2;
+    const double halfW = (state.screen.gameX + state.screen.levelDeltaX) / 2,
+                 halfH = (state.screen.gameY + state.screen.levelDeltaY) / 2;
     for (Point p : {Point{-halfW + 1, -halfH + 1}, Point{halfW - 1, halfH - 1}, Point{0, 0}}) {
-        Point screen = platform->stage->canvasToScreen({p.x + root->screen.levelX, p.y + root->screen.levelY});
-        EXPECT_EQ(platform->stage->hitTest(screen), root->touchScreen.get()) << p.x << ", " << p.y;
+        Point screen = platform->stage->canvasToScreen({p.x + state.screen.levelX, p.y + state.screen.levelY});
+        EXPECT_EQ(platform->stage->hitTest(screen), touchScreen.get()) << p.x << ", " << p.y;
     }
     Point button = platform->stage->canvasToScreen(
-        {level->pauseButton->x + root->screen.levelX, level->pauseButton->y + root->screen.levelY});
+        {level->pauseButton->x + state.screen.levelX, level->pauseButton->y + state.screen.levelY});
     EXPECT_EQ(platform->stage->hitTest(button), level->pauseButton.get());
 }
 

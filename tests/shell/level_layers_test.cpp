@@ -110,3 +110,29 @@ TEST(LevelScreens, WindowsOverTheLevelHideItsPauseButtonAndHints) {
         m.removeLevel();
     }
 }
+
+// The pause button opens the root's pause window, which pauses the game, unless the game
+// is paused already or the level's clock has run out.
+TEST(LevelScreens, ThePauseButtonPausesUnlessPausedOrTheClockHasRunOut) {
+    Root r;
+    Main& m = r.make();
+    m.buttonScreen = make<DisplayObject>();
+    m.buttonBackScreen = make<DisplayObject>();
+    m.progress.timeArray[20] = 60 * 600;
+    auto level = std::make_shared<Level>(m.levelHost(), 20, "start", false);
+    level->maxSpeed = 1.6;
+    level->levelReady = true;
+    m.level = level;
+    level->showTopBar();
+    level->levelGameOver = true;
+    level->pauseButtonPressed();
+    EXPECT_FALSE(m.frame.pause);
+    level->levelGameOver = false;
+    level->pauseButtonPressed();
+    EXPECT_TRUE(m.frame.pause);
+    EXPECT_TRUE(Log::capturedContains("PAUSE"));
+    EXPECT_DOUBLE_EQ(level->pauseButton->scaleX, 0.75);
+    EXPECT_EQ(r.sound().played("ClickSound"), 1u);
+    level->pauseButtonPressed();
+    EXPECT_EQ(r.sound().played("ClickSound"), 1u);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ShellFixture.h"
 #include "net/ServerConnect.h"
 #include "platform/TextField.h"
@@ -216,6 +219,34 @@ TEST(Splash, HandsOverOnFrame181AndQuitsOnlyWhileShowing) {
     EXPECT_NEAR(centre.y, 320, 1e-9);
     r.platform->app.dispatch(AppEvent::Background);
     EXPECT_FALSE(r.platform->device.quitRequested());
+}
+
+// The start makes no art: the splash's own is made on the worker, and its picture,
+// fitted to the display, shows from the frame that takes it in.
+TEST(Splash, ItsArtIsMadeOnTheWorkerAndShownWhenTakenIn) {
+    Root r;
+    r.platform->stage->resize(2400, 1080);
+    r.platform->art->clearCache();
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    EXPECT_EQ(splash->numChildren(), 0u) << "the splash's art was made in the start";
+    int frames = 0;
+    for (; splash->numChildren() == 0 && frames < 180; ++frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the worker's time
+        r.frame();
+    }
+    ASSERT_EQ(splash->numChildren(), 1u);
+    EXPECT_GE(frames, 1);
+    const DisplayObject& picture = *splash->children()[0];
+    EXPECT_DOUBLE_EQ(picture.scaleX, 1080.0 / 640);
+    EXPECT_DOUBLE_EQ(picture.x, (2400 - 960 * 1080.0 / 640) / 2);
+    EXPECT_DOUBLE_EQ(picture.y, 0);
+    for (int i = frames; i <= 180; ++i) r.frame();
+    EXPECT_TRUE(splash->main());
+    EXPECT_FALSE(r.platform->art->loaded("Splash"));
+    splash.reset();
+    r.platform->art->clearCache();
 }
 
 TEST(Splash, GoingToTheBackgroundDuringTheSplashQuits) {

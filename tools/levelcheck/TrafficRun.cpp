@@ -59,7 +59,7 @@ public:
         root_->progress.levelArray[static_cast<size_t>(number - 1)] = definition_.level;
         root_->progress.layerArray[static_cast<size_t>(number - 1)] = definition_.layer;
         root_->progress.timeArray[static_cast<size_t>(number)] = 1e9;
-        level_ = std::make_shared<Level>(*root_, number, "start");
+        level_ = std::make_shared<Level>(root_->levelHost(), number, "start");
         level_->fpsFactor = 1;
         level_->maxSpeed = 1.6;
         // Decision cells of codes 160 and 170, in the builder's scan order.
@@ -99,7 +99,7 @@ private:
         for (auto& other : level_->spawnArray)
             while (!other->carArray.empty()) Level::removeCar(*other, other->carArray.size() - 1);
         for (auto& cell : level_->rotationBlockArray) cell->checkCounter = way.phase;
-        auto car = std::make_shared<Car>(*root_, *level_, spawn, "small");
+        auto car = std::make_shared<Car>(root_->levelHost(), *level_, spawn, "small");
         car->graphics->x = spawn.x;
         car->graphics->y = spawn.y;
         car->setHeading(spawn.heading);

@@ -30,7 +30,7 @@ bool savePng(Renderer&, BitmapData& picture, const std::string& path) {
 }
 
 bool renderMap(Platform& platform, Main& root, int number, const std::string& path) {
-    Level level(root, number, "");
+    Level level(root.levelHost(), number, "");
     Renderer& renderer = *platform.renderer;
     BitmapDataPtr out = renderer.createBitmap(1248, 960);
     const Matrix centre = Matrix::translation(624, 480);
@@ -44,7 +44,7 @@ bool renderMap(Platform& platform, Main& root, int number, const std::string& pa
 }
 
 bool renderScreen(Platform& platform, Main& root, int number, const std::string& path) {
-    Level level(root, number, "");
+    Level level(root.levelHost(), number, "");
     Renderer& renderer = *platform.renderer;
     const double width = 960 + root.screen.levelDeltaX, height = 640 + root.screen.levelDeltaY;
     BitmapDataPtr out = renderer.createBitmap(width, height);
