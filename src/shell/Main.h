@@ -185,10 +185,6 @@ public:
 
     // --- text table and bitmaps
     void processXML(bool ok, const std::string& text);
-    BitmapDataPtr getBitmapData(DisplayObject& clip);
-    void manCash(std::vector<BitmapDataPtr>& list, int kind);
-    void carCash(std::vector<BitmapDataPtr>& list, int type);
-    void shadowCash(std::vector<BitmapDataPtr>& list);
     static void verticalAlignTextField(TextField& field);
 
     // --- screens and windows: opened and closed only through these pairs
@@ -312,10 +308,7 @@ public:
     bool shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
                       const std::string& timestamp);
     // Purchases reported to the server and not yet finished with the store, by order id.
-    struct StorePurchase {
-        std::string productId, orderId, receipt;
-    };
-    const std::vector<StorePurchase>& unfinishedPurchases() const { return storePurchases_; }
+    const std::vector<ServerSession::StorePurchase>& unfinishedPurchases() const { return session.storePurchases; }
 
     // --- inspection
     bool mainMenuOnStage() const { return mainMenuOnStage_; }
@@ -417,9 +410,6 @@ private:
     bool faderOnStage_ = false;
     int faderCounter_ = 0;
     std::vector<DisplayObject::Ptr> starBigArray_, starShineArray_;
-    std::vector<StorePurchase> storePurchases_;
-    std::map<std::string, Wallet::StorePrice> orderPrices_;  // by order id, until the store purchase is finished
-    int64_t attemptStartedMs_ = 0;  // when the last connection attempt started
     bool exited_ = false;           // the exit steps have run
     int balanceListener_ = 0;       // the balance asked for on return to the foreground
 };

@@ -113,8 +113,8 @@ void Main::fbServerConnect() {
     // One attempt at a time: a new one waits until the last has opened and been answered,
     // or has had its time.
     bool busy = serverConnect->connecting() || serverConnect->loginPending();
-    if (busy && nowMs() - attemptStartedMs_ < kAttemptPatienceMs) return;
-    attemptStartedMs_ = nowMs();
+    if (busy && nowMs() - session.attemptStartedMs < kAttemptPatienceMs) return;
+    session.attemptStartedMs = nowMs();
     if (facebookConnect && facebookConnect->authenticated()) {
         facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const SocialUser& profile) {
             if (alive.lock()) showInfo(profile);

@@ -189,21 +189,7 @@ void Main::countThisStart() {
 }
 
 // Pictures of pedestrians, cars, shadows and the badge star, drawn once.
-void Main::buildBitmapCaches() {
-    manCash(sprites.manSpriteArray_01, 1);
-    manCash(sprites.manSpriteArray_02, 2);
-    manCash(sprites.manSpriteArray_03, 3);
-    manCash(sprites.manSpriteArray_04, 4);
-    manCash(sprites.manSpriteArray_05, 5);
-    carCash(sprites.carSpriteArray_01, 1);
-    carCash(sprites.carSpriteArray_02, 2);
-    carCash(sprites.carSpriteArray_03, 3);
-    carCash(sprites.carSpriteArray_04, 4);
-    carCash(sprites.carSpriteArray_05, 5);
-    carCash(sprites.carSpriteArray_06, 6);
-    shadowCash(sprites.shadowSpriteArray);
-    if (auto fx = platform_.art->create("StarFxMC")) sprites.starBitmap = getBitmapData(*fx);
-}
+void Main::buildBitmapCaches() { sprites.build(*platform_.art, platform_.renderer.get()); }
 
 // Local notifications where the device has them; pending ones are cancelled.
 void Main::takeNotifications() {
