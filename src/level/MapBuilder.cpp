@@ -309,21 +309,14 @@ void MapBuilder::drawPictures() {
     const int number = static_cast<int>(level.levelNumber);
 
     // The pictures: the back layer with the block layer over it, and the building layer.
+    // The ground picture starts from the level's floor, so it is opaque and hides
+    // the floor under it when the screen is drawn; the layers are drawn straight onto it.
     Renderer& renderer = *platform.renderer;
     const Matrix toPicture = Matrix::translation(kMapWidth / 2, kMapHeight / 2);
-    BitmapDataPtr back = renderer.createBitmap(kMapWidth, kMapHeight);
-    renderer.drawNode(*back, *level.backScreen, toPicture);
-    level.bmpBlock = renderer.createBitmap(kMapWidth, kMapHeight);
-    renderer.drawNode(*level.bmpBlock, *level.blockScreen, toPicture);
-    // The ground picture starts from the level's floor, so it is opaque and hides
-    // the floor under it when the screen is drawn.
     BitmapDataPtr ground = renderer.createBitmap(kMapWidth, kMapHeight);
     renderer.drawNode(*ground, *platform.art->create("LevelMC"), toPicture);
-    renderer.drawBitmapOnto(*ground, *back, Matrix{});
-    renderer.drawBitmapOnto(*ground, *level.bmpBlock, Matrix{});
-    back->dispose();
-    level.bmpBlock->dispose();
-    level.bmpBlock.reset();
+    renderer.drawNode(*ground, *level.backScreen, toPicture);
+    renderer.drawNode(*ground, *level.blockScreen, toPicture);
     BitmapDataPtr building = renderer.createBitmap(kMapWidth, kMapHeight);
     renderer.drawNode(*building, *level.buildingScreen, toPicture);
 

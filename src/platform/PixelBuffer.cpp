@@ -11,6 +11,10 @@
 
 #include "platform/Blend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kolvaro {
 
 namespace {
@@ -119,21 +123,40 @@ namespace {
 using blend::over;
 using blend::scale;
 
-// Bilinear sample at 16.16 fixed-point source coordinates (pixel centres at +0.5).
+// Bilinear sample at 16.16 fixed-point source coordinates (pixel centres at +0.5):
+// each channel is the sum of the four taps' channels times their weights, over 256.
 inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy) {
     int ix = fx >> 16, iy = fy >> 16;
     uint32_t wx = (static_cast<uint32_t>(fx) >> 8) & 0xff, wy = (static_cast<uint32_t>(fy) >> 8) & 0xff;
     const uint32_t* p = base + iy * stride + ix;
+#if defined(__SSE2__)
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(top, bottom), _mm_setzero_si128())) == 0xffff) return 0;
+#else
     uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
     if ((p00 | p10 | p01 | p11) == 0) return 0;
+#endif
     // Weights out of 256.
     uint32_t w00 = (256 - wx) * (256 - wy) >> 8, w10 = wx * (256 - wy) >> 8, w01 = (256 - wx) * wy >> 8;
     uint32_t w11 = 256 - w00 - w10 - w01;  // the weights sum to exactly 256: opaque stays opaque
+#if defined(__SSE2__)
+    // A channel's four products sum to at most 255 * 256: 16-bit lanes hold them exactly.
+    const __m128i zero = _mm_setzero_si128();
+    auto weights = [](uint32_t left, uint32_t right) {
+        return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(left)), _mm_set1_epi16(static_cast<int16_t>(right)));
+    };
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), weights(w00, w10)),
+                                _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), weights(w01, w11)));
+    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
     uint32_t rb = (p00 & 0x00ff00ffu) * w00 + (p10 & 0x00ff00ffu) * w10 + (p01 & 0x00ff00ffu) * w01 +
                   (p11 & 0x00ff00ffu) * w11;
     uint32_t ag = ((p00 >> 8) & 0x00ff00ffu) * w00 + ((p10 >> 8) & 0x00ff00ffu) * w10 +
                   ((p01 >> 8) & 0x00ff00ffu) * w01 + ((p11 >> 8) & 0x00ff00ffu) * w11;
     return ((rb >> 8) & 0x00ff00ffu) | (ag & 0xff00ff00u);
+#endif
 }
 
 }  // namespace
