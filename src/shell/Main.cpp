@@ -42,25 +42,6 @@ namespace {
 // The clock timeStamp() reads: the newest root's, else the system's.
 Clock* gClock = nullptr;
 
-// "ru", "ru-RU" and "ru_RU" read the Russian section; every other language the English one.
-std::string languageSection(const std::string& deviceLanguage) {
-    std::string primary = deviceLanguage.substr(0, deviceLanguage.find_first_of("-_"));
-    std::transform(primary.begin(), primary.end(), primary.begin(), [](unsigned char c) { return std::tolower(c); });
-    return primary == "ru" ? "ru" : "en_US";
-}
-
-const char* const kManSymbols[5] = {"ManMC_01", "ManMC_02", "ManMC_03", "ManMC_04", "ManMC_05"};
-// Car type n (1 small, 2 medium, 3 big, 4 police, 5 ambulance, 6 fire) -> symbol.
-const char* carSymbol(int type) {
-    static const char* const symbols[6] = {"CarMC", "CarMediumMC", "CarBigMC", "CarPoliceMC", "CarAmbulanceMC",
-                                           "CarFireMC"};
-    return symbols[std::clamp(type, 1, 6) - 1];
-}
-
-void removeChildClip(Clip& clip, const std::string& name) {
-    while (auto child = clip.clip(name)) child->removeFromParent();
-}
-
 }  // namespace
 
 Main::Main(Platform& platform) : platform_(platform), levelHost_(std::make_unique<RootLevelHost>(*this)) {
@@ -267,17 +248,7 @@ void Main::cancelNotifications() {
 
 void Main::processXML(bool ok, const std::string& text) {
     const char* file = "xml/textEng.xml";
-    std::string problem;
-    if (!ok) {
-        problem = "cannot be read";
-    } else {
-        pugi::xml_parse_result parsed = texts.textXML->load_buffer(text.data(), text.size());
-        if (!parsed)
-            problem = std::string("is not valid XML (") + parsed.description() + " at byte " +
-                      std::to_string(parsed.offset) + ")";
-        else if (!texts.textXML->child("xml"))
-            problem = "has no <xml> root element";
-    }
+    std::string problem = ok ? texts.read(text) : "cannot be read";
     if (!problem.empty()) {
         texts.textXML->reset();
         Log::write(std::string("TEXT FILE ERROR: ") + file + " " + problem);
@@ -287,56 +258,10 @@ void Main::processXML(bool ok, const std::string& text) {
         return;
     }
     Log::write("LANG: " + platform_.device.language);
-    texts.lang = languageSection(platform_.device.language);
+    texts.lang = TextTable::sectionFor(platform_.device.language);
     addMainMenu();
 }
 
 void Main::verticalAlignTextField(TextField& field) { kolvaro::verticalAlignTextField(field); }
-
-// ---------------------------------------------------------------- bitmap caches
-
-BitmapDataPtr Main::getBitmapData(DisplayObject& clip) {
-    if (!platform_.renderer) return nullptr;
-    return platform_.renderer->snapshot(clip);
-}
-
-void Main::manCash(std::vector<BitmapDataPtr>& list, int kind) {
-    auto man = platform_.art->create(kManSymbols[std::clamp(kind, 1, 5) - 1]);
-    man->scaleX = man->scaleY = 0.8;
-    man->gotoAndStop(1);
-    if (auto body = man->clip("body")) {
-        body->gotoAndStop(1);
-        for (int frame = 1; frame <= body->totalFrames(); ++frame) {
-            list.push_back(getBitmapData(*body));
-            body->nextFrame();
-        }
-    }
-    man->gotoAndStop(3);
-    list.push_back(getBitmapData(*man));
-}
-
-void Main::carCash(std::vector<BitmapDataPtr>& list, int type) {
-    auto car = platform_.art->create(carSymbol(type));
-    removeChildClip(*car, "stopLights");
-    if (type <= 3) {
-        if (auto left = car->clip("leftTrafficators")) {
-            left->gotoAndStop(1);
-            sprites.trafficatorsArray.push_back(getBitmapData(*left));
-        }
-    }
-    for (int frame = 1; frame <= car->totalFrames(); ++frame) {
-        car->gotoAndStop(frame);
-        // A frame change may bring the lamps back with the frame's own children.
-        removeChildClip(*car, "stopLights");
-        removeChildClip(*car, "rightTrafficators");
-        removeChildClip(*car, "leftTrafficators");
-        list.push_back(getBitmapData(*car));
-    }
-}
-
-void Main::shadowCash(std::vector<BitmapDataPtr>& list) {
-    for (const char* symbol : {"ShadowSmallMC", "ShadowMediumMC", "ShadowBigMC"})
-        list.push_back(getBitmapData(*platform_.art->create(symbol)));
-}
 
 }  // namespace kolvaro

@@ -48,7 +48,7 @@ void Main::makeServerConnection() {
     serverConnect->addEventListener(ServerEvent::PONG, [this](const ServerEvent& e) { pongEvent(e); });
     // Every payment answer sets the balance, and finishes the store purchase it credited.
     serverConnect->addEventListener(ServerEvent::PAYMENT_RESULT, [this](const ServerEvent& e) { setCurrentMoney(e); });
-    starPurchases = std::make_unique<StarPurchases>(*this);
+    starPurchases = std::make_unique<StarPurchases>(ui);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -113,8 +113,8 @@ void Main::fbServerConnect() {
     // One attempt at a time: a new one waits until the last has opened and been answered,
     // or has had its time.
     bool busy = serverConnect->connecting() || serverConnect->loginPending();
-    if (busy && nowMs() - attemptStartedMs_ < kAttemptPatienceMs) return;
-    attemptStartedMs_ = nowMs();
+    if (busy && nowMs() - session.attemptStartedMs < kAttemptPatienceMs) return;
+    session.attemptStartedMs = nowMs();
     if (facebookConnect && facebookConnect->authenticated()) {
         facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const SocialUser& profile) {
             if (alive.lock()) showInfo(profile);

@@ -65,7 +65,7 @@ void Main::start() {
 // A social network that asks the player asks through the game's prompt panel.
 void Main::startSocialPrompt() {
     if (!platform_.social) return;
-    socialPrompt = std::make_unique<SocialPrompt>(*this);
+    socialPrompt = std::make_unique<SocialPrompt>(ui);
     std::weak_ptr<int> alive = alive_;
     platform_.social->setPrompt([this, alive](const std::string& question, const std::string& yes,
                                               const std::string& no, std::function<void(bool)> answer) {
@@ -189,21 +189,7 @@ void Main::countThisStart() {
 }
 
 // Pictures of pedestrians, cars, shadows and the badge star, drawn once.
-void Main::buildBitmapCaches() {
-    manCash(sprites.manSpriteArray_01, 1);
-    manCash(sprites.manSpriteArray_02, 2);
-    manCash(sprites.manSpriteArray_03, 3);
-    manCash(sprites.manSpriteArray_04, 4);
-    manCash(sprites.manSpriteArray_05, 5);
-    carCash(sprites.carSpriteArray_01, 1);
-    carCash(sprites.carSpriteArray_02, 2);
-    carCash(sprites.carSpriteArray_03, 3);
-    carCash(sprites.carSpriteArray_04, 4);
-    carCash(sprites.carSpriteArray_05, 5);
-    carCash(sprites.carSpriteArray_06, 6);
-    shadowCash(sprites.shadowSpriteArray);
-    if (auto fx = platform_.art->create("StarFxMC")) sprites.starBitmap = getBitmapData(*fx);
-}
+void Main::buildBitmapCaches() { sprites.build(*platform_.art, platform_.renderer.get()); }
 
 // Local notifications where the device has them; pending ones are cancelled.
 void Main::takeNotifications() {

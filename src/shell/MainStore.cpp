@@ -140,16 +140,16 @@ void Main::completeStorePurchase(const std::string& productId, const nlohmann::j
     }
     Log::write("PURCHASE INFO OBJECT: " + productId + " ORDER " + Log::redact(f.orderId) + " TIME " + f.timeMs);
     if (!android) Log::write("ORDER_ID: " + Log::redact(f.orderId) + " TIME STAMP: " + f.timeMs);
-    bool reported = std::any_of(storePurchases_.begin(), storePurchases_.end(),
-                                [&](const StorePurchase& p) { return p.orderId == f.orderId; });
+    bool reported = std::any_of(session.storePurchases.begin(), session.storePurchases.end(),
+                                [&](const ServerSession::StorePurchase& p) { return p.orderId == f.orderId; });
     if (reported) return;  // its answer is still due
     if (queuedPayment(f.orderId)) {
         // A report restored with the saved queue: its answer finishes the purchase.
-        storePurchases_.push_back({productId, f.orderId, receipt.dump()});
+        session.storePurchases.push_back({productId, f.orderId, receipt.dump()});
         return;
     }
     if (!shopPurchase(productId, f.orderId, f.payload, f.timeMs)) return;
-    storePurchases_.push_back({productId, f.orderId, receipt.dump()});
+    session.storePurchases.push_back({productId, f.orderId, receipt.dump()});
     if (android) wallet.adBlock = true;
     // The report must survive a crash before its answer.
     if (deviceData) deviceData->save();
@@ -160,7 +160,7 @@ const QueuedReport* Main::queuedPayment(const std::string& orderId) {
     if (!serverConnect) return nullptr;
     for (const auto& report : serverConnect->reports()) {
         if (report.orderId != orderId) continue;
-        orderPrices_.try_emplace(orderId, Wallet::StorePrice{report.amount, report.currency});
+        session.orderPrices.try_emplace(orderId, Wallet::StorePrice{report.amount, report.currency});
         return &report;
     }
     return nullptr;
@@ -169,7 +169,7 @@ const QueuedReport* Main::queuedPayment(const std::string& orderId) {
 // An order is reported at the price it was first reported at; a new one at the store's
 // price of this run, or else at the price row the shop stored for the product.
 Wallet::StorePrice Main::reportPrice(const std::string& productId, size_t row, const std::string& orderId) {
-    if (auto kept = orderPrices_.find(orderId); kept != orderPrices_.end()) return kept->second;
+    if (auto kept = session.orderPrices.find(orderId); kept != session.orderPrices.end()) return kept->second;
     Wallet::StorePrice price;
     if (auto store = wallet.productPrices.find(productId); store != wallet.productPrices.end()) {
         price = store->second;
@@ -180,7 +180,7 @@ Wallet::StorePrice Main::reportPrice(const std::string& productId, size_t row, c
         Log::write("NO PRICE FOR " + productId + ": AMOUNT 0, NO CURRENCY");
         return price;
     }
-    orderPrices_[orderId] = price;
+    session.orderPrices[orderId] = price;
     return price;
 }
 
@@ -199,16 +199,16 @@ bool Main::shopPurchase(const std::string& productId, const std::string& orderId
 
 void Main::paymentAnswered(const ServerEvent& event) {
     std::string orderId = event.data.value("orderId", "");
-    auto it = std::find_if(storePurchases_.begin(), storePurchases_.end(),
-                           [&](const StorePurchase& p) { return p.orderId == orderId; });
-    if (orderId.empty() || it == storePurchases_.end()) return;
-    StorePurchase purchase = *it;
-    storePurchases_.erase(it);
+    auto it = std::find_if(session.storePurchases.begin(), session.storePurchases.end(),
+                           [&](const ServerSession::StorePurchase& p) { return p.orderId == orderId; });
+    if (orderId.empty() || it == session.storePurchases.end()) return;
+    ServerSession::StorePurchase purchase = *it;
+    session.storePurchases.erase(it);
     if (!event.data.value("success", false)) {
         Log::write("PAYMENT REFUSED: " + purchase.productId + " STAYS WITH THE STORE");
         return;
     }
-    orderPrices_.erase(purchase.orderId);
+    session.orderPrices.erase(purchase.orderId);
     if (platform_.store) platform_.store->finish(purchase.productId, purchase.receipt);
     Log::write("STORE PURCHASE FINISHED: " + purchase.productId);
 }

@@ -62,7 +62,8 @@ void ScreenArt::update(const Screens& shown) {
         art_.release({});
         forgetPictures_ = false;
     }
-    if (shown == shown_) return;
+    // Between screens (none shown for a frame) what is loaded stays for the next one.
+    if (shown == shown_ || shown == Screens{}) return;
     keep(shown, false);
 }
 

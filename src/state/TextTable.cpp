@@ -1,5 +1,7 @@
 #include "state/TextTable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -9,6 +11,22 @@ namespace kolvaro {
 TextTable::TextTable() : textXML(std::make_unique<pugi::xml_document>()) {}
 
 TextTable::~TextTable() = default;
+
+std::string TextTable::read(const std::string& file) {
+    pugi::xml_parse_result parsed = textXML->load_buffer(file.data(), file.size());
+    if (!parsed)
+        return std::string("is not valid XML (") + parsed.description() + " at byte " + std::to_string(parsed.offset) +
+               ")";
+    if (!textXML->child("xml")) return "has no <xml> root element";
+    return "";
+}
+
+// "ru", "ru-RU" and "ru_RU" read the Russian section; every other language the English one.
+std::string TextTable::sectionFor(const std::string& deviceLanguage) {
+    std::string primary = deviceLanguage.substr(0, deviceLanguage.find_first_of("-_"));
+    std::transform(primary.begin(), primary.end(), primary.begin(), [](unsigned char c) { return std::tolower(c); });
+    return primary == "ru" ? "ru" : "en_US";
+}
 
 std::string TextTable::text(const std::string& key) const {
     if (!textXML || key.empty()) return "";

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Clip.h"
+#include "state/SpriteCache.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -62,7 +63,7 @@ TEST(BitmapCaches, CarBodiesAreDrawnWithoutLamps) {
 // A clip 60.6 x 40.2 gives a 60 x 40 bitmap with the clip's origin at (30.3, 20.1).
 TEST(BitmapCaches, ClipOriginLandsInTheBitmapCentre) {
     Root r;
-    Main& m = r.make();
+    r.make();
     const char* svg =
         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:k="urn:kolvaro:art">)"
         R"(<rect x="-30.3" y="-20.1" width="60.6" height="40.2" fill="#0000ff"/>)"
@@ -72,7 +73,7 @@ TEST(BitmapCaches, ClipOriginLandsInTheBitmapCentre) {
     ASSERT_TRUE(symbol) << error;
     auto clip = std::make_shared<Clip>(symbol, r.platform->art.get());
     clip->x = 300;  // the clip's own place does not matter
-    auto bmp = m.getBitmapData(*clip);
+    auto bmp = SpriteCache::picture(r.platform->renderer.get(), *clip);
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->width(), 60);
     EXPECT_EQ(bmp->height(), 40);
