@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <memory>
 #include <string>
@@ -69,6 +70,8 @@ private:
         std::mutex mutex;
         std::vector<std::pair<std::string, Loaded>> done;
         std::atomic<bool> finished{false}, stop{false};
+        std::vector<std::string> asked;  // what it was started with
+        std::set<std::string> unwanted;  // released while it ran (read by the main thread only)
         ~Background();
     };
     struct Cache {
@@ -80,7 +83,9 @@ private:
         std::vector<std::string> queued;  // asked of the worker while it was busy
     };
     void startWorker(std::vector<std::string> names);
-    void waitForWorker();
+    void takeWorkersResults();
+    void stopWorkerOnceItHasMade(const std::vector<std::string>& names);
+    bool workerIsMaking(const std::vector<std::string>& names);
     static Loaded loadFile(const std::string& artDir, const std::string& symbolName, double scale);
     static std::atomic<uint64_t> piecesMade_;
     void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);
