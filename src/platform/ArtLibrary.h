@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <memory>
 #include <string>
@@ -43,9 +46,11 @@ public:
     bool adoptLoaded();
     // Whether a worker is loading now.
     bool loading() const { return cache_.background && !cache_.background->finished; }
-    // Every symbol of the folder loaded now (waiting for the worker if one runs).
+    // Every symbol of the folder loaded now.
     void loadAll();
-    // The named symbols and those they place loaded now (waiting for the worker if one runs).
+    // The named symbols and those they place loaded now. While a worker runs, a
+    // symbol not loaded yet is taken from it (made next and waited for), never
+    // made a second time here; so is one that symbol() or create() asks for.
     void load(const std::vector<std::string>& names);
     // Forgets the named symbols, but for those a symbol that stays loaded places;
     // their pictures are freed once no clip shows them.
@@ -67,7 +72,10 @@ private:
     struct Background {
         std::thread thread;
         std::mutex mutex;
+        std::condition_variable changed;
         std::vector<std::pair<std::string, Loaded>> done;
+        std::set<std::string> made;      // every name done holds or held
+        std::deque<std::string> hurry;   // asked for now: made before the rest
         std::atomic<bool> finished{false}, stop{false};
         ~Background();
     };
@@ -80,7 +88,8 @@ private:
         std::vector<std::string> queued;  // asked of the worker while it was busy
     };
     void startWorker(std::vector<std::string> names);
-    void waitForWorker();
+    static std::string nextToMake(Background& work, const std::vector<std::string>& todo, size_t& next);
+    void takeFromWorker(const std::string& symbolName);
     static Loaded loadFile(const std::string& artDir, const std::string& symbolName, double scale);
     static std::atomic<uint64_t> piecesMade_;
     void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);

@@ -28,6 +28,19 @@ void addPlacedSymbols(const SymbolDef& def, std::set<std::string>& out) {
 
 }  // namespace
 
+// What the worker makes next: a name asked for now, else the next of its list
+// (both skipping what it has made); "" when nothing is left.
+std::string ArtLibrary::nextToMake(Background& work, const std::vector<std::string>& todo, size_t& next) {
+    std::lock_guard<std::mutex> lock(work.mutex);
+    while (!work.hurry.empty()) {
+        std::string name = std::move(work.hurry.front());
+        work.hurry.pop_front();
+        if (!work.made.count(name)) return name;
+    }
+    while (next < todo.size() && work.made.count(todo[next])) ++next;
+    return next < todo.size() ? todo[next++] : std::string();
+}
+
 ArtLibrary::Background::~Background() {
     stop = true;
     if (thread.joinable()) thread.join();
@@ -54,16 +67,23 @@ void ArtLibrary::startWorker(std::vector<std::string> names) {
     auto background = std::make_unique<Background>();
     Background* work = background.get();
     work->thread = std::thread([work, todo = std::move(names), known = std::move(known), dir = artDir_, scale = scale_]() mutable {
-        for (size_t i = 0; i < todo.size() && !work->stop; ++i) {
-            Loaded loaded = loadFile(dir, todo[i], scale);
+        size_t next = 0;
+        while (!work->stop) {
+            std::string name = nextToMake(*work, todo, next);
+            if (name.empty()) break;
+            Loaded loaded = loadFile(dir, name, scale);
             std::set<std::string> placed;
             if (loaded.def) addPlacedSymbols(*loaded.def, placed);
-            for (const auto& name : placed)
-                if (known.insert(name).second) todo.push_back(name);
+            for (const auto& p : placed)
+                if (known.insert(p).second) todo.push_back(p);
             std::lock_guard<std::mutex> lock(work->mutex);
-            work->done.emplace_back(todo[i], std::move(loaded));
+            work->done.emplace_back(name, std::move(loaded));
+            work->made.insert(name);
+            work->changed.notify_all();
         }
+        std::lock_guard<std::mutex> lock(work->mutex);
         work->finished = true;
+        work->changed.notify_all();
     });
     cache_.background = std::move(background);
 }
@@ -87,17 +107,25 @@ bool ArtLibrary::adoptLoaded() {
     return !cache_.background;
 }
 
-void ArtLibrary::waitForWorker() {
-    while (cache_.background) {
-        while (!cache_.background->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        adoptLoaded();
+// The worker makes `symbolName` next unless it has already; what it has made
+// so far waits in `pending` for symbol() to take in. Once the worker has finished,
+// a symbol it never made is not waited for.
+void ArtLibrary::takeFromWorker(const std::string& symbolName) {
+    Background* work = cache_.background.get();
+    if (!work) return;
+    std::unique_lock<std::mutex> lock(work->mutex);
+    if (!work->made.count(symbolName) && !work->finished) {
+        work->hurry.push_front(symbolName);
+        work->changed.wait(lock, [&] { return work->made.count(symbolName) > 0 || work->finished.load(); });
     }
+    for (auto& [name, loaded] : work->done)
+        if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
+    work->done.clear();
 }
 
 void ArtLibrary::loadAll() { load(symbolNames()); }
 
 void ArtLibrary::load(const std::vector<std::string>& names) {
-    waitForWorker();
     for (const auto& name : names) symbol(name);
 }
 

@@ -24,8 +24,13 @@ public:
 
     explicit ScreenArt(ArtLibrary& art) : art_(art) {}
 
-    // Every symbol the title, the map and the windows show: what the splash's worker makes.
+    // Every symbol the title, the map and the windows show: before the title, then behind it.
     static std::vector<std::string> startUpArt(const ArtLibrary& art);
+    // What the splash waits for: the title's art and the sprites the start draws.
+    static std::vector<std::string> beforeTitleArt();
+    // The map's and the windows' art, made on the worker once the title is on
+    // screen, in the order the player is likely to need it.
+    static std::vector<std::string> behindTitleArt(const ArtLibrary& art);
     // The title screen's and its rules window's art.
     static const std::vector<std::string>& titleArt();
     // The art a level of this number shows, the pages over it included.
