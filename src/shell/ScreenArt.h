@@ -7,8 +7,8 @@ namespace kolvaro {
 
 class ArtLibrary;
 
-// Which art stays loaded, by the screens that show it. The windows' art stays from
-// start-up on. The title's art stays while the title or the level map shows (the map
+// Which art stays loaded, by the screens that show it. The windows' art stays once
+// made behind the title. The title's art stays while the title or the level map shows (the map
 // leads back to it), and is let go while a level is open. A level keeps its pack's art
 // (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
 // the worker, ahead of the level's opening; the title keeps none.
