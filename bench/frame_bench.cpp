@@ -43,7 +43,8 @@ struct Game {
     std::shared_ptr<Main> root;
     int level;
 
-    explicit Game(int level, int warmFrames = 1200, int width = 960, int height = 640)
+    // `throughMap`: the level map shows for a second before the level opens, as when a player taps it.
+    explicit Game(int level, int warmFrames = 1200, int width = 960, int height = 640, bool throughMap = false)
         : platform(Platform::forTests(width, height, artScaleFor(width, height))),
           root(std::make_shared<Main>(*platform)),
           level(level) {
@@ -53,9 +54,21 @@ struct Game {
         platform->stage->fitToCanvas(*root);
         root->start();
         frame();  // the text file arrives
+        if (throughMap) showMap();
         play(warmFrames);
     }
+    void showMap() {
+        root->removeMainMenu();
+        root->addLevelMenu(0, 1);
+        for (int i = 0; i < 60; ++i) {
+            frame();
+            render();
+        }
+        root->removeLevelMenu();
+    }
+    // As the program opens a level: the title goes first.
     void play(int warmFrames) {
+        root->removeMainMenu();
         root->addLevel(level, "start");
         root->startPlayAtOnce();
         for (int i = 0; i < warmFrames; ++i) frame();
@@ -215,8 +228,8 @@ void BM_WholeRunSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRunSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// Level 24 on a phone's 2400 x 1080 screen from a fresh start: the title, then
-// 600 frames of play stepped and drawn; peak_MB is the process's resident peak.
+// Level 24 on a phone's 2400 x 1080 screen from a fresh start: the title, the level
+// map, then 600 frames of play stepped and drawn; peak_MB is the process's resident peak.
 void BM_PhoneLevelRun(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
@@ -225,7 +238,7 @@ void BM_PhoneLevelRun(benchmark::State& state) {
         bench::resetPeakMemory();
         state.ResumeTiming();
         {
-            Game game(kBusiestLevel, 0, 2400, 1080);
+            Game game(kBusiestLevel, 0, 2400, 1080, true);
             for (int i = 0; i < 600; ++i) {
                 game.frame();
                 game.render();

@@ -27,6 +27,10 @@
 #include "state/SpriteCache.h"
 #include "state/TextTable.h"
 #include "state/Wallet.h"
+#include "ui/GameServer.h"
+#include "ui/SocialHost.h"
+#include "ui/UiContext.h"
+#include "ui/WindowHost.h"
 
 namespace kolvaro {
 
@@ -89,7 +93,7 @@ public:
 // The application root: the top node of the game, owner of the game's state objects
 // and the screens, and the one per-frame step. Made once by the splash and kept for
 // the whole run.
-class Main : public DisplayObject, public SaveHost {
+class Main : public DisplayObject, public SaveHost, public WindowHost, public GameServer, public SocialHost {
 public:
     explicit Main(Platform& platform);
     ~Main() override;
@@ -160,14 +164,19 @@ public:
     std::unique_ptr<DeviceData> deviceData;
     AdService* adService = nullptr;  // interstitial adverts; null where the device has none
     OfferWall* offerWall = nullptr;
+    // What the screens and windows are given of the game: its state, the services, the
+    // open screens and the root's interfaces.
+    UiContext ui = uiContext();
+    void openRatePage() override;
+
     // --- time and frame rate
     // Whole seconds since the Unix epoch (64-bit).
     static int64_t timeStamp();
     int64_t now() const;  // timeStamp() of this root's clock
     int64_t nowMs() const;  // this root's wall clock, whole milliseconds since the Unix epoch
-    void stageFrameRate(int fps);
+    void stageFrameRate(int fps) override;
     // Re-enters the immersive full-screen mode where the device has it.
-    void fullScreen();
+    void fullScreen() override;
 
     // --- per-frame step, lives and notifications
     void update();
@@ -180,56 +189,56 @@ public:
     static void verticalAlignTextField(TextField& field);
 
     // --- screens and windows: opened and closed only through these pairs
-    void addMainMenu();
-    void removeMainMenu();
-    void addLevelMenu(double packNumber, double levelNumber);
-    void removeLevelMenu();
-    void updateLevelMenuButtons();
+    void addMainMenu() override;
+    void removeMainMenu() override;
+    void addLevelMenu(double packNumber, double levelNumber) override;
+    void removeLevelMenu() override;
+    void updateLevelMenuButtons() override;
     // A level number outside 1..48 is refused (logged, nothing changes).
-    void addLevel(double levelNumber, const std::string& startEvent = "");
-    void removeLevel();
+    void addLevel(double levelNumber, const std::string& startEvent = "") override;
+    void removeLevel() override;
     void addFbWindow(bool restartAction = false);
-    void removeFbWindow(bool restartAction = false);
-    void deleteFbWindow();
+    void removeFbWindow(bool restartAction = false) override;
+    void deleteFbWindow() override;
     void addFriendsBoxWindow(const std::string& state = "");
     void removeFriendsBoxWindow();
     void addLevelWindow(double levelNumber, double stars, double totalScore, bool newRecord = false,
                         bool victory = false, int sheriffStarsGot = 0, int lifesGot = 0);
-    void removeLevelWindow();
+    void removeLevelWindow() override;
     void addPauseWindow();
-    void removePauseWindow();
-    void addShopMenu(const std::string& stuffType = "freeGold");
-    void removeShopMenu();
+    void removePauseWindow() override;
+    void addShopMenu(const std::string& stuffType = "freeGold") override;
+    void removeShopMenu() override;
     void addSmallWindow(const std::string& type, std::function<void()> callback = nullptr,
-                        double offerWallFunds = 0);
-    void removeSmallWindow();
-    void addRateWindow();
-    void removeRateWindow();
+                        double offerWallFunds = 0) override;
+    void removeSmallWindow() override;
+    void addRateWindow() override;
+    void removeRateWindow() override;
     void addExitWindow();
-    void removeExitWindow();
-    void addRulesWindow();
-    void removeRulesWindow();
-    void addBoostersWindow();
-    void removeBoostersWindow();
-    void addHeartsWindow();
-    void removeHeartsWindow();
-    void addHeartsWindowSmall();
-    void removeHeartsWindowSmall();
-    void addFbPresentWindow();
-    void removeFbPresentWindow();
-    void addFbInviteWindow();
-    void removeFbInviteWindow();
-    void addFbGetPresentWindow();
-    void removeFbGetPresentWindow();
+    void removeExitWindow() override;
+    void addRulesWindow() override;
+    void removeRulesWindow() override;
+    void addBoostersWindow() override;
+    void removeBoostersWindow() override;
+    void addHeartsWindow() override;
+    void removeHeartsWindow() override;
+    void addHeartsWindowSmall() override;
+    void removeHeartsWindowSmall() override;
+    void addFbPresentWindow() override;
+    void removeFbPresentWindow() override;
+    void addFbInviteWindow() override;
+    void removeFbInviteWindow() override;
+    void addFbGetPresentWindow() override;
+    void removeFbGetPresentWindow() override;
     // Starts play of the open level at once, closing its tutorial page or
     // pre-level window (the runner's `level N`).
     void startPlayAtOnce();
     // The tutorial page's last Start: the page slides out and play starts.
-    void swapWindow();
+    void swapWindow() override;
     void removeFx();
     // One result star of the open result window: angle in degrees, delay in seconds.
-    void starFall(double xx, double yy, double angle, double delay);
-    void addFader();
+    void starFall(double xx, double yy, double angle, double delay) override;
+    void addFader() override;
     // Makes one sparkle on the root's node and appends it to starFxArray.
     void addStarFx(double x, double y, double direction, double rotation, double scale);
     // Quits the app: the exit steps run (once), then the platform quits.
@@ -239,7 +248,7 @@ public:
     // Back to play from the pause window, as its Resume does (also the Back key's): the
     // frame.pause flag cleared, the level's music and ambience started under their switches,
     // the window closed.
-    void resumePlay();
+    void resumePlay() override;
     // The automatic rate prompt is due: never rated, a day since the last one (rateApp),
     // a level of 10 or more won once, not shown yet for this record, and the last run won.
     bool rateWindowDue() const;
@@ -254,14 +263,14 @@ public:
     void addFreeStuff();
     // Answers of the invitation and gift request dialogs: "finished" or "canceled", with
     // the names the invitation was sent to (none for gifts).
-    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
-    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {});
+    void inviteDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {}) override;
+    void presentDialogCallback(const std::string& dialogType, const std::vector<std::string>& names = {}) override;
 
     // --- game-server connection life cycle (MainConnection.cpp)
     static void onDisconnect();
-    void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot);
+    void sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot) override;
     void syncUser();
-    void fbServerConnect();
+    void fbServerConnect() override;
     void onConnect(const ServerEvent& event);
     void onLogin(const ServerEvent& event);
     void setUser(const ServerEvent& event);
@@ -278,7 +287,8 @@ public:
     // the screen checks it still lives), then the profile is asked for and its answer
     // switches the identity, then `switched` runs. Both belong to the screen, so the
     // switch itself never depends on it.
-    bool socialLogin(LoginPlace place, std::function<void()> loggedIn = {}, std::function<void()> switched = {});
+    bool socialLogin(LoginPlace place, std::function<void()> loggedIn = {},
+                     std::function<void()> switched = {}) override;
     // The profile switch: a new id saves the progress under the old identity, takes the
     // new one, reconnects under it and loads its record (the first login takes over the
     // device record); the same id syncs and reloads.
@@ -314,6 +324,7 @@ public:
     bool started() const { return started_; }
 
 private:
+    UiContext uiContext();
     std::unique_ptr<RootLevelHost> levelHost_;  // made once the state above is
     // Start-up's steps, in the order start() takes them.
     void readSettings();

@@ -48,7 +48,7 @@ void Main::makeServerConnection() {
     serverConnect->addEventListener(ServerEvent::PONG, [this](const ServerEvent& e) { pongEvent(e); });
     // Every payment answer sets the balance, and finishes the store purchase it credited.
     serverConnect->addEventListener(ServerEvent::PAYMENT_RESULT, [this](const ServerEvent& e) { setCurrentMoney(e); });
-    starPurchases = std::make_unique<StarPurchases>(*this);
+    starPurchases = std::make_unique<StarPurchases>(ui);
 }
 
 // ---------------------------------------------------------------- per frame

@@ -65,7 +65,7 @@ void Main::start() {
 // A social network that asks the player asks through the game's prompt panel.
 void Main::startSocialPrompt() {
     if (!platform_.social) return;
-    socialPrompt = std::make_unique<SocialPrompt>(*this);
+    socialPrompt = std::make_unique<SocialPrompt>(ui);
     std::weak_ptr<int> alive = alive_;
     platform_.social->setPrompt([this, alive](const std::string& question, const std::string& yes,
                                               const std::string& no, std::function<void(bool)> answer) {

@@ -13,11 +13,11 @@
 #include "shell/Main.h"
 #include "shell/ScreenArt.h"
 #include "state/SoundManager.h"
-#include "ui/LevelMenu.h"
-#include "ui/MainMenu.h"
 #include "ui/BoostersWindow.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/LevelMenu.h"
 #include "ui/LevelWindow.h"
+#include "ui/MainMenu.h"
 
 namespace kolvaro {
 
@@ -180,7 +180,7 @@ void Main::addMainMenu() {
         sound.menuMusicPlay = true;
         if (soundManager) soundManager->menuMusic(sound.gameMusic);
     }
-    mainMenu_ = std::make_shared<MainMenu>(*this);
+    mainMenu_ = std::make_shared<MainMenu>(ui);
     mainMenu_->graphics->x = screen.levelX;
     mainMenu_->graphics->y = screen.levelY;
     addChild(mainMenu_->graphics);
@@ -201,7 +201,7 @@ void Main::addLevelMenu(double packNumber, double number) {
         sound.menuMusicPlay = true;
         if (soundManager) soundManager->menuMusic(sound.gameMusic);
     }
-    levelMenu = std::make_shared<LevelMenu>(*this, packNumber, number);
+    levelMenu = std::make_shared<LevelMenu>(ui, packNumber, number);
     levelMenu->graphics->x = screen.levelX;
     levelMenu->graphics->y = screen.levelY;
     bool whole = std::isfinite(packNumber) && packNumber == std::floor(packNumber) && std::abs(packNumber) < 1e15;

@@ -76,7 +76,7 @@ DisplayObject::Ptr Main::snapshotHolder(DisplayObject& page) {
 }
 
 void Main::addTutorialWindow() {
-    auto page = std::make_shared<TutorialWindow>(*this, progress.levelNumber);
+    auto page = std::make_shared<TutorialWindow>(ui, progress.levelNumber);
     addWindowFader(page.get());
     frame.pause = true;
     page->graphics->x = screen.levelX;
@@ -165,7 +165,7 @@ bool besidePanel(const Main& root) {
 void Main::addFbWindow(bool restartAction) {
     if (chooseBoosterWindow) deleteFbWindow();  // one at a time: a second opening replaces it
     frame.pause = true;
-    auto window = std::make_shared<ChooseBoosterWindow>(*this, progress.levelNumber, restartAction);
+    auto window = std::make_shared<ChooseBoosterWindow>(ui, progress.levelNumber, restartAction);
     chooseBoosterWindow = window;
     double x = screen.levelX;
     if (besidePanel(*this)) {
@@ -200,7 +200,7 @@ void Main::deleteFbWindow() {
 
 void Main::addFriendsBoxWindow(const std::string& state) {
     if (friendsBox) removeFriendsBoxWindow();
-    auto panel = std::make_shared<FriendsBox>(*this, progress.levelNumber, state);
+    auto panel = std::make_shared<FriendsBox>(ui, progress.levelNumber, state);
     addWindowFader(panel.get());
     Log::write("FRIENDS BOX");
     friendsBox = panel;
@@ -220,7 +220,7 @@ void Main::removeFriendsBoxWindow() {
 void Main::addLevelWindow(double number, double stars, double totalScore, bool newRecord, bool victory,
                           int sheriffStarsGot, int lifesGot) {
     if (victory && soundManager) soundManager->cheersSound(sound.gameSound);
-    auto window = std::make_shared<LevelWindow>(*this, number, stars, totalScore, newRecord, victory,
+    auto window = std::make_shared<LevelWindow>(ui, number, stars, totalScore, newRecord, victory,
                                                 sheriffStarsGot, lifesGot);
     if (levelWindow) removeLevelWindow();
     levelWindow = window;
@@ -260,7 +260,7 @@ void Main::addPauseWindow() {
     Log::write("PAUSE WINDOW");
     if (level) level->updateButtons();
     platform_.sound->stopAll();
-    openWindow(pauseWindow, std::make_shared<PauseWindow>(*this, progress.levelNumber, level ? level->stars : 0));
+    openWindow(pauseWindow, std::make_shared<PauseWindow>(ui, progress.levelNumber, level ? level->stars : 0));
 }
 
 void Main::removePauseWindow() {
@@ -271,7 +271,7 @@ void Main::removePauseWindow() {
 void Main::addShopMenu(const std::string& stuffType) {
     if (shopMenu) return;
     frame.pause = true;
-    openWindow(shopMenu, std::make_shared<ShopMenu>(*this, stuffType));
+    openWindow(shopMenu, std::make_shared<ShopMenu>(ui, stuffType));
 }
 
 void Main::removeShopMenu() {
@@ -290,7 +290,7 @@ void Main::removeShopMenu() {
 // ---------------------------------------------------------------- dialogs that replace one of their kind
 
 void Main::addSmallWindow(const std::string& type, std::function<void()> callback, double offerWallFunds) {
-    openWindow(smallWindow, std::make_shared<SmallWindow>(*this, type, std::move(callback), offerWallFunds));
+    openWindow(smallWindow, std::make_shared<SmallWindow>(ui, type, std::move(callback), offerWallFunds));
     auto& node = smallWindow->graphics;
     node->scaleX = node->scaleY = 0.75;
     TweenOptions grow;
@@ -303,44 +303,44 @@ void Main::removeSmallWindow() {
     if (closeWindow(smallWindow) && heartsWindowSmall) heartsWindowSmall->dialogOver(false);
 }
 
-void Main::addRateWindow() { openWindow(rateWindow, std::make_shared<RateWindow>(*this)); }
+void Main::addRateWindow() { openWindow(rateWindow, std::make_shared<RateWindow>(ui)); }
 void Main::removeRateWindow() { closeWindow(rateWindow); }
 
-void Main::addExitWindow() { openWindow(exitWindow, std::make_shared<ExitWindow>(*this, [this] { exitGame(); })); }
+void Main::addExitWindow() { openWindow(exitWindow, std::make_shared<ExitWindow>(ui, [this] { exitGame(); })); }
 void Main::removeExitWindow() { closeWindow(exitWindow); }
 
 // ---------------------------------------------------------------- pages and small windows
 
 void Main::addRulesWindow() {
-    openWindow(rulesWindow, std::make_shared<RulesWindow>(*this));
+    openWindow(rulesWindow, std::make_shared<RulesWindow>(ui));
 }
 void Main::removeRulesWindow() { closeWindow(rulesWindow); }
 
 void Main::addBoostersWindow() {
-    openWindow(boostersWindow, std::make_shared<BoostersWindow>(*this));
+    openWindow(boostersWindow, std::make_shared<BoostersWindow>(ui));
 }
 void Main::removeBoostersWindow() { closeWindow(boostersWindow); }
 
 void Main::addHeartsWindow() {
-    openWindow(heartsWindow, std::make_shared<HeartsWindow>(*this));
+    openWindow(heartsWindow, std::make_shared<HeartsWindow>(ui));
 }
 void Main::removeHeartsWindow() { closeWindow(heartsWindow); }
 
 void Main::addHeartsWindowSmall() {
-    openWindow(heartsWindowSmall, std::make_shared<HeartsWindowSmall>(*this));
+    openWindow(heartsWindowSmall, std::make_shared<HeartsWindowSmall>(ui));
 }
 void Main::removeHeartsWindowSmall() { closeWindow(heartsWindowSmall); }
 
 // ---------------------------------------------------------------- social windows
 
 void Main::addFbPresentWindow() {
-    openWindow(fbPresentWindow, std::make_shared<FbPresentWindow>(*this));
+    openWindow(fbPresentWindow, std::make_shared<FbPresentWindow>(ui));
 }
 void Main::addFbInviteWindow() {
-    openWindow(fbInviteWindow, std::make_shared<FbInviteWindow>(*this));
+    openWindow(fbInviteWindow, std::make_shared<FbInviteWindow>(ui));
 }
 void Main::addFbGetPresentWindow() {
-    openWindow(fbGetPresentWindow, std::make_shared<FbGetPresentWindow>(*this));
+    openWindow(fbGetPresentWindow, std::make_shared<FbGetPresentWindow>(ui));
 }
 
 void Main::removeFbPresentWindow() {

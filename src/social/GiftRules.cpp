@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
-#include "platform/Platform.h"
-#include "shell/Main.h"
+#include "state/Lives.h"
+#include "state/SocialLists.h"
+#include "state/Wallet.h"
 
 namespace kolvaro {
 
@@ -38,22 +39,22 @@ std::vector<GiftGroup> groupGifts(const std::vector<SocialRequest>& requests) {
 
 namespace {
 
-void grantOne(Main& root, int frame) {
+void grantOne(Wallet& wallet, Lives& lives, int frame) {
     switch (frame) {
-    case 1: root.wallet.evacuatorStuff += 1; break;
-    case 2: root.wallet.timeBonusStuff += 1; break;
-    case 3: root.wallet.scoreFactorStuff += 1; break;
-    case 4: root.lives.heart += 1; break;
+    case 1: wallet.evacuatorStuff += 1; break;
+    case 2: wallet.timeBonusStuff += 1; break;
+    case 3: wallet.scoreFactorStuff += 1; break;
+    case 4: lives.heart += 1; break;
     default: break;
     }
 }
 
 }  // namespace
 
-GiftCount grantGifts(Main& root, const std::vector<SocialRequest>& requests) {
-    auto& granted = root.social.grantedRequestIds;
-    auto& honoured = root.social.giftsHonouredToday;
-    LocalDate today = root.platform_.clock->localDate();
+GiftCount grantGifts(Wallet& wallet, Lives& lives, SocialLists& social, const LocalDate& today,
+                     const std::vector<SocialRequest>& requests) {
+    auto& granted = social.grantedRequestIds;
+    auto& honoured = social.giftsHonouredToday;
     std::string day = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                       std::to_string(today.day) + "/";
     std::erase_if(honoured, [&](const std::string& key) { return key.rfind(day, 0) != 0; });
@@ -65,7 +66,7 @@ GiftCount grantGifts(Main& root, const std::vector<SocialRequest>& requests) {
             ++count.skipped;
             continue;
         }
-        grantOne(root, giftFrame(r.data));
+        grantOne(wallet, lives, giftFrame(r.data));
         granted.push_back(r.id);
         honoured.push_back(std::move(key));
         ++count.granted;

@@ -7,7 +7,10 @@
 
 namespace kolvaro {
 
-class Main;
+class Lives;
+class SocialLists;
+class Wallet;
+struct LocalDate;
 
 // Received gifts of one sender and kind, in the order each group's first request came.
 struct GiftGroup {
@@ -24,14 +27,15 @@ int giftFrame(const std::string& data);
 std::vector<SocialRequest> giftsAmong(const std::vector<SocialRequest>& requests);
 std::vector<GiftGroup> groupGifts(const std::vector<SocialRequest>& requests);
 
-// Grants each gift once: its id is kept in the root's granted ids (the newest
-// kMaxGrantedIds of them, saved), and an id already there grants nothing again. At most
-// one gift per sender and kind is granted on a local day; the others are skipped.
+// Grants each gift once: its id is kept in the granted ids (the newest kMaxGrantedIds
+// of them, saved), and an id already there grants nothing again. At most one gift per
+// sender and kind is granted on the local day `today`; the others are skipped.
 constexpr size_t kMaxGrantedIds = 500;
 struct GiftCount {
     int granted = 0, skipped = 0;
 };
-GiftCount grantGifts(Main& root, const std::vector<SocialRequest>& requests);
+GiftCount grantGifts(Wallet& wallet, Lives& lives, SocialLists& social, const LocalDate& today,
+                     const std::vector<SocialRequest>& requests);
 
 // The invitable friends whose name is not among the invited names, in list order.
 std::vector<SocialUser> uninvited(const std::vector<SocialUser>& invitable, const std::vector<std::string>& invited);

@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -26,7 +26,7 @@ void setText(const ClipPtr& clip, const char* field, const std::string& text) {
 
 }  // namespace
 
-BoosterReel::BoosterReel(Main& root, BoosterTier tier, ClipPtr reel, ClipPtr button)
+BoosterReel::BoosterReel(UiContext& root, BoosterTier tier, ClipPtr reel, ClipPtr button)
     : root_(root), tier_(tier), reel_(std::move(reel)), button_(std::move(button)) {
     if (button_) buttonScale_ = button_->scaleX;
 }
@@ -64,7 +64,7 @@ void BoosterReel::start() {
     if (button_) {
         // A pulse from a little over half its size back to its own.
         button_->scaleX = button_->scaleY = buttonScale_ * 0.35 / 0.6;
-        root_.platform_.tweens.to(button_, 0.25, {{TweenProp::ScaleX, buttonScale_}, {TweenProp::ScaleY, buttonScale_}},
+        root_.platform.tweens.to(button_, 0.25, {{TweenProp::ScaleX, buttonScale_}, {TweenProp::ScaleY, buttonScale_}},
                                   {.ease = Ease::ElasticOut});
     }
     if (tier_ == BoosterTier::Bronze) {
@@ -98,7 +98,7 @@ void BoosterReel::showKind(BoosterKind kind, bool drop) {
         return;
     }
     p->y = kPictureFromY;
-    root_.platform_.tweens.to(p, 0.5, {{TweenProp::Y, 0.0}}, {.ease = Ease::ElasticOut});
+    root_.platform.tweens.to(p, 0.5, {{TweenProp::Y, 0.0}}, {.ease = Ease::ElasticOut});
 }
 
 namespace {

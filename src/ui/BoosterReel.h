@@ -7,7 +7,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // One reel of the pre-level draw: its scrolling strip, the picture of the kind it
 // drew, its question mark and its draw button with the tier's price. The reel counts
@@ -25,7 +25,7 @@ public:
 
     enum class Step { Still, Rolled, Knocked, Stopped };
 
-    BoosterReel(Main& root, BoosterTier tier, ClipPtr reel, ClipPtr button);
+    BoosterReel(UiContext& root, BoosterTier tier, ClipPtr reel, ClipPtr button);
 
     // The reel as the draw stage opens, with the kind already waiting in its slot (0: none).
     void setUp(BoosterKind waiting);
@@ -58,7 +58,7 @@ private:
     void showPriceFace();
     void showLabelFace(const std::string& label);
 
-    Main& root_;
+    UiContext& root_;
     BoosterTier tier_;
     ClipPtr reel_, button_;
     double buttonScale_ = 1;

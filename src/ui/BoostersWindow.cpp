@@ -4,10 +4,10 @@
 
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 #include "ui/BoosterDraw.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -30,10 +30,10 @@ void setText(const ClipPtr& clip, const char* field, const std::string& text) {
 
 }  // namespace
 
-BoostersWindow::BoostersWindow(Main& root)
-    : graphics(root.platform_.art->create("BoostersWindowMC")),
+BoostersWindow::BoostersWindow(UiContext& root)
+    : graphics(root.platform.art->create("BoostersWindowMC")),
       root_(&root),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+      soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = "boostersWindow";
     setMessage(root.texts.text("boosterTxt"));
     for (const char* tab : {"goldButton", "silverButton", "bronzeButton"})
@@ -63,7 +63,7 @@ void BoostersWindow::makeGrid(BoosterTier tier) {
     std::vector<ClipPtr>& array = arrays_[static_cast<size_t>(tier)];
     const int kinds = kBoosterKinds[static_cast<size_t>(tier)];
     for (int kind = 1; kind <= kinds; ++kind) {
-        auto button = root_->platform_.art->create(buttonSymbol(tier));
+        auto button = root_->platform.art->create(buttonSymbol(tier));
         button->gotoAndStop(kind + 1);
         const int cell = kind - 1;
         button->x = kLeft + kPitch * (cell % kColumns);
@@ -131,14 +131,14 @@ void BoostersWindow::close() {
     tabs_.clear();
     for (BoosterTier tier : kTiers)
         if (const auto& layer = list(tier)) layer->removeFromParent();
-    root_->removeBoostersWindow();
+    root_->windows.removeBoostersWindow();
 }
 
 // Click, shrink and spring back; the action when the spring-back ends, while the window is open.
 void BoostersWindow::feedback(const DisplayObject::Ptr& control, std::function<void()> action) {
     soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
-    springButton(root_->platform_.tweens, control, [this, alive, action = std::move(action)] {
+    springButton(root_->platform.tweens, control, [this, alive, action = std::move(action)] {
         if (alive.lock() && isOpen()) action();
     });
 }

@@ -11,7 +11,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 
 // The booster catalogue: every kind of one tier as a grid of pictures, and what the
@@ -25,7 +25,7 @@ public:
     // A press counts for a picture whose centre is nearer than this on both axes.
     static constexpr double kReach = 40;
 
-    explicit BoostersWindow(Main& root);
+    explicit BoostersWindow(UiContext& root);
     ~BoostersWindow();
     BoostersWindow(const BoostersWindow&) = delete;
     BoostersWindow& operator=(const BoostersWindow&) = delete;
@@ -49,7 +49,7 @@ private:
     bool isOpen() const;
     void feedback(const DisplayObject::Ptr& control, std::function<void()> action);
 
-    Main* root_;
+    UiContext* root_;
     double messageTop_ = std::nan("");  // the message field's place in the art
     std::array<DisplayObject::Ptr, 3> lists_;       // by tier
     std::array<std::vector<ClipPtr>, 3> arrays_;   // by tier

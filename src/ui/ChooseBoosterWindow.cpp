@@ -8,10 +8,10 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/StarPurchases.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -40,7 +40,7 @@ std::string slotsJson(const std::array<int, 3>& slots) {
 
 // ---------------------------------------------------------------- goal text
 
-GoalText GoalText::of(const Main& root, int levelNumber, int progressCode, double target) {
+GoalText GoalText::of(const UiContext& root, int levelNumber, int progressCode, double target) {
     const int p = std::clamp(progressCode, 1, 5);
     GoalText goal;
     std::string record;
@@ -65,7 +65,7 @@ GoalText GoalText::of(const Main& root, int levelNumber, int progressCode, doubl
 // A draw paid for and waiting for the server's answer. It outlives the window: an
 // answer that comes after the window has closed still fills the level's slot.
 struct ChooseBoosterWindow::PaidDraw {
-    Main* root;
+    UiContext* root;
     int level;
     LevelFeatures features;
     BoosterTier tier;
@@ -79,7 +79,7 @@ struct ChooseBoosterWindow::PaidDraw {
             window->buttonPressed(tier);
             return;
         }
-        BoosterKind kind = drawBooster(*root->platform_.random, tier, features);
+        BoosterKind kind = drawBooster(*root->platform.random, tier, features);
         root->progress.boostersArray[static_cast<size_t>(level)][static_cast<size_t>(tier)] = kind;
         Log::write(std::string("BOOSTER DRAWN: ") + tierWord(tier) + " " + std::to_string(kind) +
                    " (the window has closed)");
@@ -88,13 +88,13 @@ struct ChooseBoosterWindow::PaidDraw {
 
 // ---------------------------------------------------------------- building
 
-ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double number, bool restart)
-    : graphics(root.platform_.art->create("ChooseBoosterWindowMC")),
+ChooseBoosterWindow::ChooseBoosterWindow(UiContext& root, double number, bool restart)
+    : graphics(root.platform.art->create("ChooseBoosterWindowMC")),
       levelNumber(number),
       restartAction(restart),
       root_(&root),
       level_(wholeLevel(number)),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+      soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = "chooseBoosterWindow";
     features_.helicopter = LevelFeatures::helicopterFlies(level_);
     if (root.level) {
@@ -111,7 +111,7 @@ ChooseBoosterWindow::ChooseBoosterWindow(Main& root, double number, bool restart
 ChooseBoosterWindow::~ChooseBoosterWindow() = default;
 
 void ChooseBoosterWindow::fillCard() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     setText(graphics, "levelTxt", root.texts.text("level"));
     updateButtons();
     if (auto hearts = graphics->clip("heartBlock"))
@@ -151,7 +151,7 @@ void ChooseBoosterWindow::updateScore(double score) {
 void ChooseBoosterWindow::askForBalance() {
     ServerConnect* server = root_->serverConnect.get();
     if (!server) return;
-    Main* root = root_;
+    UiContext* root = root_;
     std::weak_ptr<int> alive = alive_;
     auto id = std::make_shared<int>(0);
     *id = server->addEventListener(ServerEvent::CURRENT_MONEY, [this, root, server, id, alive](const ServerEvent& e) {
@@ -179,7 +179,7 @@ int ChooseBoosterWindow::onRelease(const ClipPtr& control, void (ChooseBoosterWi
 void ChooseBoosterWindow::springThen(const ClipPtr& control, void (ChooseBoosterWindow::*action)()) {
     soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
-    springButton(root_->platform_.tweens, control, [this, alive, action] {
+    springButton(root_->platform.tweens, control, [this, alive, action] {
         if (alive.lock() && isOpen()) (this->*action)();
     });
 }
@@ -210,28 +210,28 @@ void ChooseBoosterWindow::startAction() {
         return;
     }
     if (paidDrawWaiting()) return;  // tapped while Start sprang back
-    Main* root = root_;
+    UiContext* root = root_;
     if (root->lives.heart <= 0) {
-        root->addHeartsWindow();  // this window stays; Start works again once a life is bought
+        root->windows.addHeartsWindow();  // this window stays; Start works again once a life is bought
         return;
     }
     if (auto button = graphics->clip("startButton")) button->removeListener(startListener_);
     soundManager_->swooshSound(root->sound.gameSound);
-    root->removeFbWindow(restartAction);
+    root->windows.removeFbWindow(restartAction);
 }
 
 // Back to the map; the boosters drawn wait in the level's slots for its next start.
 void ChooseBoosterWindow::menuAction() {
-    Main* root = root_;
+    UiContext* root = root_;
     const int level = level_;
     const double pack =
         std::floor((level - 1) / root->progress.levelPackButtonNumber) * root->progress.levelPackButtonNumber;
-    root->removeLevel();
-    root->addLevelMenu(pack, level);
-    root->deleteFbWindow();
+    root->windows.removeLevel();
+    root->windows.addLevelMenu(pack, level);
+    root->windows.deleteFbWindow();
 }
 
-void ChooseBoosterWindow::hintButtonEvent() { root_->addBoostersWindow(); }
+void ChooseBoosterWindow::hintButtonEvent() { root_->windows.addBoostersWindow(); }
 
 // ---------------------------------------------------------------- the draw stage
 
@@ -240,7 +240,7 @@ int ChooseBoosterWindow::slot(BoosterTier tier) const {
 }
 
 void ChooseBoosterWindow::openDrawStage() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     drawStage_ = true;
     graphics->gotoAndStop(2);
     if (auto hint = graphics->clip("boosterHint"))
@@ -287,7 +287,7 @@ void ChooseBoosterWindow::drawTapped(BoosterTier tier) {
 void ChooseBoosterWindow::buttonPressed(BoosterTier tier) {
     reels_[static_cast<size_t>(tier)]->start();
     setMessage(root_->texts.text("spinTxt"));
-    BoosterKind kind = drawBooster(*root_->platform_.random, tier, features_);
+    BoosterKind kind = drawBooster(*root_->platform.random, tier, features_);
     root_->progress.boostersArray[static_cast<size_t>(level_)][static_cast<size_t>(tier)] = kind;
     Log::write(std::string("BOOSTER DRAWN: ") + tierWord(tier) + " " + std::to_string(kind));
 }
@@ -332,7 +332,7 @@ void ChooseBoosterWindow::dropMessage(const std::string& text) {
     if (!line) return;
     line->setText(text);
     line->y = messageY_ - kMessageDrop;
-    root_->platform_.tweens.to(line, 0.5, {{TweenProp::Y, messageY_}}, {.ease = Ease::ElasticOut});
+    root_->platform.tweens.to(line, 0.5, {{TweenProp::Y, messageY_}}, {.ease = Ease::ElasticOut});
 }
 
 }  // namespace kolvaro

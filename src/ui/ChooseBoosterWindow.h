@@ -10,14 +10,14 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 
 // The two lines of the goal for the coming or running attempt of a level: what to
 // score (or, on the first four levels, to complete it) and the next star to reach.
 struct GoalText {
     std::string first, second;
-    static GoalText of(const Main& root, int levelNumber, int progressCode, double target);
+    static GoalText of(const UiContext& root, int levelNumber, int progressCode, double target);
 };
 
 // The window between choosing a level and playing it: the level card (number, stars,
@@ -31,7 +31,7 @@ struct GoalText {
 // or the level has gone still fills the level's slot and touches nothing that is gone.
 class ChooseBoosterWindow {
 public:
-    ChooseBoosterWindow(Main& root, double levelNumber, bool restartAction = false);
+    ChooseBoosterWindow(UiContext& root, double levelNumber, bool restartAction = false);
     ~ChooseBoosterWindow();
     ChooseBoosterWindow(const ChooseBoosterWindow&) = delete;
     ChooseBoosterWindow& operator=(const ChooseBoosterWindow&) = delete;
@@ -80,7 +80,7 @@ private:
     bool paidDrawWaiting() const;
     int slot(BoosterTier tier) const;
 
-    Main* root_;
+    UiContext* root_;
     int level_;               // 1 to 48
     LevelFeatures features_;  // of the level's map, as it was built
     double target_ = 0;       // the goal's score

@@ -1,23 +1,23 @@
 #include "ui/ExitWindow.h"
 
 #include "platform/Log.h"
-#include "shell/Main.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-ExitWindow::ExitWindow(Main& parent, std::function<void()> action)
+ExitWindow::ExitWindow(UiContext& parent, std::function<void()> action)
     : MenuWindow(parent, "ExitWindowMC", "exitWindow"), callback(std::move(action)) {
     label("quitTxt", "quitTxt");
     buttonLabel("okButton", "okButton");
     wire("okButton", {.click = false, .action = [this] {
                           Log::write("EXIT WINDOW: OK");
-                          Main& r = root();
+                          UiContext& r = root();
                           if (callback) callback();
-                          r.removeExitWindow();
+                          r.windows.removeExitWindow();
                       }});
     wire("closeButton", {.click = false, .action = [this] {
                              Log::write("EXIT WINDOW: CANCEL");
-                             root().removeExitWindow();
+                             root().windows.removeExitWindow();
                          }});
     Log::write("EXIT WINDOW");
 }

@@ -9,7 +9,7 @@ namespace kolvaro {
 // Asks before the game quits: OK runs the root's quit, Cancel closes the question.
 class ExitWindow : public MenuWindow {
 public:
-    ExitWindow(Main& root, std::function<void()> callback);
+    ExitWindow(UiContext& root, std::function<void()> callback);
 
     std::function<void()> callback;  // what OK runs
 

@@ -5,14 +5,14 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "ui/LevelMenu.h"
 #include "ui/SocialParts.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-FbGetPresentWindow::FbGetPresentWindow(Main& root)
+FbGetPresentWindow::FbGetPresentWindow(UiContext& root)
     : root_(&root),
       frame_(root, "FbGetPresentWindowMC", "fbGetPresentWindow", "getPresentTitleTxt", "getPresentDescriptionTxt",
              alive_) {
@@ -20,8 +20,8 @@ FbGetPresentWindow::FbGetPresentWindow(Main& root)
     frame_.placeBox(-180, -66);
     auto collectButton = graphics->clip("getPresentButton");
     if (collectButton) collectButton->visible = false;
-    frame_.armExit([this] { root_->removeFbGetPresentWindow(); });
-    inTime = giftDayDue(root.social.presentDate, root.platform_.clock->localDate());
+    frame_.armExit([this] { root_->windows.removeFbGetPresentWindow(); });
+    inTime = giftDayDue(root.social.presentDate, root.platform.clock->localDate());
     bool back = root.social.mainFriendsNumber > 0 && inTime;
     setLabel(collectButton, root.texts.text(back ? "getPresentBackButton" : "getPresentButton"));
     if (auto label = collectButton ? collectButton->textField("btnTxt") : nullptr) verticalAlignTextField(*label);
@@ -45,7 +45,7 @@ void FbGetPresentWindow::loginCallback() {
 }
 
 void FbGetPresentWindow::fetchRequests() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!root.social.presentsArray.empty() || root.social.presentsLoad || !root.facebookConnect) {
         requestsArrived(root.social.presentsArray);
         return;
@@ -53,8 +53,8 @@ void FbGetPresentWindow::fetchRequests() {
     std::weak_ptr<int> alive = alive_;
     frame_.waitForAnswer([this] {
         Log::write("REQUESTS: no answer");
-        root_->removeFbGetPresentWindow();
-        root_->addSmallWindow("gifts");
+        root_->windows.removeFbGetPresentWindow();
+        root_->windows.addSmallWindow("gifts");
     });
     root.facebookConnect->showRequests([this, alive](const std::vector<SocialRequest>& requests) {
         if (alive.lock() && isOpen() && requestsArray.empty() && groups.empty()) requestsArrived(requests);
@@ -62,7 +62,7 @@ void FbGetPresentWindow::fetchRequests() {
 }
 
 void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& requests) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     frame_.answered();
     requestsArray = requests;
     if (root.social.presentsArray.empty() && !root.social.presentsLoad) {
@@ -72,8 +72,8 @@ void FbGetPresentWindow::requestsArrived(const std::vector<SocialRequest>& reque
     groups = groupGifts(requests);
     keepShownGroups();
     if (groups.empty()) {
-        root.removeFbGetPresentWindow();
-        root.addSmallWindow("gifts");
+        root.windows.removeFbGetPresentWindow();
+        root.windows.addSmallWindow("gifts");
         return;
     }
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -100,9 +100,10 @@ void FbGetPresentWindow::keepShownGroups() {
 }
 
 void FbGetPresentWindow::collect() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!isOpen()) return;
-    GiftCount count = grantGifts(root, requestsArray);
+    GiftCount count =
+        grantGifts(root.wallet, root.lives, root.social, root.platform.clock->localDate(), requestsArray);
     Log::write("GIFTS COLLECTED: " + std::to_string(count.granted) + ", lives " + std::to_string(root.lives.heart));
     if (count.skipped > 0)
         Log::write("GIFTS SKIPPED: " + std::to_string(count.skipped) + " beyond one per friend and kind today");
@@ -110,8 +111,8 @@ void FbGetPresentWindow::collect() {
     if (!requestsArray.empty() && root.facebookConnect) root.facebookConnect->removeRequests(requestsArray);
     root.social.presentsArray.clear();
     bool giveBack = root.social.mainFriendsNumber > 0 && inTime;
-    if (giveBack) root.addFbPresentWindow();
-    root.removeFbGetPresentWindow();
+    if (giveBack) root.windows.addFbPresentWindow();
+    root.windows.removeFbGetPresentWindow();
 }
 
 }  // namespace kolvaro

@@ -8,7 +8,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // The gifts friends sent, by sender and kind, collected with one button: one a day of
 // each sender and kind granted, the requests deleted, and on a gift day the gift-sending
@@ -19,7 +19,7 @@ public:
     // hold friends.
     static constexpr size_t kMaxTiles = 50;
 
-    explicit FbGetPresentWindow(Main& root);
+    explicit FbGetPresentWindow(UiContext& root);
     FbGetPresentWindow(const FbGetPresentWindow&) = delete;
     FbGetPresentWindow& operator=(const FbGetPresentWindow&) = delete;
 
@@ -38,7 +38,7 @@ private:
     void collect();
     bool isOpen() const;
 
-    Main* root_;
+    UiContext* root_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     SocialWindowFrame frame_;
 };

@@ -6,22 +6,22 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
-#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/SocialParts.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-FbInviteWindow::FbInviteWindow(Main& root)
+FbInviteWindow::FbInviteWindow(UiContext& root)
     : root_(&root),
       frame_(root, "FbInviteWindowMC", "fbInviteWindow", "inviteTitleTxt", "inviteDescriptionTxt", alive_) {
     graphics = frame_.graphics;
     frame_.placeBox(-180, -70);
     graphics->visible = false;
-    frame_.armExit([this] { root_->removeFbInviteWindow(); });
+    frame_.armExit([this] { root_->windows.removeFbInviteWindow(); });
     if (auto ask = graphics->clip("sendButton")) ask->visible = false;
     if (auto stats = graphics->textField("friendsStats")) {
         stats->setText("");
@@ -58,7 +58,7 @@ void FbInviteWindow::loginCallback() {
 }
 
 void FbInviteWindow::fetchFriends() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!root.social.invitableFriendsArray.empty() || !root.facebookConnect) {
         friendsArrived(root.social.invitableFriendsArray);
         return;
@@ -67,11 +67,11 @@ void FbInviteWindow::fetchFriends() {
     // closes the window with the dialog rather than leave the player behind it.
     frame_.waitForAnswer([this] {
         Log::write("INVITABLE FRIENDS: no answer");
-        root_->removeFbInviteWindow();
-        root_->addSmallWindow("invitableFriends");
+        root_->windows.removeFbInviteWindow();
+        root_->windows.addSmallWindow("invitableFriends");
     });
     std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = &root;
+    UiContext* rootPtr = &root;
     root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock() && isOpen() && frame_.tiles().empty()) {
             friendsArrived(friends);
@@ -82,14 +82,14 @@ void FbInviteWindow::fetchFriends() {
 }
 
 void FbInviteWindow::friendsArrived(const std::vector<SocialUser>& friends) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     frame_.answered();
     if (root.social.invitableFriendsArray.empty()) root.social.invitableFriendsArray = friends;
     friendsArray = uninvited(friends, root.social.invitedFriendsArray);
     size_t n = std::min(friendsArray.size(), kMaxFriends);
     if (n == 0) {
-        root.removeFbInviteWindow();
-        root.addSmallWindow("invitableFriends");
+        root.windows.removeFbInviteWindow();
+        root.windows.addSmallWindow("invitableFriends");
         return;
     }
     graphics->visible = true;
@@ -108,7 +108,7 @@ void FbInviteWindow::friendsArrived(const std::vector<SocialUser>& friends) {
 
 // i of t friends invited; nothing to show while nobody is counted.
 void FbInviteWindow::showStatistics(size_t offered) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     size_t invited = root.social.invitedFriendsArray.size();
     size_t total = offered + invited;
     auto stats = graphics->textField("friendsStats");
@@ -140,7 +140,7 @@ void FbInviteWindow::tap(Point at) {
 }
 
 void FbInviteWindow::ask() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (auto button = graphics->clip("sendButton")) button->scaleX = button->scaleY = 0.75;
     if (root.soundManager) root.soundManager->clickSound(root.sound.gameSound);
     std::vector<std::string> ids, names;
@@ -150,14 +150,14 @@ void FbInviteWindow::ask() {
         ids.push_back(friendsArray[k].id);
         names.push_back(friendsArray[k].name);
     }
-    root.removeFbInviteWindow();
+    root.windows.removeFbInviteWindow();
     if (ids.empty() || !root.facebookConnect) return;
     DialogMessage request{"Play Kolvaro with me!", "Kolvaro Invitation", "invitation", ids, "", ""};
-    Main* rootPtr = &root;
+    UiContext* rootPtr = &root;
     root.facebookConnect->showDialog(
         request,
         [rootPtr](const std::string& result, const std::vector<std::string>& given) {
-            rootPtr->inviteDialogCallback(result, given);
+            rootPtr->socialHost.inviteDialogCallback(result, given);
         },
         names);
 }

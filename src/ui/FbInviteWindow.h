@@ -9,7 +9,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // Friends who do not play yet, all selected; a tap deselects one; Ask sends one
 // invitation dialog to the selected.
@@ -18,7 +18,7 @@ public:
     static constexpr size_t kMaxFriends = 50;
     static constexpr size_t kNameCut = 15;
 
-    explicit FbInviteWindow(Main& root);
+    explicit FbInviteWindow(UiContext& root);
     FbInviteWindow(const FbInviteWindow&) = delete;
     FbInviteWindow& operator=(const FbInviteWindow&) = delete;
 
@@ -38,7 +38,7 @@ private:
     void ask();
     bool isOpen() const;
 
-    Main* root_;
+    UiContext* root_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     SocialWindowFrame frame_;
 };

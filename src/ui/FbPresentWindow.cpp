@@ -5,22 +5,22 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
-#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
+#include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/SocialParts.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-FbPresentWindow::FbPresentWindow(Main& root)
+FbPresentWindow::FbPresentWindow(UiContext& root)
     : root_(&root),
       frame_(root, "FbPresentWindowMC", "fbPresentWindow", "presentTitleTxt", "presentDescriptionTxt", alive_) {
     graphics = frame_.graphics;
     frame_.placeBox(-270, -66);
     if (auto send = graphics->clip("sendButton")) send->visible = false;
-    frame_.armExit([this] { root_->removeFbPresentWindow(); });
+    frame_.armExit([this] { root_->windows.removeFbPresentWindow(); });
     if (auto bar = graphics->clip("friendsBar")) {
         bar->visible = false;
         if (auto fill = bar->clip("bar")) fill->scaleX = 0;
@@ -50,7 +50,7 @@ void FbPresentWindow::loginCallback() {
         std::weak_ptr<DisplayObject> weakSend = send;
         send->addListener(PointerType::Release, [this, alive, weakSend](PointerEvent&) {
             if (!alive.lock()) return;
-            springButton(root_->platform_.tweens, weakSend.lock());
+            springButton(root_->platform.tweens, weakSend.lock());
             if (root_->soundManager) root_->soundManager->clickSound(root_->sound.gameSound);
             this->send();
         });
@@ -59,7 +59,7 @@ void FbPresentWindow::loginCallback() {
 }
 
 void FbPresentWindow::fetchFriends() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!root.social.playFriendsArray.empty() || !root.facebookConnect) {
         friendsArrived(root.social.playFriendsArray);
         return;
@@ -67,8 +67,8 @@ void FbPresentWindow::fetchFriends() {
     std::weak_ptr<int> alive = alive_;
     frame_.waitForAnswer([this] {
         Log::write("FRIENDS: no answer");
-        root_->removeFbPresentWindow();
-        root_->addSmallWindow("inviteFriends");
+        root_->windows.removeFbPresentWindow();
+        root_->windows.addSmallWindow("inviteFriends");
     });
     root.facebookConnect->showFriends([this, alive](const std::vector<SocialUser>& friends) {
         if (alive.lock() && isOpen() && frame_.tiles().empty()) friendsArrived(friends);
@@ -76,14 +76,14 @@ void FbPresentWindow::fetchFriends() {
 }
 
 void FbPresentWindow::friendsArrived(const std::vector<SocialUser>& friends) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     frame_.answered();
     friendsArray = friends;
     if (root.social.playFriendsArray.empty()) root.social.playFriendsArray = friends;
     size_t n = std::min(friends.size(), kMaxFriends);
     if (n == 0) {
-        root.removeFbPresentWindow();
-        root.addSmallWindow("inviteFriends");
+        root.windows.removeFbPresentWindow();
+        root.windows.addSmallWindow("inviteFriends");
         return;
     }
     for (size_t k = 0; k < n; ++k) {
@@ -110,7 +110,7 @@ void FbPresentWindow::send() {
     std::weak_ptr<int> alive = alive_;
     frame_.waitForAnswer([this] {
         Log::write("GIFT OBJECT: no answer");
-        root_->removeFbPresentWindow();
+        root_->windows.removeFbPresentWindow();
     });
     root_->facebookConnect->createObject([this, alive](const std::string& objectId) {
         if (alive.lock() && isOpen()) objectCreated(objectId);
@@ -118,7 +118,7 @@ void FbPresentWindow::send() {
 }
 
 void FbPresentWindow::objectCreated(const std::string& objectId) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     frame_.answered();
     std::vector<std::string> to;
     const auto& tiles = frame_.tiles();
@@ -126,12 +126,12 @@ void FbPresentWindow::objectCreated(const std::string& objectId) {
         if (tiles[k]->currentFrame() == 2) to.push_back(friendsArray[k].id);
     if (!to.empty()) {
         DialogMessage request{"You have got a gift", "Gift!", "heart", to, "send", objectId};
-        Main* rootPtr = &root;
+        UiContext* rootPtr = &root;
         root.facebookConnect->showDialog(request, [rootPtr](const std::string& result, const std::vector<std::string>& names) {
-            rootPtr->presentDialogCallback(result, names);
+            rootPtr->socialHost.presentDialogCallback(result, names);
         });
     }
-    root.removeFbPresentWindow();
+    root.windows.removeFbPresentWindow();
 }
 
 }  // namespace kolvaro

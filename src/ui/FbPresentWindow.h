@@ -9,14 +9,14 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // The daily gift: one life to each friend who plays (at most 50) through one request dialog.
 class FbPresentWindow {
 public:
     static constexpr size_t kMaxFriends = 50;
 
-    explicit FbPresentWindow(Main& root);
+    explicit FbPresentWindow(UiContext& root);
     FbPresentWindow(const FbPresentWindow&) = delete;
     FbPresentWindow& operator=(const FbPresentWindow&) = delete;
 
@@ -33,7 +33,7 @@ private:
     void objectCreated(const std::string& objectId);
     bool isOpen() const;
 
-    Main* root_;
+    UiContext* root_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     SocialWindowFrame frame_;
     bool sending_ = false;

@@ -10,11 +10,11 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
-#include "state/SoundManager.h"
 #include "social/FacebookConnect.h"
+#include "state/SoundManager.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/SocialParts.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -30,8 +30,8 @@ constexpr double kWellRim = 1;  // half the well's border: the rows are cut at i
 double rowY(size_t i) { return kRowStep * static_cast<double>(i) - 35; }
 }  // namespace
 
-FriendsBox::FriendsBox(Main& root, double level, const std::string& s)
-    : graphics(root.platform_.art->create("FriendsBoxMC")), levelNumber(static_cast<int>(level)), state(s),
+FriendsBox::FriendsBox(UiContext& root, double level, const std::string& s)
+    : graphics(root.platform.art->create("FriendsBoxMC")), levelNumber(static_cast<int>(level)), state(s),
       root_(&root) {
     graphics->name = "friendsBox";
     showFrame(1);
@@ -67,13 +67,13 @@ void FriendsBox::showFrame(int frame) {
     if (auto tabs = graphics->clip("tabs")) tabs->visible = friendsWindow_ != nullptr;
 }
 
-bool FriendsBox::giftDue() const { return giftDayDue(root_->social.presentDate, root_->platform_.clock->localDate()); }
+bool FriendsBox::giftDue() const { return giftDayDue(root_->social.presentDate, root_->platform.clock->localDate()); }
 
 // ---------------------------------------------------------------- connect view
 
 void FriendsBox::showConnectView() {
-    Main& root = *root_;
-    connectWindow_ = root.platform_.art->create("ConnectWindowMC");
+    UiContext& root = *root_;
+    connectWindow_ = root.platform.art->create("ConnectWindowMC");
     connectWindow_->name = "connectWindow";
     graphics->addChild(connectWindow_);
     double best = levelNumber >= 1 && levelNumber <= kLevelCount ? root.progress.survivalArray[static_cast<size_t>(levelNumber)] : 0;
@@ -84,7 +84,7 @@ void FriendsBox::showConnectView() {
     setLabel(button, root.texts.text("fbSmallButton"));
     std::weak_ptr<int> alive = alive_;
     armButton(root, button, PointerType::Press, alive, [this, alive] {
-        root_->socialLogin(
+        root_->socialHost.socialLogin(
             LoginPlace::FriendsPanel, [this, alive] { if (alive.lock() && root_) connectLoggedIn(); },
             [this, alive] { if (alive.lock() && root_ && !friendsWindow_) showFriendsMenu(); });
     }, 0.9);
@@ -101,7 +101,7 @@ void FriendsBox::showFriendsMenu() {
     Log::write("FRIENDS MENU");
     if (!worldWindow_) {
         worldWindow_ = makeList(false);
-        worldDrag_ = std::make_unique<DragList>(root_->platform_.tweens, worldWindow_, worldWindow_->clip("container"),
+        worldDrag_ = std::make_unique<DragList>(root_->platform.tweens, worldWindow_, worldWindow_->clip("container"),
                                                 DragList::Axis::Y);
         listen(ServerEvent::GET_GLOBAL_STATS, &FriendsBox::globalStatsArrived, globalStatsListener_);
         if (root_->facebookConnect && !nameListener_) {
@@ -114,7 +114,7 @@ void FriendsBox::showFriendsMenu() {
     }
     if (!friendsWindow_) {
         friendsWindow_ = makeList(true);
-        friendsDrag_ = std::make_unique<DragList>(root_->platform_.tweens, friendsWindow_,
+        friendsDrag_ = std::make_unique<DragList>(root_->platform.tweens, friendsWindow_,
                                                   friendsWindow_->clip("container"), DragList::Axis::Y);
         for (const char* label : {"friendsTxt", "worldTxt"})
             if (auto t = graphics->textField(label)) t->visible = true;
@@ -126,7 +126,7 @@ void FriendsBox::showFriendsMenu() {
 }
 
 ClipPtr FriendsBox::makeList(bool shown) {
-    auto list = root_->platform_.art->create("FriendsWindowMC");
+    auto list = root_->platform.art->create("FriendsWindowMC");
     list->visible = shown;
     if (auto container = list->clip("container")) container->y = kTopEdge;
     graphics->addChild(list);
@@ -148,7 +148,7 @@ void FriendsBox::armTabs() {
 
 void FriendsBox::selectTab(bool friends) {
     if (!ServerSession::login) {
-        if (!friends) root_->addSmallWindow("internet");
+        if (!friends) root_->windows.addSmallWindow("internet");
         return;
     }
     showFrame(friends ? 1 : 2);
@@ -196,7 +196,7 @@ void FriendsBox::stopListening(int& id) {
 // ---------------------------------------------------------------- Friends list
 
 void FriendsBox::startFriends() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!root.social.playFriendsArray.empty()) {
         friendsArrived(root.social.playFriendsArray);
         return;
@@ -220,7 +220,7 @@ void FriendsBox::friendsArrived(const std::vector<SocialUser>& friends) {
 void FriendsBox::friendsStatsArrived(const ServerEvent& event) {
     if (friendsStatsOk) return;
     stopListening(friendsStatsListener_);
-    Main& root = *root_;
+    UiContext& root = *root_;
     root.social.friendsStatsArray = statsOfFriends(event.data.value("friendsArray", nlohmann::json::array()), friends_);
     std::vector<BoardRow> rows;
     size_t level = static_cast<size_t>(std::clamp(levelNumber, 0, 95));
@@ -235,7 +235,7 @@ void FriendsBox::friendsStatsArrived(const ServerEvent& event) {
 // On a level held with three stars, a friend's better score becomes the run's target,
 // held to what a run of the level can score (the server's number is not trusted).
 void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     size_t level = static_cast<size_t>(std::clamp(levelNumber, 0, 95));
     int bestFriend = 0;
     bool any = false;
@@ -260,7 +260,7 @@ void FriendsBox::buildFriendRows() {
         auto row = makeRow(container, r, i);
         if (auto present = row->clip("presentButton")) present->visible = due && r.id != root_->identity.socialID;
         if (i < 3) {
-            auto medal = root_->platform_.art->create("MedalMC");
+            auto medal = root_->platform.art->create("MedalMC");
             medal->gotoAndStop(static_cast<int>(i) + 1);
             medal->scaleX = medal->scaleY = 0.65;
             medal->x = -20;
@@ -271,7 +271,7 @@ void FriendsBox::buildFriendRows() {
         }
         friendWindowArray_.push_back(row);
     }
-    inviteRow_ = root_->platform_.art->create("InviteWindowMC");
+    inviteRow_ = root_->platform.art->create("InviteWindowMC");
     inviteRow_->name = "inviteRow";
     inviteRow_->x = kRowX;
     inviteRow_->y = rowY(friendWindowObjectArray.size());
@@ -289,20 +289,20 @@ void FriendsBox::tapFriends(Point press, Point release) {
     auto near = [&](const ClipPtr& row, double dx) {
         return std::abs(row->x + dx - at.x) < 50 && std::abs(row->y - at.y) < 50;
     };
-    Main& root = *root_;
+    UiContext& root = *root_;
     for (const auto& row : friendWindowArray_) {
         auto present = row->clip("presentButton");
         if (!present || !present->visible || !near(row, 140)) continue;
         if (root.soundManager) root.soundManager->clickSound(root.sound.gameSound);
-        root.addFbPresentWindow();
+        root.windows.addFbPresentWindow();
         return;
     }
     if (inviteRow_ && near(inviteRow_, 90)) {
         if (root.soundManager) root.soundManager->clickSound(root.sound.gameSound);
         if (ServerSession::login)
-            root.addFbInviteWindow();
+            root.windows.addFbInviteWindow();
         else
-            root.addSmallWindow("internet");
+            root.windows.addSmallWindow("internet");
     }
 }
 
@@ -339,7 +339,7 @@ void FriendsBox::globalStatsArrived(const ServerEvent& event) {
     stopListening(globalStatsListener_);
     if (world_.empty()) {
         globalStatsOk = true;
-        auto box = root_->platform_.art->create("TextBoxMC");
+        auto box = root_->platform.art->create("TextBoxMC");
         box->name = "textBox";
         box->x = 30;
         box->y = 100;
@@ -364,7 +364,7 @@ void FriendsBox::nameArrived(const std::string& id, const std::string& name) {
 void FriendsBox::waitForNames() {
     nameWait_ = make<DisplayObject>();
     std::weak_ptr<int> alive = alive_;
-    root_->platform_.tweens.to(nameWait_, kNameWaitSeconds, {{TweenProp::X, 1.0}},
+    root_->platform.tweens.to(nameWait_, kNameWaitSeconds, {{TweenProp::X, 1.0}},
                                {.ease = Ease::Linear, .onComplete = [this, alive] {
                                     if (!alive.lock() || !root_ || globalStatsOk) return;
                                     Log::write("USER NAMES: not all came, showing the rows");
@@ -394,7 +394,7 @@ void FriendsBox::buildWorldRows() {
 // ---------------------------------------------------------------- rows
 
 ClipPtr FriendsBox::makeRow(const ClipPtr& container, const BoardRow& r, size_t i) {
-    auto row = root_->platform_.art->create("FriendWindowMC");
+    auto row = root_->platform.art->create("FriendWindowMC");
     row->name = "row";
     row->x = kRowX;
     row->y = rowY(i);

@@ -10,7 +10,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 struct ServerEvent;
 
 // The leaderboard beside the pre-level and result windows: the friends' and the world's
@@ -21,7 +21,7 @@ public:
     static constexpr double kNameWaitSeconds = 3.0;
     static constexpr size_t kNameCut = 8;
 
-    FriendsBox(Main& root, double levelNumber, const std::string& state);
+    FriendsBox(UiContext& root, double levelNumber, const std::string& state);
     ~FriendsBox();
     FriendsBox(const FriendsBox&) = delete;
     FriendsBox& operator=(const FriendsBox&) = delete;
@@ -76,7 +76,7 @@ private:
     void listen(const char* type, void (FriendsBox::*handler)(const ServerEvent&), int& id);
     void stopListening(int& id);
 
-    Main* root_;
+    UiContext* root_;
     ClipPtr friendsWindow_, worldWindow_, connectWindow_, inviteRow_;
     std::unique_ptr<DragList> friendsDrag_, worldDrag_;
     std::vector<ClipPtr> friendWindowArray_, globalFriendWindowArray_;

@@ -4,7 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -15,19 +15,19 @@ std::string twoDigits(double n) {
 }
 }  // namespace
 
-HeartsWindow::HeartsWindow(Main& parent) : MenuWindow(parent, "HeartsWindowMC", "heartsWindow") {
+HeartsWindow::HeartsWindow(UiContext& parent) : MenuWindow(parent, "HeartsWindowMC", "heartsWindow") {
     label("timeTxt", "timeTxt");
     buttonLabel("buyButton", "buyButton");
     buttonLabel("askFriendsButton", "askButton");
     if (auto buy = graphics->clip("buyButton")) buy->gotoAndStop(1);
     // Buy and Ask stop taking presses at their press; the window then goes on to its next one.
     buyId_ = wire("buyButton", {.atPress = [this] { return unwire("buyButton", buyId_), true; },
-                                .action = [this] { openNext(&Main::addHeartsWindowSmall); }});
+                                .action = [this] { openNext(&WindowHost::addHeartsWindowSmall); }});
     askId_ = wire("askFriendsButton", {.atPress = [this] { return unwire("askFriendsButton", askId_), true; },
-                                       .action = [this] { openNext(&Main::addFbInviteWindow); }});
+                                       .action = [this] { openNext(&WindowHost::addFbInviteWindow); }});
     wire("closeButton", {.click = false, .action = [this] {
                              Log::write("HEARTS WINDOW CLOSED");
-                             root().removeHeartsWindow();
+                             root().windows.removeHeartsWindow();
                          }});
     timerUpdate(parent.lives.heartTime - static_cast<double>(parent.now()));
     Log::write("HEARTS WINDOW");
@@ -36,10 +36,10 @@ HeartsWindow::HeartsWindow(Main& parent) : MenuWindow(parent, "HeartsWindowMC", 
 bool HeartsWindow::isOpen() const { return root().heartsWindow.get() == this; }
 
 // The next window opens first, so it keeps this window's backdrop.
-void HeartsWindow::openNext(void (Main::*opener)()) {
-    Main& r = root();
-    (r.*opener)();
-    r.removeHeartsWindow();
+void HeartsWindow::openNext(void (WindowHost::*opener)()) {
+    UiContext& r = root();
+    (r.windows.*opener)();
+    r.windows.removeHeartsWindow();
 }
 
 std::string HeartsWindow::countdown(double seconds) {

@@ -3,10 +3,10 @@
 #include "level/Level.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
 #include "ui/StarPurchases.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -16,7 +16,7 @@ constexpr double kBadgeRise = 50;
 
 // A bought life: the balance is already the server's. Lives have no upper limit here.
 // Runs also when the window has closed meanwhile; it refreshes what is still open.
-void addBoughtLife(Main& root) {
+void addBoughtLife(UiContext& root) {
     root.lives.heart += HeartsWindowSmall::kHeartsNumber;
     Log::write("LIFE BOUGHT: lives " + std::to_string(root.lives.heart) + " of " + std::to_string(root.lives.heartMax) +
                ", sheriff stars " + std::to_string(static_cast<long long>(root.wallet.moneyCounter)));
@@ -29,7 +29,8 @@ void addBoughtLife(Main& root) {
 }
 }  // namespace
 
-HeartsWindowSmall::HeartsWindowSmall(Main& parent) : MenuWindow(parent, "HeartsWindowSmallMC", "heartsWindowSmall") {
+HeartsWindowSmall::HeartsWindowSmall(UiContext& parent)
+    : MenuWindow(parent, "HeartsWindowSmallMC", "heartsWindowSmall") {
     label("titleTxt", "oneLifeTitle");
     buttonLabel("buyButton", "buyButton");
     if (auto number = graphics->textField("heartsNumberTxt")) number->setText(std::to_string(kHeartsNumber));
@@ -39,7 +40,7 @@ HeartsWindowSmall::HeartsWindowSmall(Main& parent) : MenuWindow(parent, "HeartsW
     wire("buyButton", {.atPress = [this] { return !busy(); }, .action = [this] { buy(); }});
     wire("closeButton", {.click = false, .action = [this] {
                              Log::write("HEARTS WINDOW SMALL CLOSED");
-                             root().removeHeartsWindowSmall();
+                             root().windows.removeHeartsWindowSmall();
                          }});
     Log::write("HEARTS WINDOW SMALL");
 }
@@ -55,16 +56,16 @@ bool HeartsWindowSmall::busy() const {
 }
 
 void HeartsWindowSmall::buy() {
-    Main& r = root();
+    UiContext& r = root();
     if (busy() || !r.starPurchases) return;
     StarPurchases::Sale sale{.price = kHeartsNumber * kHeartPrice,
                              .lifes = kHeartsNumber,
                              .level = r.level ? static_cast<int>(r.level->levelNumber) : 0};
     std::weak_ptr<int> window = liveness();
-    Main* rootPtr = &r;
+    UiContext* rootPtr = &r;
     // The purchase belongs to the root's run: an answer after the window closed still
     // adds the life, and a refusal still shows the "coins" dialog.
-    StarPurchases::Buyer buyer{.alive = r.weak_from_this(), .onSuccess = [this, window, rootPtr] {
+    StarPurchases::Buyer buyer{.alive = r.top.weak_from_this(), .onSuccess = [this, window, rootPtr] {
                                    addBoughtLife(*rootPtr);
                                    if (window.lock() && isOpen()) riseBadge();
                                }};
@@ -80,7 +81,7 @@ void HeartsWindowSmall::riseBadge() {
     badge->y = kBadgeRestY;
     badge->visible = true;
     std::weak_ptr<int> window = liveness();
-    root().platform_.tweens.to(badge, 0.25,
+    root().platform.tweens.to(badge, 0.25,
                                {{TweenProp::ScaleX, 1.0}, {TweenProp::ScaleY, 1.0}, {TweenProp::Y, kBadgeRestY - kBadgeRise}},
                                {.onComplete = [this, window] {
                                    if (window.lock()) badgeDone();

@@ -13,7 +13,7 @@ public:
     static constexpr int kHeartPrice = 100;  // sheriff stars per life
     static constexpr int kHeartsNumber = 1;  // lives per purchase
 
-    explicit HeartsWindowSmall(Main& root);
+    explicit HeartsWindowSmall(UiContext& root);
 
     // A purchase of this window waits for its answer, or its "+1" still rises.
     bool busy() const;

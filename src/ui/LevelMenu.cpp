@@ -9,11 +9,11 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/LevelMenuSocial.h"
 #include "ui/LevelStrip.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -37,7 +37,7 @@ int levelIndex(double n) { return n >= 1 && n <= LevelStrip::kLevels ? static_ca
 std::string twoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // The interstitial at the map's location, and the next one cached.
-void showInterstitial(Main& root) {
+void showInterstitial(UiContext& root) {
     if (!root.adService) return;
     root.adService->showInterstitial("showAd");
     root.adService->cacheInterstitial("showAd");
@@ -59,14 +59,14 @@ std::string offerClock(int64_t seconds) {
     return twoDigits(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(rest);
 }
 
-LevelMenu::LevelMenu(Main& root, double packNumber, double number)
+LevelMenu::LevelMenu(UiContext& root, double packNumber, double number)
     : levelNumber(number),
       root_(&root),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)),
+      soundManager_(std::make_unique<SoundManager>(root.platform)),
       social_(std::make_unique<LevelMenuSocial>(*this)) {
     social_->clearCaches();
-    root.fullScreen();
-    root.stageFrameRate(60);
+    root.windows.fullScreen();
+    root.windows.stageFrameRate(60);
     buildArt(packNumber);
     raiseProgress(root);
     showAvatarLevel();
@@ -99,8 +99,8 @@ LevelMenu::~LevelMenu() = default;
 // ---------------------------------------------------------------- opening
 
 void LevelMenu::buildArt(double packNumber) {
-    Main& root = *root_;
-    graphics = root.platform_.art->create("LevelMenuMC");
+    UiContext& root = *root_;
+    graphics = root.platform.art->create("LevelMenuMC");
     graphics->name = "levelMenu";
     updateFunds();
     if (auto avatar = control("girlAvatar")) setText(avatar, "btnTxt", root.texts.text("level"));
@@ -112,13 +112,13 @@ void LevelMenu::buildArt(double packNumber) {
     root.progress.mainLevelPackNumber = packNumber;
     auto block = control("buttonBlock");
     if (!block) {
-        block = root.platform_.art->create("");
+        block = root.platform.art->create("");
         graphics->addChild(block);
     }
-    strip_ = std::make_unique<LevelStrip>(block, *root.platform_.art, root.platform_.renderer.get());
+    strip_ = std::make_unique<LevelStrip>(block, *root.platform.art, root.platform.renderer.get());
 }
 
-void LevelMenu::raiseProgress(Main& root) {
+void LevelMenu::raiseProgress(UiContext& root) {
     auto& codes = root.progress.starsArray;
     for (int i = 1; i <= LevelStrip::kLevels; ++i) {
         if (codes[static_cast<size_t>(i)] < 3) continue;
@@ -141,7 +141,7 @@ void LevelMenu::showAvatarLevel() {
 }
 
 void LevelMenu::drawStrip() {
-    const Main& root = *root_;
+    const UiContext& root = *root_;
     strip_->drawButtons(
         [this, &root](int n) {
             int code = root.progress.starsArray[static_cast<size_t>(n)];
@@ -157,7 +157,7 @@ void LevelMenu::redrawButton(int level) {
 }
 
 void LevelMenu::wireControls() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     auto onPress = [this](const char* name, double squash, std::function<void()> action) {
         auto button = control(name);
         // The listener lives on the button: it holds the button weakly, so no cycle keeps either alive.
@@ -167,20 +167,20 @@ void LevelMenu::wireControls() {
         });
     };
     onPress("backButton", 0.75, [this] {
-        Main& r = *root_;
-        r.addMainMenu();
-        r.removeLevelMenu();
+        UiContext& r = *root_;
+        r.windows.addMainMenu();
+        r.windows.removeLevelMenu();
     });
-    onPress("fundsBlock", 0.6, [this] { root_->addShopMenu(); });
-    onPress("heartBlock", 0.6, [this] { root_->addHeartsWindowSmall(); });
+    onPress("fundsBlock", 0.6, [this] { root_->windows.addShopMenu(); });
+    onPress("heartBlock", 0.6, [this] { root_->windows.addHeartsWindowSmall(); });
     if (auto rate = control("rateUsButton")) {
         rate->gotoAndStop(1);
         rate->visible = !root.ratePrompt.alreadyRated && root.ratePrompt.showRateButton;
-        if (rate->visible) onPress("rateUsButton", 0.8, [this] { root_->addRateWindow(); });
+        if (rate->visible) onPress("rateUsButton", 0.8, [this] { root_->windows.addRateWindow(); });
     }
     offerCountdown = root.wallet.specialOffer.id != 0;
     if (auto offer = control("specialOfferButton")) offer->visible = offerCountdown;
-    if (offerCountdown) onPress("specialOfferButton", 0.6, [this] { root_->addShopMenu(); });
+    if (offerCountdown) onPress("specialOfferButton", 0.6, [this] { root_->windows.addShopMenu(); });
     anchorCorners();
     social_->wireButtons();
 }
@@ -243,7 +243,7 @@ void LevelMenu::stripLetGo(PointerEvent&) { strip_->letGo(); }
 // Every second opening of a run shows an interstitial, while they are allowed; the count
 // goes on while they are not.
 void LevelMenu::paceInterstitial() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     ++root.wallet.levelMenuInterstitialCounter;
     if (root.wallet.adBlock || root.wallet.levelMenuInterstitialCounter <= 1) return;
     root.wallet.levelMenuInterstitialCounter = 0;
@@ -333,19 +333,19 @@ void LevelMenu::tapTest(Point finger) {
     if (level == 0) return;
     soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
-    springButton(root_->platform_.tweens, strip_->buttonsArray[static_cast<size_t>(level)], [this, alive, level] {
+    springButton(root_->platform.tweens, strip_->buttonsArray[static_cast<size_t>(level)], [this, alive, level] {
         if (alive.lock() && live()) openLevel(level);
     });
 }
 
 void LevelMenu::openLevel(int level) {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (root.progress.starsArray[static_cast<size_t>(level)] <= 1) return;  // a locked level only bounces
-    root.platform_.sound->stopAll();
+    root.platform.sound->stopAll();
     detachStrip();
     Log::write("LEVEL MENU: START " + std::to_string(level));
-    root.addLevel(level, "start");
-    root.removeLevelMenu();
+    root.windows.addLevel(level, "start");
+    root.windows.removeLevelMenu();
 }
 
 // ---------------------------------------------------------------- controls
@@ -365,7 +365,7 @@ void LevelMenu::pressFeedback(const ClipPtr& node, double squash, std::function<
     soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
     springButton(
-        root_->platform_.tweens, node,
+        root_->platform.tweens, node,
         [this, alive, action = std::move(action)] {
             if (alive.lock() && live() && action) action();
         },
@@ -382,7 +382,7 @@ void LevelMenu::setBadge(const std::string& button, int number) {
 
 ClipPtr LevelMenu::addFace(int level) {
     if (!live() || level < 1 || level > LevelStrip::kLevels) return nullptr;
-    auto face = root_->platform_.art->create("FriendWindowSmallMC");
+    auto face = root_->platform.art->create("FriendWindowSmallMC");
     Point c = strip_->buttonCentre(level);
     face->x = c.x - kFaceOffset;
     face->y = c.y;
@@ -409,14 +409,14 @@ void LevelMenu::updateInvitableFriends() {
 
 void LevelMenu::updateButtons() {
     if (!live()) return;
-    Main& root = *root_;
+    UiContext& root = *root_;
     int highest = 0;
     for (int i = 1; i <= LevelStrip::kLevels; ++i)
         if (root.progress.starsArray[static_cast<size_t>(i)] >= 3) highest = i;
     root.progress.mainLevelNumber =
         std::max(root.progress.mainLevelNumber, static_cast<double>(std::min(highest + 1, LevelStrip::kLevels)));
     Log::write("LEVEL MENU: REBUILT");
-    root.updateLevelMenuButtons();  // this map goes; a new one opens
+    root.windows.updateLevelMenuButtons();  // this map goes; a new one opens
 }
 
 // ---------------------------------------------------------------- teardown

@@ -10,7 +10,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 class LevelStrip;
 class LevelMenuSocial;
@@ -29,7 +29,7 @@ std::string badgeText(int number);
 // the social buttons (LevelMenuSocial).
 class LevelMenu {
 public:
-    LevelMenu(Main& root, double packNumber, double levelNumber);
+    LevelMenu(UiContext& root, double packNumber, double levelNumber);
     ~LevelMenu();
     LevelMenu(const LevelMenu&) = delete;
     LevelMenu& operator=(const LevelMenu&) = delete;
@@ -55,7 +55,7 @@ public:
     void levelMenuRemover();
 
     // --- what the social features build on
-    Main& root() const { return *root_; }
+    UiContext& root() const { return *root_; }
     bool live() const { return root_ != nullptr; }
     LevelStrip& strip() { return *strip_; }
     ClipPtr control(const std::string& name) const { return graphics->clip(name); }
@@ -73,7 +73,7 @@ public:
 
     // The progress codes and the furthest level as an opening raises them: the level after
     // every completed level opens, and the furthest level is one past the highest (48 at most).
-    static void raiseProgress(Main& root);
+    static void raiseProgress(UiContext& root);
 
 private:
     // The opening, step by step.
@@ -100,7 +100,7 @@ private:
     Point onMap(Point stage) const;
     int furthest() const;
 
-    Main* root_;
+    UiContext* root_;
     std::unique_ptr<SoundManager> soundManager_;
     std::unique_ptr<LevelStrip> strip_;
     std::unique_ptr<LevelMenuSocial> social_;

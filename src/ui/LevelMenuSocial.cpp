@@ -2,15 +2,15 @@
 
 #include "net/ServerConnect.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
 #include "ui/LevelMenu.h"
 #include "ui/SocialParts.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-bool leadsAmongFriends(const Main& root, int level) {
+bool leadsAmongFriends(const UiContext& root, int level) {
     if (level < 1 || level > kLevelCount) return false;
     double best = root.progress.survivalArray[static_cast<size_t>(level)];
     if (best <= 0) return false;
@@ -26,18 +26,18 @@ LevelMenuSocial::LevelMenuSocial(LevelMenu& map) : map_(map) {}
 LevelMenuSocial::~LevelMenuSocial() = default;
 
 bool LevelMenuSocial::facebook() const {
-    const Main& root = map_.root();
+    const UiContext& root = map_.root();
     return root.facebookConnect && root.facebookConnect->authenticated();
 }
 
 bool LevelMenuSocial::giftDay() const {
-    Main& root = map_.root();
-    return giftDayDue(root.social.presentDate, root.platform_.clock->localDate());
+    UiContext& root = map_.root();
+    return giftDayDue(root.social.presentDate, root.platform.clock->localDate());
 }
 
 // Friends who play and received gifts are asked for anew at every opening.
 void LevelMenuSocial::clearCaches() {
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     root.social.mainFriendsNumber = 0;
     if (root.facebookConnect) root.facebookConnect->clear();
     root.social.playFriendsArray.clear();
@@ -81,17 +81,17 @@ void LevelMenuSocial::wireButtons() {
 }
 
 void LevelMenuSocial::giftAction(bool due) {
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     if (!ServerSession::login) {
-        root.addSmallWindow("internet");
+        root.windows.addSmallWindow("internet");
         return;
     }
     if (!facebook()) {
-        root.addFbPresentWindow();
+        root.windows.addFbPresentWindow();
         return;
     }
     if (presentInvite && friendsNumber > 0 && due) {
-        root.addFbPresentWindow();
+        root.windows.addFbPresentWindow();
         if (invitableFriendsNumber > 0) {
             presentInvite = false;
             newInvite = true;
@@ -99,7 +99,7 @@ void LevelMenuSocial::giftAction(bool due) {
         return;
     }
     if (newInvite && invitableFriendsNumber > 0) {
-        root.addFbInviteWindow();
+        root.windows.addFbInviteWindow();
         if (friendsNumber > 0 && due) {
             newInvite = false;
             presentInvite = true;
@@ -107,28 +107,28 @@ void LevelMenuSocial::giftAction(bool due) {
         return;
     }
     if (!due) {
-        root.addSmallWindow("time");
+        root.windows.addSmallWindow("time");
         return;
     }
-    if (friendsNumber == 0) root.addSmallWindow("friends");
-    if (invitableFriendsNumber == 0) root.addSmallWindow("invitableFriends");
+    if (friendsNumber == 0) root.windows.addSmallWindow("friends");
+    if (invitableFriendsNumber == 0) root.windows.addSmallWindow("invitableFriends");
 }
 
 void LevelMenuSocial::mailAction() {
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     if (!root.serverConnect || !root.serverConnect->socketConnect()) {
-        root.addSmallWindow("internet");
+        root.windows.addSmallWindow("internet");
         return;
     }
     if (!facebook() || requestsNumber > 0)
-        root.addFbGetPresentWindow();
+        root.windows.addFbGetPresentWindow();
     else
-        root.addSmallWindow("gifts");
+        root.windows.addSmallWindow("gifts");
 }
 
 void LevelMenuSocial::facebookAction() {
     std::weak_ptr<int> alive = alive_;
-    map_.root().socialLogin(LoginPlace::LevelMap, [this, alive] {
+    map_.root().socialHost.socialLogin(LoginPlace::LevelMap, [this, alive] {
         if (alive.lock() && map_.live()) loginCallback();
     });
 }
@@ -147,13 +147,13 @@ void LevelMenuSocial::loginCallback() {
 // The gift badge follows at once: it does not wait for an invitable list that may never
 // come, and is counted again when it does.
 void LevelMenuSocial::refreshBadges() {
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     if (facebook()) {
         if (!root.social.invitableFriendsArray.empty()) {
             countInvitable(root.social.invitableFriendsArray);
         } else if (!root.social.friendsLoad) {
             std::weak_ptr<int> alive = alive_;
-            Main* rootPtr = &root;
+            UiContext* rootPtr = &root;
             root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& list) {
                 if (rootPtr->social.invitableFriendsArray.empty()) rootPtr->social.invitableFriendsArray = list;
                 if (!alive.lock() || !map_.live()) return;
@@ -169,7 +169,7 @@ void LevelMenuSocial::refreshBadges() {
 // Invitees are counted by name: a name invited before that is not in the list takes
 // nobody off it.
 void LevelMenuSocial::countInvitable(const std::vector<SocialUser>& invitable) {
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     invitableFriendsNumber = static_cast<int>(uninvited(invitable, root.social.invitedFriendsArray).size());
     root.social.invitableFriendsNumber = invitableFriendsNumber;
     if (invitableFriendsNumber <= 0) {
@@ -181,13 +181,13 @@ void LevelMenuSocial::countInvitable(const std::vector<SocialUser>& invitable) {
 void LevelMenuSocial::updateFriends() {
     map_.setBadge("presentButton", 0);
     if (!facebook()) return;
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     if (!root.social.playFriendsArray.empty()) {
         friendsCounted(root.social.playFriendsArray.size());
         return;
     }
     std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = &root;
+    UiContext* rootPtr = &root;
     root.facebookConnect->showFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (rootPtr->social.playFriendsArray.empty()) rootPtr->social.playFriendsArray = friends;
         if (alive.lock() && map_.live()) friendsCounted(friends.size());
@@ -208,13 +208,13 @@ void LevelMenuSocial::friendsCounted(size_t count) {
 void LevelMenuSocial::updatePresents() {
     map_.setBadge("mailButton", 0);
     if (!facebook()) return;
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     if (!root.social.presentsArray.empty() || root.social.presentsLoad) {
         presentsCounted(root.social.presentsArray);
         return;
     }
     std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = &root;
+    UiContext* rootPtr = &root;
     root.facebookConnect->showRequests([this, alive, rootPtr](const std::vector<SocialRequest>& requests) {
         if (rootPtr->social.presentsArray.empty() && !rootPtr->social.presentsLoad) {
             rootPtr->social.presentsArray = requests;
@@ -232,7 +232,7 @@ void LevelMenuSocial::presentsCounted(const std::vector<SocialRequest>& requests
 // ---------------------------------------------------------------- faces
 
 void LevelMenuSocial::placeFaces() {
-    Main& root = map_.root();
+    UiContext& root = map_.root();
     for (const auto& f : root.social.friendsStatsArray) {
         auto face = map_.addFace(f.lastLevel());
         if (face) showFriendPicture(root, face->clip("photoBox"), f.id, 150, alive_);

@@ -7,12 +7,12 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/ProfileSwitch.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 #include "ui/StarPurchases.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -31,9 +31,9 @@ constexpr StarPlace kStarPlaces[3] = {{-140, -186, -10, 0}, {0, -196, 0, 0.5}, {
 
 }  // namespace
 
-LevelWindow::LevelWindow(Main& root, double level, double stars, double runScore, bool record, bool won,
+LevelWindow::LevelWindow(UiContext& root, double level, double stars, double runScore, bool record, bool won,
                          int badgesGot, int livesGot)
-    : graphics(root.platform_.art->create("LevelWindowMC")),
+    : graphics(root.platform.art->create("LevelWindowMC")),
       levelNumber(level),
       levelStars(stars),
       newRecord(record),
@@ -42,7 +42,7 @@ LevelWindow::LevelWindow(Main& root, double level, double stars, double runScore
       lifesGot(livesGot),
       victory(won),
       root_(&root),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+      soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = "levelWindow";
     Log::write(std::string("LEVEL WINDOW: ") + (victory ? "victory" : "out of time") + " level " +
                wholeNumber(levelNumber) + " score " + wholeNumber(score) + " stars " + wholeNumber(levelStars));
@@ -109,7 +109,7 @@ void LevelWindow::showOutOfTime() {
 
 // The next level opens on the map; the last level's win leaves it where it is.
 void LevelWindow::raiseFurthestLevel() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (root.progress.mainLevelNumber < kLastLevel && root.progress.mainLevelNumber < levelNumber + 1)
         root.progress.mainLevelNumber = levelNumber + 1;
 }
@@ -117,8 +117,8 @@ void LevelWindow::raiseFurthestLevel() {
 // The run's counters start again at 0, so that a later report of this level (after a
 // restart) carries only what was collected after this one.
 void LevelWindow::report(double reportedScore, double reportedStars) {
-    Main& root = *root_;
-    root.sendScore(levelNumber, reportedScore, reportedStars, sheriffStarsGot, lifesGot);
+    UiContext& root = *root_;
+    root.gameServer.sendScore(levelNumber, reportedScore, reportedStars, sheriffStarsGot, lifesGot);
     if (root.level) {
         root.level->sheriffStarsGot = 0;
         root.level->sheriffStarsSpent = 0;
@@ -179,7 +179,7 @@ void LevelWindow::wire(const char* name, void (LevelWindow::*action)(), bool cli
         *armed = false;
         if (share && shareBusy_) return;
         if (click) soundManager_->clickSound(root_->sound.gameSound);
-        springButton(root_->platform_.tweens, weak.lock(), [this, alive, action] {
+        springButton(root_->platform.tweens, weak.lock(), [this, alive, action] {
             // Another button's action may have closed the window meanwhile.
             if (alive.lock() && isOpen()) (this->*action)();
         }, 0.75, seconds);
@@ -201,48 +201,48 @@ void LevelWindow::levelWindowRemover() {
 
 // A life is spent only above the free levels, and only while one is left.
 void LevelWindow::spendLife() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (levelNumber > kFreeLevels && root.lives.heart > 0) root.lives.heart -= 1;
 }
 
 void LevelWindow::nextLevel() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (root.lives.heart <= 0) {
-        root.addSmallWindow("life");
+        root.windows.addSmallWindow("life");
         return;
     }
     double next = levelNumber + 1;
     Log::write("LEVEL WINDOW: NEXT " + (levelNumber < kLastLevel ? "LEVEL " + wholeNumber(next) : "MAP"));
-    root.removeLevel();
+    root.windows.removeLevel();
     if (levelNumber < kLastLevel) {
-        root.addLevel(next, "start");  // closes this window
+        root.windows.addLevel(next, "start");  // closes this window
         return;
     }
-    root.addLevelMenu(0, kLastLevel);
-    root.removeLevelWindow();
+    root.windows.addLevelMenu(0, kLastLevel);
+    root.windows.removeLevelWindow();
 }
 
 void LevelWindow::restart() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (root.lives.heart <= 0) {
-        root.addSmallWindow("life");
+        root.windows.addSmallWindow("life");
         return;
     }
     spendLife();
     Log::write("LEVEL WINDOW: RESTART, LIVES " + std::to_string(root.lives.heart));
-    root.addFader();
+    root.windows.addFader();
     if (root.level) root.level->restartLevel();  // closes this window
-    if (isOpen()) root.removeLevelWindow();
+    if (isOpen()) root.windows.removeLevelWindow();
 }
 
 void LevelWindow::menu() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!victory) spendLife();
     Log::write("LEVEL WINDOW: MENU, LIVES " + std::to_string(root.lives.heart));
     double level = levelNumber;
-    root.removeLevel();
-    root.addLevelMenu(0, level);
-    root.removeLevelWindow();
+    root.windows.removeLevel();
+    root.windows.addLevelMenu(0, level);
+    root.windows.removeLevelWindow();
 }
 
 // ---------------------------------------------------------------- thirty more seconds
@@ -260,7 +260,7 @@ void LevelWindow::continueRun() {
 }
 
 void LevelWindow::buyContinue() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!root.starPurchases) return;
     StarPurchases::Sale sale{kContinuePrice, 0, static_cast<int>(levelNumber), statSaved};
     std::weak_ptr<int> alive = alive_;
@@ -272,14 +272,14 @@ void LevelWindow::buyContinue() {
 }
 
 void LevelWindow::continued() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     Log::write("LEVEL WINDOW: CONTINUE, BALANCE " + wholeNumber(root.wallet.moneyCounter));
     updateFunds();
     if (root.level) {
         root.level->updateButtons();
         root.level->playAgain();
     }
-    root.removeLevelWindow();
+    root.windows.removeLevelWindow();
 }
 
 // ---------------------------------------------------------------- score count-up, stars and record
@@ -311,18 +311,18 @@ void LevelWindow::countStep() {
 }
 
 void LevelWindow::showStarsAndRecord() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     for (int i = 0; i < 3; ++i) {
         if (levelStars < i + 1) break;
         const StarPlace& p = kStarPlaces[i];
-        root.starFall(root.screen.levelX + p.x, root.screen.levelY + p.y, p.angle, p.delay);
+        root.windows.starFall(root.screen.levelX + p.x, root.screen.levelY + p.y, p.angle, p.delay);
     }
     if (newRecord) showRecordBadge();
 }
 
 void LevelWindow::showRecordBadge() {
-    Main& root = *root_;
-    recordBadge_ = root.platform_.art->create("NewRecordMC");
+    UiContext& root = *root_;
+    recordBadge_ = root.platform.art->create("NewRecordMC");
     recordBadge_->name = "newRecord";
     recordBadge_->x = 230;
     recordBadge_->y = 0;
@@ -340,7 +340,7 @@ void LevelWindow::showRecordBadge() {
     grow.onStart = [badge] {
         if (auto b = badge.lock()) b->visible = true;
     };
-    root.platform_.tweens.to(recordBadge_, 0.25, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, grow);
+    root.platform.tweens.to(recordBadge_, 0.25, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, grow);
     wireShare();
 }
 
@@ -361,7 +361,7 @@ void LevelWindow::wireShare() {
 
 void LevelWindow::shareEvent() {
     if (!ServerSession::login) {
-        root_->addSmallWindow("internet");
+        root_->windows.addSmallWindow("internet");
         return;
     }
     postRecord();
@@ -371,7 +371,7 @@ void LevelWindow::shareEvent() {
 // profile's; this window only posts once the login is through.
 void LevelWindow::fbButtonEvent() {
     std::weak_ptr<int> alive = alive_;
-    root_->socialLogin(LoginPlace::ResultWindow, [this, alive] {
+    root_->socialHost.socialLogin(LoginPlace::ResultWindow, [this, alive] {
         if (alive.lock() && root_) postRecord();
     });
 }

@@ -9,7 +9,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 
 // The window that ends every run of a level. It reports the run to the game server
@@ -24,7 +24,7 @@ public:
     static constexpr int kLastLevel = 48;
     static constexpr int kFreeLevels = 4;         // levels whose restart and map cost no life
 
-    LevelWindow(Main& root, double levelNumber, double stars, double score, bool newRecord, bool victory,
+    LevelWindow(UiContext& root, double levelNumber, double stars, double score, bool newRecord, bool victory,
                 int sheriffStarsGot, int lifesGot);
     ~LevelWindow();
     LevelWindow(const LevelWindow&) = delete;
@@ -85,7 +85,7 @@ private:
     void showStarsAndRecord();
     void showRecordBadge();
 
-    Main* root_;
+    UiContext* root_;
     std::unique_ptr<SoundManager> soundManager_;
     ClipPtr recordBadge_;
     bool continueAsked_ = false;

@@ -7,11 +7,11 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/ProfileSwitch.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -24,11 +24,11 @@ constexpr double kCloudWrap = 800;
 
 }  // namespace
 
-MainMenu::MainMenu(Main& root) : graphics(root.platform_.art->create("MainMenuMC")), root_(&root) {
+MainMenu::MainMenu(UiContext& root) : graphics(root.platform.art->create("MainMenuMC")), root_(&root) {
     graphics->name = "mainMenu";
     writeLabels();
-    root.fullScreen();
-    soundManager_ = std::make_unique<SoundManager>(root.platform_);
+    root.windows.fullScreen();
+    soundManager_ = std::make_unique<SoundManager>(root.platform);
     setUpSwitches();
     attachButtons();
     anchorCorners();
@@ -87,7 +87,7 @@ void MainMenu::anchorCorners() {
 
 void MainMenu::makeClouds() {
     for (int i = 0; i < 4; ++i) {
-        auto cloud = root_->platform_.art->create("CloudBigMC");
+        auto cloud = root_->platform.art->create("CloudBigMC");
         cloud->gotoAndStop(i + 1);
         cloud->x = 1400 * draw() - 700;
         cloud->y = 50 - 300 * draw();
@@ -97,7 +97,7 @@ void MainMenu::makeClouds() {
     }
 }
 
-double MainMenu::draw() { return root_->platform_.random->next(); }
+double MainMenu::draw() { return root_->platform.random->next(); }
 
 // ---------------------------------------------------------------- buttons
 
@@ -114,7 +114,7 @@ int MainMenu::onRelease(const char* childName, void (MainMenu::*handler)()) {
 void MainMenu::springThen(const char* childName, void (MainMenu::*action)()) {
     soundManager_->clickSound(root_->sound.gameSound);
     std::weak_ptr<int> alive = alive_;
-    springButton(root_->platform_.tweens, graphics->clip(childName), [this, alive, action] {
+    springButton(root_->platform.tweens, graphics->clip(childName), [this, alive, action] {
         if (alive.lock() && live()) (this->*action)();
     });
 }
@@ -130,13 +130,13 @@ void MainMenu::soundSwitch() {
     auto button = graphics->clip("soundButton");
     if (button) button->gotoAndStop(root_->sound.gameSound ? 1 : 2);
     soundManager_->clickSound(root_->sound.gameSound);
-    springButton(root_->platform_.tweens, button);
+    springButton(root_->platform.tweens, button);
 }
 
 void MainMenu::musicSwitch() {
     auto button = graphics->clip("musicButton");
     if (root_->sound.gameMusic) {
-        root_->platform_.sound->stopAll();
+        root_->platform.sound->stopAll();
         root_->sound.gameMusic = false;
         if (button) button->gotoAndStop(2);
     } else {
@@ -145,7 +145,7 @@ void MainMenu::musicSwitch() {
         if (button) button->gotoAndStop(1);
     }
     soundManager_->clickSound(root_->sound.gameSound);
-    springButton(root_->platform_.tweens, button);
+    springButton(root_->platform.tweens, button);
 }
 
 void MainMenu::playPressed() {
@@ -158,18 +158,18 @@ void MainMenu::connectPressed() { springThen("fbButton", &MainMenu::connect); }
 void MainMenu::moreGamesPressed() { springThen("moreGamesButton", &MainMenu::moreGames); }
 
 void MainMenu::play() {
-    Main& root = *root_;
-    root.addLevelMenu(root.progress.mainLevelPackNumber, root.progress.mainLevelNumber);
-    root.removeMainMenu();
+    UiContext& root = *root_;
+    root.windows.addLevelMenu(root.progress.mainLevelPackNumber, root.progress.mainLevelNumber);
+    root.windows.removeMainMenu();
 }
 
-void MainMenu::credits() { root_->addSmallWindow("credits"); }
+void MainMenu::credits() { root_->windows.addSmallWindow("credits"); }
 
-void MainMenu::rules() { root_->addRulesWindow(); }
+void MainMenu::rules() { root_->windows.addRulesWindow(); }
 
 void MainMenu::connect() {
     std::weak_ptr<int> alive = alive_;
-    root_->socialLogin(LoginPlace::TitleScreen, [this, alive] {
+    root_->socialHost.socialLogin(LoginPlace::TitleScreen, [this, alive] {
         if (alive.lock()) loginCallback();
     });
 }
@@ -182,9 +182,9 @@ void MainMenu::loginCallback() {
 }
 
 void MainMenu::moreGames() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (!root.serverConnect || !root.serverConnect->socketConnect()) {
-        root.addSmallWindow("internet");
+        root.windows.addSmallWindow("internet");
         return;
     }
     if (!root.adService) return;
@@ -206,7 +206,7 @@ void MainMenu::sendCar() {
     static const char* const kColours[10] = {"CarRedMC",   "CarRedMC",   "CarRedMC",  "CarGreyMC",  "CarGreyMC",
                                              "CarGreenMC", "CarGreenMC", "CarBlueMC", "CarBlueMC", "CarYellowMC"};
     int r = std::clamp(static_cast<int>(std::floor(10 * draw())), 0, 9);
-    auto node = root_->platform_.art->create(kColours[r]);
+    auto node = root_->platform.art->create(kColours[r]);
     bool right = !(draw() > 0.5);
     if (right) {
         node->x = -1000;

@@ -9,7 +9,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 
 // The title screen: Play, Credits, Rules, the Facebook login, More games and the sound
@@ -26,7 +26,7 @@ public:
         double speed = 0;  // px per frame
     };
 
-    explicit MainMenu(Main& root);
+    explicit MainMenu(UiContext& root);
     ~MainMenu();
     MainMenu(const MainMenu&) = delete;
     MainMenu& operator=(const MainMenu&) = delete;
@@ -76,7 +76,7 @@ private:
     void moveClouds();
     double draw();
 
-    Main* root_;
+    UiContext* root_;
     std::unique_ptr<SoundManager> soundManager_;
     ClipPtr sky_, road_;
     int soundListener_ = 0, musicListener_ = 0, playListener_ = 0, connectListener_ = 0;

@@ -2,16 +2,16 @@
 
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-MenuWindow::MenuWindow(Main& root, const std::string& symbol, const std::string& name)
-    : graphics(root.platform_.art->create(symbol)),
+MenuWindow::MenuWindow(UiContext& root, const std::string& symbol, const std::string& name)
+    : graphics(root.platform.art->create(symbol)),
       root_(&root),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+      soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = name;
     graphics->gotoAndStop(1);
 }
@@ -36,7 +36,7 @@ int MenuWindow::wire(const std::string& childName, Button button) {
         if (!alive.lock() || !isOpen()) return;
         if (button.atPress && !button.atPress()) return;
         if (button.click) soundManager_->clickSound(root_->sound.gameSound);
-        springButton(root_->platform_.tweens, weakControl.lock(), [this, alive, action = button.action] {
+        springButton(root_->platform.tweens, weakControl.lock(), [this, alive, action = button.action] {
             if (alive.lock() && isOpen() && action) action();
         }, button.squash);
     });

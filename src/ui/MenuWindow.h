@@ -8,7 +8,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 
 // What the small menu windows (lives, pause, rate prompt, exit confirmation) share: the
@@ -17,7 +17,7 @@ class SoundManager;
 // is still the open one of its kind.
 class MenuWindow {
 public:
-    MenuWindow(Main& root, const std::string& symbol, const std::string& name);
+    MenuWindow(UiContext& root, const std::string& symbol, const std::string& name);
     virtual ~MenuWindow();
     MenuWindow(const MenuWindow&) = delete;
     MenuWindow& operator=(const MenuWindow&) = delete;
@@ -45,12 +45,12 @@ protected:
     int wire(const std::string& childName, Button button);
     void unwire(const std::string& childName, int& id);
 
-    Main& root() const { return *root_; }
+    UiContext& root() const { return *root_; }
     // Expires when the window is destroyed.
     std::weak_ptr<int> liveness() const { return alive_; }
 
 private:
-    Main* root_;
+    UiContext* root_;
     std::unique_ptr<SoundManager> soundManager_;
     // Presses and spring-backs that arrive after the window is gone check it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

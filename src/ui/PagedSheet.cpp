@@ -2,17 +2,17 @@
 
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-PagedSheet::PagedSheet(Main& root, const std::string& windowSymbol, const std::string& sheetSymbol, double sheetY)
-    : graphics(root.platform_.art->create(windowSymbol)),
-      sheet(root.platform_.art->create(sheetSymbol)),
+PagedSheet::PagedSheet(UiContext& root, const std::string& windowSymbol, const std::string& sheetSymbol, double sheetY)
+    : graphics(root.platform.art->create(windowSymbol)),
+      sheet(root.platform.art->create(sheetSymbol)),
       root_(&root),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+      soundManager_(std::make_unique<SoundManager>(root.platform)) {
     sheet->gotoAndStop(1);
     sheet->y = sheetY;
     // The sheet only shows: presses on it reach nothing.
@@ -45,7 +45,7 @@ int PagedSheet::onPress(const char* childName, std::function<void()> action, Whe
         if (once)
             if (auto self = weakControl.lock()) self->removeListener(*id);
         soundManager_->clickSound(root_->sound.gameSound);
-        Tweener& tweens = root_->platform_.tweens;
+        Tweener& tweens = root_->platform.tweens;
         auto pressed = weakControl.lock();
         if (when == When::AfterSpring) {
             springButton(tweens, pressed, [alive, action] {

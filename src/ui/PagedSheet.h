@@ -8,7 +8,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class SoundManager;
 
 // What the tutorial and rules windows share: a window clip holding a sheet whose frames
@@ -16,7 +16,7 @@ class SoundManager;
 // standard shrink and spring-back), and labels filled from the root's text table.
 class PagedSheet {
 public:
-    PagedSheet(Main& root, const std::string& windowSymbol, const std::string& sheetSymbol, double sheetY);
+    PagedSheet(UiContext& root, const std::string& windowSymbol, const std::string& sheetSymbol, double sheetY);
     ~PagedSheet();
     PagedSheet(const PagedSheet&) = delete;
     PagedSheet& operator=(const PagedSheet&) = delete;
@@ -39,11 +39,11 @@ public:
     enum class When { AtPress, AfterSpring };
     int onPress(const char* childName, std::function<void()> action, When when = When::AtPress, bool once = false);
 
-    Main* root() const { return root_; }
+    UiContext* root() const { return root_; }
     SoundManager& sound() { return *soundManager_; }
 
 private:
-    Main* root_;
+    UiContext* root_;
     std::unique_ptr<SoundManager> soundManager_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

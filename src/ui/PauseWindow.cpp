@@ -2,8 +2,8 @@
 
 #include "level/Level.h"
 #include "platform/Log.h"
-#include "shell/Main.h"
 #include "ui/ChooseBoosterWindow.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -13,7 +13,7 @@ constexpr double kSquash = 0.65;
 bool costsALife(double levelNumber) { return levelNumber > 4; }
 }  // namespace
 
-PauseWindow::PauseWindow(Main& parent, double number, double /*stars*/)
+PauseWindow::PauseWindow(UiContext& parent, double number, double /*stars*/)
     : MenuWindow(parent, "PauseWindowMC", "pauseWindow"), levelNumber(number) {
     if (parent.level) scoreTarget = parent.level->scoreTarget;
     int level = static_cast<int>(levelNumber);
@@ -43,7 +43,7 @@ void PauseWindow::wireButtons() {
     };
     resumeId_ = wire("resumeButton", button(nullptr, [this] {
                          Log::write("PAUSE: RESUME");
-                         root().resumePlay();
+                         root().windows.resumePlay();
                      }));
     restartId_ = wire("restartButton", button(nullptr, [this] { restart(); }));
     // Map reports the run at the press, ahead of its spring-back.
@@ -57,18 +57,18 @@ void PauseWindow::unwireButtons() {
 }
 
 void PauseWindow::reportAbandonedRun() {
-    Main& r = root();
+    UiContext& r = root();
     int badges = r.level ? r.level->sheriffStarsGot : 0;
     int lives = r.level ? r.level->lifesGot : 0;
-    r.sendScore(levelNumber, 0, 0, badges, lives);
+    r.gameServer.sendScore(levelNumber, 0, 0, badges, lives);
 }
 
 void PauseWindow::restart() {
-    Main& r = root();
+    UiContext& r = root();
     if (r.lives.heart <= 0) {
         Log::write("PAUSE: RESTART WITHOUT A LIFE");
         wireButtons();
-        r.addSmallWindow("life");
+        r.windows.addSmallWindow("life");
         return;
     }
     Log::write("PAUSE: RESTART");
@@ -78,17 +78,17 @@ void PauseWindow::restart() {
         r.level->sheriffStarsGot = r.level->sheriffStarsSpent = r.level->lifesGot = 0;
         r.level->restartLevel();
     }
-    r.addFader();
-    r.removePauseWindow();
+    r.windows.addFader();
+    r.windows.removePauseWindow();
 }
 
 void PauseWindow::toMap() {
-    Main& r = root();
+    UiContext& r = root();
     Log::write("PAUSE: MAP");
     if (costsALife(levelNumber) && r.lives.heart > 0) --r.lives.heart;
-    r.removeLevel();
-    r.addLevelMenu(0, levelNumber);
-    r.removePauseWindow();
+    r.windows.removeLevel();
+    r.windows.addLevelMenu(0, levelNumber);
+    r.windows.removePauseWindow();
 }
 
 void PauseWindow::pauseWindowRemover() {

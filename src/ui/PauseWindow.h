@@ -12,7 +12,7 @@ namespace kolvaro {
 // press on it; from then until its action no button takes presses.
 class PauseWindow : public MenuWindow {
 public:
-    PauseWindow(Main& root, double levelNumber, double stars);
+    PauseWindow(UiContext& root, double levelNumber, double stars);
     // The root calls it when it closes the window.
     void pauseWindowRemover();
 

@@ -1,14 +1,13 @@
 #include "ui/RateWindow.h"
 
 #include "platform/Log.h"
-#include "shell/Main.h"
-#include "shell/RatePage.h"
 #include "ui/ChooseBoosterWindow.h"
 #include "ui/LevelMenu.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-RateWindow::RateWindow(Main& parent) : MenuWindow(parent, "RateWindowMC", "rateWindow") {
+RateWindow::RateWindow(UiContext& parent) : MenuWindow(parent, "RateWindowMC", "rateWindow") {
     label("enjoyingTxt", "enjoyingTxt");
     label("supportTxt", "supportTxt");
     buttonLabel("rateButton", "rateButton");
@@ -21,20 +20,20 @@ RateWindow::RateWindow(Main& parent) : MenuWindow(parent, "RateWindowMC", "rateW
 bool RateWindow::isOpen() const { return root().rateWindow.get() == this; }
 
 void RateWindow::rate() {
-    Main& r = root();
+    UiContext& r = root();
     Log::write("RATE WINDOW: RATE");
     r.frame.pause = false;
     r.ratePrompt.alreadyRated = true;
     if (r.levelMenu) r.levelMenu->updateRateButton(true);
-    if (r.ratePage) r.ratePage->openRatePage();
-    r.removeRateWindow();
+    r.windows.openRatePage();
+    r.windows.removeRateWindow();
 }
 
 void RateWindow::later() {
-    Main& r = root();
+    UiContext& r = root();
     Log::write("RATE WINDOW: LATER");
     r.frame.pause = false;
-    r.removeRateWindow();
+    r.windows.removeRateWindow();
     if (r.levelMenu) r.levelMenu->updateRateButton(false);
 }
 

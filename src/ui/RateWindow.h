@@ -8,7 +8,7 @@ namespace kolvaro {
 // opens the store's review page; Later only closes the prompt. Both clear the pause flag.
 class RateWindow : public MenuWindow {
 public:
-    explicit RateWindow(Main& root);
+    explicit RateWindow(UiContext& root);
 
 private:
     bool isOpen() const override;

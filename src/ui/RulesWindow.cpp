@@ -4,7 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -16,7 +16,7 @@ constexpr std::array<const char*, 4> kPenaltyRows = {"rulesStop", "rulesPedestri
 
 }  // namespace
 
-RulesWindow::RulesWindow(Main& root) : PagedSheet(root, "RulesWindowMC", "RulesSheet_01", 10) {
+RulesWindow::RulesWindow(UiContext& root) : PagedSheet(root, "RulesWindowMC", "RulesSheet_01", 10) {
     graphics->name = "rulesWindow";
     fillFirstPage();
     label("btnTxt", "next", graphics->clip("rightArrow"));
@@ -82,7 +82,7 @@ void RulesWindow::previous() {
 
 void RulesWindow::exit() {
     Log::write("RULES WINDOW CLOSED");
-    root()->removeRulesWindow();
+    root()->windows.removeRulesWindow();
 }
 
 }  // namespace kolvaro

@@ -6,13 +6,13 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // The rules: a page of points and a page of penalties, turned with the arrows, closed
 // with its own button.
 class RulesWindow : public PagedSheet {
 public:
-    explicit RulesWindow(Main& root);
+    explicit RulesWindow(UiContext& root);
 
 private:
     void fillFirstPage();

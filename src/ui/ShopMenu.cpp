@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
+#include "state/ServiceSettings.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
 
@@ -40,18 +41,18 @@ std::string rowName(int row) { return "shopButton_0" + std::to_string(row); }
 
 }  // namespace
 
-ShopMenu::ShopMenu(Main& root, const std::string&)
-    : graphics(root.platform_.art->create("ShopMenuMC")),
+ShopMenu::ShopMenu(UiContext& root, const std::string&)
+    : graphics(root.platform.art->create("ShopMenuMC")),
       root_(root),
-      soundManager_(std::make_unique<SoundManager>(root.platform_)) {
+      soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = "shopMenu";
     root.wallet.priceArray = {0};
     root.wallet.currencyArray = {""};
-    if (auto* store = root.platform_.store.get()) store->restore();
+    if (auto* store = root.platform.store.get()) store->restore();
     showTable();
     for (int row = 1; row <= kRows; ++row) fillRow(row);
     attachHandlers();
-    if (auto* store = root.platform_.store.get()) {
+    if (auto* store = root.platform.store.get()) {
         std::vector<std::string> ids;
         for (int row = 1; row <= kRows; ++row) ids.push_back(productId(row));
         store->requestProducts(ids);
@@ -168,7 +169,7 @@ void ShopMenu::shopButtonAction(PointerEvent& event) {
     auto pressed = [this, alive, row] {
         if (alive.lock() && isOpen()) rowPressed(row);
     };
-    springButton(root_.platform_.tweens, buy, pressed, kSquash, kSpringSeconds);
+    springButton(root_.platform.tweens, buy, pressed, kSquash, kSpringSeconds);
 }
 
 // The first row whose buy button's zone holds the point, edges excluded; 0 for none.
@@ -192,7 +193,7 @@ void ShopMenu::rowPressed(int row) {
         return;
     }
     if (!ServerSession::login || !root_.serverConnect) {
-        root_.addSmallWindow("internet");
+        root_.windows.addSmallWindow("internet");
         return;
     }
     waitForBalance(row);
@@ -216,7 +217,7 @@ void ShopMenu::balanceAnswered(const ServerEvent& event) {
     if (row == 0 || !isOpen()) return;
     root_.wallet.moneyCounter = event.data.value("currentMoney", root_.wallet.moneyCounter);
     Log::write("PURCHASE I: " + std::to_string(row));
-    if (auto* store = root_.platform_.store.get()) store->purchase(product);
+    if (auto* store = root_.platform.store.get()) store->purchase(product);
 }
 
 void ShopMenu::dropBalanceWait() {
@@ -240,11 +241,11 @@ void ShopMenu::exitAction() {
     auto closing = [this, alive] {
         if (alive.lock()) close();
     };
-    springButton(root_.platform_.tweens, graphics->clip("exitButton"), closing, kSquash, kSpringSeconds);
+    springButton(root_.platform.tweens, graphics->clip("exitButton"), closing, kSquash, kSpringSeconds);
 }
 
 void ShopMenu::close() {
-    if (isOpen()) root_.removeShopMenu();
+    if (isOpen()) root_.windows.removeShopMenu();
 }
 
 bool ShopMenu::isOpen() const { return root_.shopMenu.get() == this; }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Clip.h"
-#include "shell/Main.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -24,7 +24,7 @@ class ShopMenu {
 public:
     static constexpr int kRows = 5;
 
-    ShopMenu(Main& root, const std::string& stuffType = "freeGold");  // the kind changes nothing
+    ShopMenu(UiContext& root, const std::string& stuffType = "freeGold");  // the kind changes nothing
     ~ShopMenu();
     ShopMenu(const ShopMenu&) = delete;
     ShopMenu& operator=(const ShopMenu&) = delete;
@@ -74,7 +74,7 @@ private:
     void exitAction();
     bool isOpen() const;
 
-    Main& root_;
+    UiContext& root_;
     std::unique_ptr<SoundManager> soundManager_;
     int waitingRow_ = 0;
     bool pricesTaken_ = false;

@@ -6,10 +6,10 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/GiftRules.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -44,8 +44,8 @@ const SmallWindow::Setup* SmallWindow::setupOf(const std::string& kind) {
     return nullptr;
 }
 
-SmallWindow::SmallWindow(Main& root, std::string kind, std::function<void()> done, double funds)
-    : graphics(root.platform_.art->create("SmallWindowMC")),
+SmallWindow::SmallWindow(UiContext& root, std::string kind, std::function<void()> done, double funds)
+    : graphics(root.platform.art->create("SmallWindowMC")),
       type(std::move(kind)),
       callback(std::move(done)),
       offerWallFunds(funds),
@@ -70,7 +70,7 @@ SmallWindow::SmallWindow(Main& root, std::string kind, std::function<void()> don
     if (type == "internet") {
         // A connection that is open and logged in works: the notice must not tear it down.
         bool working = root.serverConnect && root.serverConnect->socketConnect() && ServerSession::login;
-        if (!working) root.fbServerConnect();
+        if (!working) root.gameServer.fbServerConnect();
     }
     show();
 }
@@ -105,7 +105,7 @@ void SmallWindow::attachButton(const std::string& childName, const std::string& 
     if (!button) return;
     if (auto label = button->textField("btnTxt")) label->setText(root_->texts.text(labelKey));
     std::weak_ptr<int> alive = alive_;
-    Tweener* tweens = &root_->platform_.tweens;
+    Tweener* tweens = &root_->platform.tweens;
     std::weak_ptr<DisplayObject> weakButton = button;
     button->addListener(PointerType::Press, [this, alive, tweens, weakButton, action](PointerEvent&) {
         springButton(*tweens, weakButton.lock(), [this, alive, action] {
@@ -122,7 +122,7 @@ void SmallWindow::show() {
 // ---------------------------------------------------------------- the "life" kind
 
 void SmallWindow::chooseLifeVariant() {
-    Main& root = *root_;
+    UiContext& root = *root_;
     bool connected = root.serverConnect && root.serverConnect->socketConnect();
     bool facebook = root.facebookConnect && root.facebookConnect->authenticated();
     if (!connected || !facebook) {
@@ -135,7 +135,7 @@ void SmallWindow::chooseLifeVariant() {
     }
     waitForInvitableFriends();
     std::weak_ptr<int> alive = alive_;
-    Main* rootPtr = root_;
+    UiContext* rootPtr = root_;
     root.facebookConnect->showInvitableFriends([this, alive, rootPtr](const std::vector<SocialUser>& friends) {
         if (alive.lock()) {
             invitableFriendsCallBack(friends);
@@ -150,7 +150,7 @@ void SmallWindow::chooseLifeVariant() {
 void SmallWindow::waitForInvitableFriends() {
     inviteWait_ = make<DisplayObject>();
     std::weak_ptr<int> alive = alive_;
-    root_->platform_.tweens.to(inviteWait_, kInviteWaitSeconds, {{TweenProp::X, 1.0}},
+    root_->platform.tweens.to(inviteWait_, kInviteWaitSeconds, {{TweenProp::X, 1.0}},
                                {.ease = Ease::Linear, .onComplete = [this, alive] {
                                     if (!alive.lock() || !variant_.empty() || !isOpen()) return;
                                     Log::write("INVITABLE FRIENDS: no answer, offering the shop");
@@ -160,7 +160,7 @@ void SmallWindow::waitForInvitableFriends() {
 
 void SmallWindow::invitableFriendsCallBack(const std::vector<SocialUser>& friends) {
     if (!root_) return;
-    Main& root = *root_;
+    UiContext& root = *root_;
     if (root.social.invitableFriendsArray.empty()) root.social.invitableFriendsArray = friends;
     if (type == "life" && variant_.empty() && isOpen()) chooseFromFriends(friends);
 }
@@ -182,27 +182,27 @@ bool SmallWindow::isOpen() const { return root_ && root_->smallWindow.get() == t
 // ---------------------------------------------------------------- actions
 
 void SmallWindow::okCoins() {
-    Main* root = root_;
+    UiContext* root = root_;
     if (callback) callback();
-    root->removeSmallWindow();
+    root->windows.removeSmallWindow();
 }
 
 void SmallWindow::okShop() {
-    Main* root = root_;
-    root->addShopMenu("life");
-    root->removeSmallWindow();
+    UiContext* root = root_;
+    root->windows.addShopMenu("life");
+    root->windows.removeSmallWindow();
 }
 
 void SmallWindow::okInvite() {
-    Main* root = root_;
-    root->addFbInviteWindow();
-    root->removeSmallWindow();
+    UiContext* root = root_;
+    root->windows.addFbInviteWindow();
+    root->windows.removeSmallWindow();
 }
 
 void SmallWindow::close() {
     if (!isOpen()) return;
     Log::write("SMALL WINDOW CLOSED: " + type);
-    root_->removeSmallWindow();
+    root_->windows.removeSmallWindow();
 }
 
 }  // namespace kolvaro

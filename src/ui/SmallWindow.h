@@ -10,7 +10,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // The one-message dialog: a single notice (no connection, a refused purchase, no lives,
 // nothing to give or nobody to invite, who made the game) chosen by a kind text. The kind
@@ -21,7 +21,7 @@ public:
     // Seconds a "life" dialog waits for the invitable friends before it offers the shop.
     static constexpr double kInviteWaitSeconds = 3.0;
 
-    SmallWindow(Main& root, std::string kind, std::function<void()> callback = nullptr, double offerWallFunds = 0);
+    SmallWindow(UiContext& root, std::string kind, std::function<void()> callback = nullptr, double offerWallFunds = 0);
     ~SmallWindow();
     SmallWindow(const SmallWindow&) = delete;
     SmallWindow& operator=(const SmallWindow&) = delete;
@@ -59,7 +59,7 @@ private:
     void okShop();
     void okInvite();
 
-    Main* root_;
+    UiContext* root_;
     std::string variant_;
     DisplayObject::Ptr inviteWait_;  // carries the wait for the invitable friends
     // Answers and button completions that arrive after the dialog is gone check it.

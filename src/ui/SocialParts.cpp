@@ -3,15 +3,15 @@
 #include "net/ServerConnect.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
 #include "state/SoundManager.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-void showFriendPicture(Main& root, const ClipPtr& photoBox, const std::string& id, int size,
+void showFriendPicture(UiContext& root, const ClipPtr& photoBox, const std::string& id, int size,
                        std::weak_ptr<int> owner) {
     if (!photoBox) return;
     photoBox->gotoAndStop(1);
@@ -29,16 +29,16 @@ void setText(const ClipPtr& clip, const std::string& field, const std::string& t
 
 void setLabel(const ClipPtr& button, const std::string& text) { setText(button, "btnTxt", text); }
 
-void armButton(Main& root, const ClipPtr& button, PointerType on, std::weak_ptr<int> alive,
+void armButton(UiContext& root, const ClipPtr& button, PointerType on, std::weak_ptr<int> alive,
                std::function<void()> action, double squash) {
     if (!button) return;
     button->removeAllListeners();
-    Main* rootPtr = &root;
+    UiContext* rootPtr = &root;
     std::weak_ptr<DisplayObject> weakButton = button;
     button->addListener(on, [rootPtr, weakButton, alive, action, squash](PointerEvent&) {
         if (!alive.lock()) return;
         if (rootPtr->soundManager) rootPtr->soundManager->clickSound(rootPtr->sound.gameSound);
-        springButton(rootPtr->platform_.tweens, weakButton.lock(), [alive, action] {
+        springButton(rootPtr->platform.tweens, weakButton.lock(), [alive, action] {
             if (alive.lock() && action) action();
         }, squash);
     });

@@ -3,12 +3,12 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "ui/ButtonSpring.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-SocialPrompt::SocialPrompt(Main& root) : root_(root) {}
+SocialPrompt::SocialPrompt(UiContext& root) : root_(root) {}
 
 SocialPrompt::~SocialPrompt() {
     if (panel_) panel_->removeFromParent();
@@ -25,19 +25,19 @@ void SocialPrompt::showNext() {
     if (queue_.empty()) return;
     const Question& q = queue_.front();
     Log::write("SOCIAL PROMPT: " + q.text);
-    backdrop_ = root_.platform_.art->create("FaderMC");
+    backdrop_ = root_.platform.art->create("FaderMC");
     backdrop_->x = root_.screen.levelX;
     backdrop_->y = root_.screen.levelY;
     backdrop_->alpha = 0.5;
-    panel_ = root_.platform_.art->create("SocialPromptMC");
+    panel_ = root_.platform.art->create("SocialPromptMC");
     panel_->name = "socialPrompt";
     panel_->x = root_.screen.levelX;
     panel_->y = root_.screen.levelY;
     if (auto text = panel_->textField("questionTxt")) text->setText(q.text);
     attach("yesButton", true);
     attach("noButton", false);
-    root_.addChild(backdrop_);
-    root_.addChild(panel_);
+    root_.top.addChild(backdrop_);
+    root_.top.addChild(panel_);
 }
 
 void SocialPrompt::attach(const char* name, bool yes) {
@@ -46,7 +46,7 @@ void SocialPrompt::attach(const char* name, bool yes) {
     if (auto label = button->textField("btnTxt")) label->setText(yes ? queue_.front().yes : queue_.front().no);
     std::weak_ptr<int> alive = alive_;
     std::weak_ptr<DisplayObject> weakButton = button;
-    Tweener* tweens = &root_.platform_.tweens;
+    Tweener* tweens = &root_.platform.tweens;
     button->addListener(PointerType::Press, [this, alive, tweens, weakButton, yes](PointerEvent&) {
         springButton(*tweens, weakButton.lock(), [this, alive, yes] {
             if (alive.lock()) answered(yes);

@@ -9,13 +9,13 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // The desktop social network's questions (log in, allow posting, send a request), shown
 // one at a time over everything on a dimmed backdrop; the answer goes back to the network.
 class SocialPrompt {
 public:
-    explicit SocialPrompt(Main& root);
+    explicit SocialPrompt(UiContext& root);
     ~SocialPrompt();
     SocialPrompt(const SocialPrompt&) = delete;
     SocialPrompt& operator=(const SocialPrompt&) = delete;
@@ -34,7 +34,7 @@ private:
     void answered(bool yes);
     void attach(const char* button, bool yes);
 
-    Main& root_;
+    UiContext& root_;
     std::deque<Question> queue_;
     ClipPtr panel_, answeredPanel_;
     DisplayObject::Ptr backdrop_;

@@ -3,9 +3,9 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/TextField.h"
-#include "shell/Main.h"
 #include "social/FacebookConnect.h"
 #include "ui/SocialParts.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -16,15 +16,15 @@ constexpr double kWindowLeft = -355, kWindowRight = 355, kWindowHalfHeight = 140
 constexpr double kWellRim = 1.5;  // half the well's border: the tiles are cut at its outer edge
 }  // namespace
 
-SocialWindowFrame::SocialWindowFrame(Main& root, const char* symbol, const char* name, const char* titleKey,
+SocialWindowFrame::SocialWindowFrame(UiContext& root, const char* symbol, const char* name, const char* titleKey,
                                      const char* descriptionKey, std::weak_ptr<int> alive)
-    : graphics(root.platform_.art->create(symbol)), root_(root), alive_(std::move(alive)) {
+    : graphics(root.platform.art->create(symbol)), root_(root), alive_(std::move(alive)) {
     graphics->name = name;
     Log::write(std::string("SOCIAL WINDOW: ") + name);
     setText(graphics, "titleTxt", root.texts.text(titleKey));
     setText(graphics, "descriptionTxt", root.texts.text(descriptionKey));
-    friendsWindow = root.platform_.art->create("FriendsWindowBigMC");
-    connectWindow = root.platform_.art->create("ConnectWindowBigMC");
+    friendsWindow = root.platform.art->create("FriendsWindowBigMC");
+    connectWindow = root.platform.art->create("ConnectWindowBigMC");
     for (const auto& panel : {friendsWindow, connectWindow}) {
         panel->y = kPanelY;
         panel->visible = false;
@@ -45,11 +45,11 @@ void SocialWindowFrame::armExit(std::function<void()> close) {
 void SocialWindowFrame::showConnect(std::function<void()> loggedIn) {
     connectWindow->visible = true;
     friendsWindow->visible = false;
-    Main* root = &root_;
+    UiContext* root = &root_;
     std::weak_ptr<int> alive = alive_;
     armButton(root_, connectWindow->clip("fbButton"), PointerType::Release, alive_, [root, alive, loggedIn] {
         // The reward and the switch are the root's: they hold whether or not the window stays open.
-        root->socialLogin(LoginPlace::SocialWindow, [alive, loggedIn] {
+        root->socialHost.socialLogin(LoginPlace::SocialWindow, [alive, loggedIn] {
             if (alive.lock()) loggedIn();
         });
     });
@@ -69,7 +69,7 @@ void SocialWindowFrame::placeBox(double x, double y) {
 }
 
 ClipPtr SocialWindowFrame::addTile(const char* symbol, double x, double y) {
-    auto tile = root_.platform_.art->create(symbol);
+    auto tile = root_.platform.art->create(symbol);
     tile->x = x;
     tile->y = y;
     tile->mouseEnabled = tile->mouseChildren = false;
@@ -81,7 +81,7 @@ ClipPtr SocialWindowFrame::addTile(const char* symbol, double x, double y) {
 void SocialWindowFrame::finishTiles(size_t scrollAbove, std::function<void(Point, Point)> onRelease) {
     auto box = friendsBox();
     if (!box) return;
-    drag_ = std::make_unique<DragList>(root_.platform_.tweens, friendsWindow, box, DragList::Axis::X);
+    drag_ = std::make_unique<DragList>(root_.platform.tweens, friendsWindow, box, DragList::Axis::X);
     Rect b = box->localBounds();
     double left = box->x;
     double overflow = b.x + b.width - (kWindowRight - left) + 10;
@@ -99,7 +99,7 @@ void SocialWindowFrame::finishTiles(size_t scrollAbove, std::function<void(Point
 
 void SocialWindowFrame::whenShown(std::function<void()> setUp) {
     std::weak_ptr<int> alive = alive_;
-    root_.platform_.events.post([alive, setUp] {
+    root_.platform.events.post([alive, setUp] {
         if (alive.lock()) setUp();
     });
 }
@@ -108,7 +108,7 @@ void SocialWindowFrame::waitForAnswer(std::function<void()> gaveUp) {
     wait_ = make<DisplayObject>();
     std::weak_ptr<int> alive = alive_;
     std::weak_ptr<DisplayObject> wait = wait_;
-    root_.platform_.tweens.to(wait_, kAnswerWaitSeconds, {{TweenProp::X, 1.0}},
+    root_.platform.tweens.to(wait_, kAnswerWaitSeconds, {{TweenProp::X, 1.0}},
                               {.ease = Ease::Linear, .onComplete = [alive, wait, gaveUp] {
                                    if (alive.lock() && wait.lock()) gaveUp();
                                }});

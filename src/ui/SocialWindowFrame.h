@@ -10,7 +10,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // What the gift and invitation windows share: the window with its title and text, the
 // exit button, the list panel of tiles dragged sideways, the connect panel in its place
@@ -20,7 +20,7 @@ public:
     // Seconds a window waits for its list before it closes with its dialog.
     static constexpr double kAnswerWaitSeconds = 8.0;
 
-    SocialWindowFrame(Main& root, const char* symbol, const char* name, const char* titleKey,
+    SocialWindowFrame(UiContext& root, const char* symbol, const char* name, const char* titleKey,
                       const char* descriptionKey, std::weak_ptr<int> alive);
 
     ClipPtr graphics, friendsWindow, connectWindow;
@@ -45,7 +45,7 @@ public:
     DragList* drag() const { return drag_.get(); }
 
 private:
-    Main& root_;
+    UiContext& root_;
     std::weak_ptr<int> alive_;
     std::vector<ClipPtr> tiles_;
     std::unique_ptr<DragList> drag_;

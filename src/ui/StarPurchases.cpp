@@ -2,11 +2,11 @@
 
 #include "net/ServerConnect.h"
 #include "platform/Log.h"
-#include "shell/Main.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
-StarPurchases::StarPurchases(Main& root) : root_(root) { connection(); }
+StarPurchases::StarPurchases(UiContext& root) : root_(root) { connection(); }
 
 StarPurchases::~StarPurchases() {
     if (subscribedTo_ && subscribedTo_ == root_.serverConnect.get()) subscribedTo_->removeEventListener(subscription_);
@@ -25,7 +25,7 @@ bool StarPurchases::buy(const void* control, const Sale& sale, Buyer buyer) {
     if (waiting(control)) return false;
     ServerConnect* server = connection();
     if (!server || !ServerSession::login || !sale.ready) {
-        root_.addSmallWindow("internet");
+        root_.windows.addSmallWindow("internet");
         return false;
     }
     waiting_.push_back({control, std::move(buyer)});
@@ -58,8 +58,8 @@ void StarPurchases::answered(const ServerEvent& event) {
         return;
     }
     if (!alive) return;
-    Main* root = &root_;
-    root_.addSmallWindow("coins", [root] { root->addShopMenu("freeGold"); });
+    UiContext* root = &root_;
+    root_.windows.addSmallWindow("coins", [root] { root->windows.addShopMenu("freeGold"); });
     if (done.buyer.onRefused) done.buyer.onRefused();
 }
 

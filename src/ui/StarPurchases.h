@@ -7,7 +7,7 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 class ServerConnect;
 struct ServerEvent;
 
@@ -31,7 +31,7 @@ public:
         std::function<void()> onRefused;  // after the "coins" dialog opened
     };
 
-    explicit StarPurchases(Main& root);
+    explicit StarPurchases(UiContext& root);
     ~StarPurchases();
     StarPurchases(const StarPurchases&) = delete;
     StarPurchases& operator=(const StarPurchases&) = delete;
@@ -52,7 +52,7 @@ private:
     // Subscribes to the root's current connection (tests may swap it).
     ServerConnect* connection();
 
-    Main& root_;
+    UiContext& root_;
     ServerConnect* subscribedTo_ = nullptr;
     int subscription_ = 0;
     std::deque<Waiting> waiting_;

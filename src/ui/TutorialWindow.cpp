@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/Main.h"
 #include "state/SoundManager.h"
+#include "ui/UiContext.h"
 
 namespace kolvaro {
 
@@ -30,7 +30,7 @@ int whole(double levelNumber) { return std::isfinite(levelNumber) ? static_cast<
 
 const char* TutorialWindow::sheetOf(int level) { return sheetFor(level).symbol; }
 
-TutorialWindow::TutorialWindow(Main& root, double number)
+TutorialWindow::TutorialWindow(UiContext& root, double number)
     : PagedSheet(root, "TutorialWindowMC", sheetFor(whole(number)).symbol, -20),
       levelNumber(number),
       fields_(sheetFor(whole(number)).fields) {
@@ -61,9 +61,9 @@ void TutorialWindow::turnRightArrow(bool start) {
 
 void TutorialWindow::next() {
     if (lastPage()) {
-        Main* root = this->root();
+        UiContext* root = this->root();
         sound().swooshSound(root->sound.gameSound);
-        root->swapWindow();
+        root->windows.swapWindow();
         return;
     }
     show("leftArrow", true);

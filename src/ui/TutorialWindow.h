@@ -7,13 +7,13 @@
 
 namespace kolvaro {
 
-class Main;
+struct UiContext;
 
 // The tutorial sheet before each of the first four levels: pages turned with the arrows;
 // Start on the last page ends the tutorial and starts play.
 class TutorialWindow : public PagedSheet {
 public:
-    TutorialWindow(Main& root, double levelNumber);
+    TutorialWindow(UiContext& root, double levelNumber);
 
     double levelNumber;
     // The sheet a level shows (levels 2 and 3 show each other's numbers).

@@ -3,10 +3,17 @@
 
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "shell/Main.h"
 #include "social/GiftRules.h"
+#include "state/Identity.h"
+#include "state/Lives.h"
+#include "state/Progress.h"
+#include "state/RatePrompt.h"
 #include "state/SaveRecord.h"
+#include "state/SavedState.h"
+#include "state/SocialLists.h"
 #include "state/SocialRecords.h"
+#include "state/SoundSwitches.h"
+#include "state/Wallet.h"
 
 namespace kolvaro::test {
 namespace {
@@ -91,38 +98,47 @@ TEST(ReceivedGifts, GroupedBySenderAndKindInOrderOfFirstRequest) {
     }
 }
 
+// What received gifts grant into, granted on the day of the test platform's clock.
+struct Granted {
+    std::unique_ptr<Platform> platform = Platform::forTests();
+    Wallet wallet;
+    Lives lives;
+    SocialLists social;
+    GiftCount grant(const std::vector<SocialRequest>& requests) {
+        return grantGifts(wallet, lives, social, platform->clock->localDate(), requests);
+    }
+};
+
 TEST(ReceivedGifts, EachRequestGrantsOnceEvenWhenCollectedAgain) {
-    auto platform = Platform::forTests();
-    Main root(*platform);
-    root.lives.heart = 5;
-    root.wallet.evacuatorStuff = root.wallet.timeBonusStuff = root.wallet.scoreFactorStuff = 5;
+    Granted state;
+    state.lives.heart = 5;
+    state.wallet.evacuatorStuff = state.wallet.timeBonusStuff = state.wallet.scoreFactorStuff = 5;
     auto gifts = requests({{"r1", "11", "heart"}, {"r2", "22", "heart"}, {"r3", "33", "heart"}, {"r4", "11", "present"},
                            {"r5", "11", "evacuator"}, {"r6", "11", "carStop"}, {"r7", "11", "slowMotion"},
                            {"r8", "11", "invitation"}});
-    EXPECT_EQ(grantGifts(root, gifts).granted, 7);
-    EXPECT_EQ(root.lives.heart, 8) << "lives above the maximum";
-    EXPECT_EQ(root.wallet.evacuatorStuff, 7);
-    EXPECT_EQ(root.wallet.timeBonusStuff, 6);
-    EXPECT_EQ(root.wallet.scoreFactorStuff, 6);
+    EXPECT_EQ(state.grant(gifts).granted, 7);
+    EXPECT_EQ(state.lives.heart, 8) << "lives above the maximum";
+    EXPECT_EQ(state.wallet.evacuatorStuff, 7);
+    EXPECT_EQ(state.wallet.timeBonusStuff, 6);
+    EXPECT_EQ(state.wallet.scoreFactorStuff, 6);
     // The same requests again (not yet deleted on the network, or listed twice) give nothing.
-    EXPECT_EQ(grantGifts(root, gifts).granted, 0);
-    EXPECT_EQ(root.lives.heart, 8);
+    EXPECT_EQ(state.grant(gifts).granted, 0);
+    EXPECT_EQ(state.lives.heart, 8);
 
     // The record of granted ids keeps only the newest.
     std::vector<SocialRequest> many;
     for (size_t i = 0; i < kMaxGrantedIds + 10; ++i)
         many.push_back({"m" + std::to_string(i), "heart", {std::to_string(1000 + i), ""}});
-    grantGifts(root, many);
-    EXPECT_EQ(root.social.grantedRequestIds.size(), kMaxGrantedIds);
-    EXPECT_EQ(root.social.grantedRequestIds.back(), "m" + std::to_string(kMaxGrantedIds + 9));
+    state.grant(many);
+    EXPECT_EQ(state.social.grantedRequestIds.size(), kMaxGrantedIds);
+    EXPECT_EQ(state.social.grantedRequestIds.back(), "m" + std::to_string(kMaxGrantedIds + 9));
 }
 
 // A flood of gifts from one friend grants one of each kind a day; the next day grants again.
 TEST(ReceivedGifts, OneGiftPerSenderAndKindADay) {
-    auto platform = Platform::forTests();
-    Main root(*platform);
-    root.lives.heart = 5;
-    root.wallet.evacuatorStuff = 5;
+    Granted state;
+    state.lives.heart = 5;
+    state.wallet.evacuatorStuff = 5;
     std::vector<SocialRequest> flood;
     for (int i = 0; i < 1249; ++i) flood.push_back({"f" + std::to_string(i), i % 2 ? "heart" : "evacuator", {"11", ""}});
     flood.push_back({"g1", "heart", {"22", ""}});
@@ -137,15 +153,15 @@ TEST(ReceivedGifts, OneGiftPerSenderAndKindADay) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.when);
-        GiftCount count = grantGifts(root, s.requests);
+        GiftCount count = state.grant(s.requests);
         EXPECT_EQ(count.granted, s.granted);
         EXPECT_EQ(count.skipped, s.skipped);
-        EXPECT_EQ(root.lives.heart, s.heart);
+        EXPECT_EQ(state.lives.heart, s.heart);
     }
-    EXPECT_EQ(root.wallet.evacuatorStuff, 6);
-    static_cast<ManualClock&>(*platform->clock).advance(24 * 3600 * 1000.0);
-    EXPECT_EQ(grantGifts(root, {{"n1", "heart", {"11", ""}}}).granted, 1) << "the next day";
-    EXPECT_EQ(root.lives.heart, 8);
+    EXPECT_EQ(state.wallet.evacuatorStuff, 6);
+    static_cast<ManualClock&>(*state.platform->clock).advance(24 * 3600 * 1000.0);
+    EXPECT_EQ(state.grant({{"n1", "heart", {"11", ""}}}).granted, 1) << "the next day";
+    EXPECT_EQ(state.lives.heart, 8);
 }
 
 TEST(Invitations, NamesAddedOnceAndBounded) {
@@ -167,18 +183,27 @@ TEST(Invitations, NamesAddedOnceAndBounded) {
 
 // Names come from the network: whatever they hold, the save keeps them and reads them back.
 TEST(Invitations, InvitedNamesAndGrantedGiftsSurviveTheSave) {
-    auto platform = Platform::forTests();
-    Main root(*platform);
-    root.social.invitedFriendsArray = {"Ann \"the\" Bold", "back\\slash", "new\nline",
+    struct {
+        Progress progress;
+        Lives lives;
+        Wallet wallet;
+        RatePrompt ratePrompt;
+        Identity identity;
+        SocialLists social;
+        SoundSwitches sound;
+    } state;
+    state.social.invitedFriendsArray = {"Ann \"the\" Bold", "back\\slash", "new\nline",
                                        "\x01ctl",          "Zoë 🚗",       "},{\"x\":1"};
-    root.social.grantedRequestIds = {"123_456", "789"};
+    state.social.grantedRequestIds = {"123_456", "789"};
     nlohmann::json record;
-    SavedProgress::of(root.savedState()).writeTo(record);
+    SavedProgress::of({&state.progress, &state.lives, &state.wallet, &state.ratePrompt, &state.identity, &state.social,
+                       &state.sound})
+        .writeTo(record);
     auto text = record.dump();
     SavedProgress back;
     ASSERT_FALSE(back.read(nlohmann::json::parse(text)));
-    EXPECT_EQ(back.invitedFriendsArray, root.social.invitedFriendsArray);
-    EXPECT_EQ(back.grantedRequestIds, root.social.grantedRequestIds);
+    EXPECT_EQ(back.invitedFriendsArray, state.social.invitedFriendsArray);
+    EXPECT_EQ(back.grantedRequestIds, state.social.grantedRequestIds);
 }
 
 TEST(TilePlaces, RowsOfEachWindow) {

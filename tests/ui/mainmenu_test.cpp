@@ -21,7 +21,7 @@ struct MainMenuTest : ::testing::Test, UiRoot {
     }
     // A title screen of the test's own, on the stage so that it can be tapped.
     std::shared_ptr<MainMenu> build() {
-        auto menu = std::make_shared<MainMenu>(*m);
+        auto menu = std::make_shared<MainMenu>(m->ui);
         platform->stage->addChild(menu->graphics);
         return menu;
     }

@@ -10,7 +10,7 @@ struct PagesTest : ::testing::Test, UiRoot {
     Main* m = nullptr;
     void SetUp() override { m = &startWithServices(); }
     std::shared_ptr<TutorialWindow> tutorial(int level) {
-        auto window = std::make_shared<TutorialWindow>(*m, level);
+        auto window = std::make_shared<TutorialWindow>(m->ui, level);
         platform->stage->addChild(window->graphics);
         return window;
     }
