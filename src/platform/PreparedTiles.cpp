@@ -40,11 +40,10 @@ bool PreparedTiles::tiles(const PixelBuffer& pixels, const Matrix& m, double alp
         entry.row0 = tileOf(std::floor(local.y) - entry.gridY);
         entry.columns = tileOf(std::ceil(local.right()) - 1 - entry.gridX) - entry.column0 + 1;
         entry.rows = tileOf(std::ceil(local.bottom()) - 1 - entry.gridY) - entry.row0 + 1;
-        if (int64_t(entry.columns) * entry.rows <= kMaxTiles)
-            entry.tiles.resize(size_t(entry.columns) * size_t(entry.rows));
     }
     entry.lastFrame = frame_;
-    if (entry.tiles.empty() || (!shift && added)) return false;
+    if ((!shift && added) || int64_t(entry.columns) * entry.rows > kMaxTiles) return false;
+    if (entry.tiles.empty()) entry.tiles.resize(size_t(entry.columns) * size_t(entry.rows));
     // The tiles on the screen.
     const double left = wholeX + entry.gridX, top = wholeY + entry.gridY;  // where tile (0, 0) stands
     const int column0 = std::max(entry.column0, tileOf(-left));

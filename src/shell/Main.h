@@ -90,8 +90,9 @@ public:
     virtual void update() = 0;
 };
 
-// The application root: the top node of the game, the shared state and the one
-// per-frame step. Made once by the splash and kept for the whole run.
+// The application root: the top node of the game, owner of the game's state objects
+// and the screens, and the one per-frame step. Made once by the splash and kept for
+// the whole run.
 class Main : public DisplayObject, public SaveHost, public WindowHost, public GameServer, public SocialHost {
 public:
     explicit Main(Platform& platform);
