@@ -502,7 +502,12 @@ std::shared_ptr<const SymbolDef> ArtLibrary::symbol(const std::string& symbolNam
         return nullptr;
     }
     Loaded loaded;
-    if (auto it = cache_.pending.find(symbolName); it != cache_.pending.end()) {
+    auto it = cache_.pending.find(symbolName);
+    if (it == cache_.pending.end()) {
+        takeFromWorker(symbolName);
+        it = cache_.pending.find(symbolName);
+    }
+    if (it != cache_.pending.end()) {
         loaded = std::move(it->second);
         cache_.pending.erase(it);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -44,12 +46,15 @@ public:
     bool adoptLoaded();
     // Whether a worker is loading now.
     bool loading() const { return cache_.background && !cache_.background->finished; }
-    // Every symbol of the folder loaded now (waiting for the worker if one runs).
+    // Every symbol of the folder loaded now.
     void loadAll();
-    // The named symbols and those they place loaded now (waiting for the worker if one runs).
+    // The named symbols and those they place loaded now. While a worker runs, a
+    // symbol not loaded yet is taken from it (made next and waited for), never
+    // made a second time here; so is one that symbol() or create() asks for.
     void load(const std::vector<std::string>& names);
     // Forgets the named symbols, but for those a symbol that stays loaded places;
-    // their pictures are freed once no clip shows them.
+    // their pictures are freed once no clip shows them. A running worker neither
+    // makes them nor hands them in.
     void release(const std::vector<std::string>& names);
     bool loaded(const std::string& symbolName) const { return cache_.symbols.count(symbolName) > 0; }
     // SVG documents parsed and pieces rasterised so far, by every library.
@@ -68,10 +73,12 @@ private:
     struct Background {
         std::thread thread;
         std::mutex mutex;
+        std::condition_variable changed;
         std::vector<std::pair<std::string, Loaded>> done;
+        std::set<std::string> made;      // every name done holds or held
+        std::deque<std::string> hurry;   // asked for now: made before the rest
+        std::set<std::string> unwanted;  // released while it runs: neither made nor taken in
         std::atomic<bool> finished{false}, stop{false};
-        std::vector<std::string> asked;  // what it was started with
-        std::set<std::string> unwanted;  // released while it ran (read by the main thread only)
         ~Background();
     };
     struct Cache {
@@ -83,9 +90,10 @@ private:
         std::vector<std::string> queued;  // asked of the worker while it was busy
     };
     void startWorker(std::vector<std::string> names);
-    void takeWorkersResults();
-    void stopWorkerOnceItHasMade(const std::vector<std::string>& names);
-    bool workerIsMaking(const std::vector<std::string>& names);
+    static std::string nextToMake(Background& work, const std::vector<std::string>& todo, size_t& next);
+    void takeFromWorker(const std::string& symbolName);
+    // Moves what the worker made into `pending`, but for what was released meanwhile.
+    void takeDone(Background& work);
     static Loaded loadFile(const std::string& artDir, const std::string& symbolName, double scale);
     static std::atomic<uint64_t> piecesMade_;
     void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);

@@ -28,6 +28,19 @@ void addPlacedSymbols(const SymbolDef& def, std::set<std::string>& out) {
 
 }  // namespace
 
+// What the worker makes next: a name asked for now, else the next of its list
+// (both skipping what it has made); "" when nothing is left.
+std::string ArtLibrary::nextToMake(Background& work, const std::vector<std::string>& todo, size_t& next) {
+    std::lock_guard<std::mutex> lock(work.mutex);
+    while (!work.hurry.empty()) {
+        std::string name = std::move(work.hurry.front());
+        work.hurry.pop_front();
+        if (!work.made.count(name)) return name;
+    }
+    while (next < todo.size() && (work.made.count(todo[next]) || work.unwanted.count(todo[next]))) ++next;
+    return next < todo.size() ? todo[next++] : std::string();
+}
+
 ArtLibrary::Background::~Background() {
     stop = true;
     if (thread.joinable()) thread.join();
@@ -37,7 +50,10 @@ void ArtLibrary::loadInBackground() { loadInBackground(symbolNames()); }
 
 void ArtLibrary::loadInBackground(const std::vector<std::string>& names) {
     if (cache_.background) {
-        for (const auto& name : names) cache_.background->unwanted.erase(name);
+        {
+            std::lock_guard<std::mutex> lock(cache_.background->mutex);
+            for (const auto& name : names) cache_.background->unwanted.erase(name);
+        }
         cache_.queued.insert(cache_.queued.end(), names.begin(), names.end());
         return;
     }
@@ -54,86 +70,72 @@ void ArtLibrary::startWorker(std::vector<std::string> names) {
     if (names.empty()) return;
     auto background = std::make_unique<Background>();
     Background* work = background.get();
-    work->asked = names;
     work->thread = std::thread([work, todo = std::move(names), known = std::move(known), dir = artDir_, scale = scale_]() mutable {
-        for (size_t i = 0; i < todo.size() && !work->stop; ++i) {
-            Loaded loaded = loadFile(dir, todo[i], scale);
+        size_t next = 0;
+        while (!work->stop) {
+            std::string name = nextToMake(*work, todo, next);
+            if (name.empty()) break;
+            Loaded loaded = loadFile(dir, name, scale);
             std::set<std::string> placed;
             if (loaded.def) addPlacedSymbols(*loaded.def, placed);
-            for (const auto& name : placed)
-                if (known.insert(name).second) todo.push_back(name);
+            for (const auto& p : placed)
+                if (known.insert(p).second) todo.push_back(p);
             std::lock_guard<std::mutex> lock(work->mutex);
-            work->done.emplace_back(todo[i], std::move(loaded));
+            work->done.emplace_back(name, std::move(loaded));
+            work->made.insert(name);
+            work->changed.notify_all();
         }
+        std::lock_guard<std::mutex> lock(work->mutex);
         work->finished = true;
+        work->changed.notify_all();
     });
     cache_.background = std::move(background);
 }
 
 bool ArtLibrary::adoptLoaded() {
-    if (cache_.background) {
-        if (!cache_.background->finished) return false;
-        takeWorkersResults();
+    Background* work = cache_.background.get();
+    if (!work) return true;
+    if (!work->finished) return false;
+    work->thread.join();
+    takeDone(*work);
+    cache_.background.reset();
+    // Placed symbols come out of the same batch, so nothing here reads a file.
+    // A copy of the name: symbol() erases the pending entry that holds it.
+    while (!cache_.pending.empty()) {
+        std::string name = cache_.pending.begin()->first;
+        symbol(name);
     }
     if (cache_.queued.empty()) return true;
     startWorker(std::exchange(cache_.queued, {}));
     return !cache_.background;
 }
 
-// Takes in what the finished worker made, but for what was released while it ran.
-void ArtLibrary::takeWorkersResults() {
-    Background& work = *cache_.background;
-    work.thread.join();
+// The worker makes `symbolName` next unless it has already; what it has made
+// so far waits in `pending` for symbol() to take in. Once the worker has finished,
+// a symbol it never made is not waited for.
+void ArtLibrary::takeFromWorker(const std::string& symbolName) {
+    Background* work = cache_.background.get();
+    if (!work) return;
+    std::unique_lock<std::mutex> lock(work->mutex);
+    work->unwanted.erase(symbolName);
+    if (!work->made.count(symbolName) && !work->finished) {
+        work->hurry.push_front(symbolName);
+        work->changed.wait(lock, [&] { return work->made.count(symbolName) > 0 || work->finished.load(); });
+    }
+    takeDone(*work);
+}
+
+// Called with the worker's lock held, or once it has finished.
+void ArtLibrary::takeDone(Background& work) {
     for (auto& [name, loaded] : work.done)
-        if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
-    // A worker stopped early leaves what it had not made to the next one.
-    if (work.stop)
-        for (const auto& name : work.asked)
-            if (!work.unwanted.count(name)) cache_.queued.push_back(name);
-    const std::set<std::string> unwanted = std::move(work.unwanted);
-    cache_.background.reset();
-    // Placed symbols come out of the same batch, so nothing here reads a file; what
-    // was released meanwhile is taken in only where a symbol taken in places it.
-    std::vector<std::string> taken;
-    for (const auto& [name, loaded] : cache_.pending)
-        if (!unwanted.count(name)) taken.push_back(name);
-    for (const auto& name : taken) symbol(name);
-    std::erase_if(cache_.pending, [&](const auto& entry) { return unwanted.count(entry.first) > 0; });
-}
-
-// Waits while the worker makes any of `names`, then stops it after the file it is on;
-// the next frame's adoptLoaded() starts it again on what it had left.
-void ArtLibrary::stopWorkerOnceItHasMade(const std::vector<std::string>& names) {
-    if (cache_.background)
-        for (const auto& name : names) cache_.background->unwanted.erase(name);
-    while (cache_.background && workerIsMaking(names)) {
-        if (!cache_.background->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else adoptLoaded();
-    }
-    if (!cache_.background) return;
-    cache_.background->stop = true;
-    while (!cache_.background->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    takeWorkersResults();
-}
-
-// Whether the running worker was asked for one of `names` and has not made it yet.
-bool ArtLibrary::workerIsMaking(const std::vector<std::string>& names) {
-    Background& work = *cache_.background;
-    const std::set<std::string> asked(work.asked.begin(), work.asked.end());
-    std::set<std::string> made;
-    {
-        std::lock_guard<std::mutex> lock(work.mutex);
-        for (const auto& [name, loaded] : work.done) made.insert(name);
-    }
-    for (const auto& name : names)
-        if (asked.count(name) && !made.count(name)) return true;
-    return false;
+        if (!cache_.symbols.count(name) && !cache_.failures.count(name) && !work.unwanted.count(name))
+            cache_.pending.emplace(name, std::move(loaded));
+    work.done.clear();
 }
 
 void ArtLibrary::loadAll() { load(symbolNames()); }
 
 void ArtLibrary::load(const std::vector<std::string>& names) {
-    stopWorkerOnceItHasMade(names);
     for (const auto& name : names) symbol(name);
 }
 
@@ -148,13 +150,18 @@ void ArtLibrary::release(const std::vector<std::string>& names) {
         for (const auto& name : std::set<std::string>(placed))
             if (auto found = cache_.symbols.find(name); found != cache_.symbols.end()) addPlacedSymbols(*found->second, placed);
     }
+    std::set<std::string> gone;
     for (const auto& name : going)
         if (!placed.count(name)) {
             cache_.symbols.erase(name);
             cache_.pending.erase(name);
-            if (cache_.background) cache_.background->unwanted.insert(name);
+            gone.insert(name);
         }
-    std::erase_if(cache_.queued, [&](const std::string& name) { return going.count(name) && !placed.count(name); });
+    std::erase_if(cache_.queued, [&](const std::string& name) { return gone.count(name) > 0; });
+    if (cache_.background) {
+        std::lock_guard<std::mutex> lock(cache_.background->mutex);
+        cache_.background->unwanted.insert(gone.begin(), gone.end());
+    }
     art::forgetUnusedRasters();
 }
 

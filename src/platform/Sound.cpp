@@ -47,8 +47,7 @@ MixerSound::MixerSound(std::string soundDir) : dir_(std::move(soundDir)) {
             names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
-    toDecode_.assign(names.begin(), names.end());
-    busy_ = !toDecode_.empty();
+    decodable_ = std::move(names);
     worker_ = std::thread([this] { decodeAll(); });
 }
 
@@ -164,6 +163,7 @@ void MixerSound::decodeAll() {
             Mix_Chunk* c = decode(asset, &fault);
             const double peak = c ? peakOf(*c) : 1;
             lock.lock();
+            ++decodes_;
             chunks_[asset] = c;
             if (c) peaks_[c] = peak;
             if (!fault.empty()) faults_.push_back(std::move(fault));
@@ -228,6 +228,21 @@ void MixerSound::play(const std::string& asset, int repeats) {
     toDecode_.push_front(asset);
     busy_ = true;
     idle_.notify_all();
+}
+
+void MixerSound::decodeAhead(const std::vector<std::string>& first) {
+    if (!open_) return;
+    std::lock_guard lock(mutex_);
+    for (const std::vector<std::string>* names : std::initializer_list<const std::vector<std::string>*>{&first, &decodable_})
+        for (const std::string& name : *names)
+            if (!chunks_.count(name)) toDecode_.push_back(name);
+    busy_ = busy_ || !toDecode_.empty();
+    idle_.notify_all();
+}
+
+int MixerSound::decodes() const {
+    std::lock_guard lock(mutex_);
+    return decodes_;
 }
 
 void MixerSound::stopAll() {

@@ -26,14 +26,17 @@ public:
     virtual void setAmbient(bool ambient) = 0;
     // Once a frame: the mix follows the sounds that have ended.
     virtual void update() {}
+    // Prepares, behind what is on screen, the named sounds and then every other.
+    virtual void decodeAhead(const std::vector<std::string>& first) { (void)first; }
 };
 
 // SDL2_mixer; without an audio device it logs once and stays silent.
 // Nothing is decoded in the caller's frame: music (an asset file larger than
 // kStreamBytes) streams from its file, one piece of music at a time, a new one
 // replacing the one playing; every other sound is decoded once on a worker
-// thread, which starts at construction, and a play asked before its sound is
-// ready starts as soon as the worker has it. Volumes follow SoundMix's
+// thread: those asked for by decodeAhead(), in its order, and a play asked
+// before its sound is ready starts as soon as the worker has it (a sound is
+// decoded once). Volumes follow SoundMix's
 // headroom rule as sounds start and end.
 class MixerSound : public SoundService {
 public:
@@ -45,6 +48,7 @@ public:
     void stopAll() override;
     void setAmbient(bool ambient) override { ambient_ = ambient; }
     void update() override;
+    void decodeAhead(const std::vector<std::string>& first) override;
     bool available() const { return open_; }
     // The voices' peaks at their volumes, added up: what the loudest instant can reach.
     double mixPeak() const;
@@ -54,6 +58,8 @@ public:
     int playingSounds() const;
     // Blocks until the worker has decoded what it was given (tests).
     void waitForDecodes();
+    // Sounds decoded so far (tests).
+    int decodes() const;
 
 private:
     struct Request {
@@ -86,6 +92,8 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;  // decoded (null: cannot be)
     std::map<const Mix_Chunk*, double> peaks_;  // each decoded sound's loudest sample, of full scale
     std::vector<Voice> voices_;
+    std::vector<std::string> decodable_;  // every sound that is not streamed, sorted
+    int decodes_ = 0;
     std::deque<std::string> toDecode_;
     std::vector<Request> waiting_;  // plays of sounds not decoded yet
     std::vector<std::string> faults_;  // for the frame loop's log

@@ -139,6 +139,7 @@ void Main::update() {
         screenArt_->update({.level = level ? static_cast<int>(progress.levelNumber) : 0,
                             .mapLevel = levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
                             .title = mainMenuOnStage_});
+    prepareBehindTitle();
 }
 
 void Main::updateOpenScreens() {

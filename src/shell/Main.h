@@ -90,8 +90,9 @@ public:
     virtual void update() = 0;
 };
 
-// The application root: the top node of the game, the shared state and the one
-// per-frame step. Made once by the splash and kept for the whole run.
+// The application root: the top node of the game, owner of the game's state objects
+// and the screens, and the one per-frame step. Made once by the splash and kept for
+// the whole run.
 class Main : public DisplayObject, public SaveHost, public WindowHost, public GameServer, public SocialHost {
 public:
     explicit Main(Platform& platform);
@@ -341,6 +342,9 @@ private:
     void startSocialPrompt();
     void countThisStart();
     void buildBitmapCaches();
+    // Once a screen after the splash has been on screen a frame: the workers make the
+    // art and the sounds the screens after it need.
+    void prepareBehindTitle();
     void takeNotifications();
 
     // A window backdrop and the window it lies under: a window takes away only its own.
@@ -405,6 +409,7 @@ private:
     std::vector<WindowFader> faderArray_;
     std::vector<std::shared_ptr<void>> retired_;
     std::unique_ptr<ScreenArt> screenArt_;  // made with the platform's art, in start()
+    int framesShown_ = 0;                   // frames a screen after the splash has shown, up to 2
     DisplayObject::Ptr tutorialHolder_;  // the tutorial page's picture while it slides
     DisplayObject::Ptr fader_;
     bool faderOnStage_ = false;

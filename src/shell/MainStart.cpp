@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "shell/Main.h"
 #include "shell/RatePage.h"
+#include "shell/ScreenArt.h"
 #include "social/FacebookConnect.h"
 #include "social/FriendPictures.h"
 #include "state/DeviceData.h"
@@ -190,6 +191,14 @@ void Main::countThisStart() {
 
 // Pictures of pedestrians, cars, shadows and the badge star, drawn once.
 void Main::buildBitmapCaches() { sprites.build(*platform_.art, platform_.renderer.get()); }
+
+void Main::prepareBehindTitle() {
+    if (framesShown_ >= 2 || !(mainMenuOnStage_ || levelMenu || level)) return;
+    if (++framesShown_ < 2) return;
+    if (platform_.art) platform_.art->loadInBackground(ScreenArt::behindTitleArt(*platform_.art));
+    // The title's buttons click and its windows swoosh.
+    if (platform_.sound) platform_.sound->decodeAhead({"ClickSound", "SwooshSound"});
+}
 
 // Local notifications where the device has them; pending ones are cancelled.
 void Main::takeNotifications() {

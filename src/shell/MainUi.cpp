@@ -20,7 +20,6 @@ UiContext Main::uiContext() {
                      .frame = frame,
                      .sound = sound,
                      .texts = texts,
-                     .session = session,
                      .serverConnect = serverConnect,
                      .facebookConnect = facebookConnect,
                      .starPurchases = starPurchases,

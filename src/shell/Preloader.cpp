@@ -25,12 +25,12 @@ void Preloader::start() {
     double dw = platform_.stage->screenWidth(), dh = platform_.stage->screenHeight();
     Log::write("STAGE: " + std::to_string(static_cast<int>(dw)) + " " + std::to_string(static_cast<int>(dh)));
     // Everything ships with the program: loading is complete at once. The splash's
-    // own art, then that of the title, the map and the windows, is parsed and
-    // rasterised on a worker, so that start-up makes no art in a frame; the splash
-    // picture shows from the frame that takes its art in.
+    // own art, then the title's, is parsed and rasterised on a worker, so that
+    // start-up makes no art in a frame; the splash picture shows from the frame
+    // that takes its art in. The map's and the windows' art is made behind the title.
     checkLoad = true;
     platform_.art->loadInBackground({"Splash"});
-    platform_.art->loadInBackground(ScreenArt::startUpArt(*platform_.art));
+    platform_.art->loadInBackground(ScreenArt::beforeTitleArt());
 }
 
 // The splash picture, scaled uniformly to the display and centred. The art is
@@ -57,7 +57,7 @@ void Preloader::frame() {
 void Preloader::finish() {
     // The worker has had the splash's three seconds; what it has not finished yet
     // is waited for rather than made a second time here.
-    platform_.art->load(ScreenArt::startUpArt(*platform_.art));
+    platform_.art->load(ScreenArt::beforeTitleArt());
     platform_.app.remove(frameHandler_);
     frameHandler_ = 0;
     platform_.app.remove(backgroundHandler_);

@@ -6,6 +6,7 @@
 
 #include "level/LevelArt.h"
 #include "platform/ArtLibrary.h"
+#include "state/SpriteCache.h"
 
 namespace kolvaro {
 
@@ -40,9 +41,31 @@ const std::vector<std::string>& ScreenArt::titleArt() {
 }
 
 std::vector<std::string> ScreenArt::startUpArt(const ArtLibrary& art) {
-    std::set<std::string> leftOut = screenBoundArt();
-    leftOut.insert("Splash");
+    std::vector<std::string> out = beforeTitleArt();
+    const std::vector<std::string> rest = behindTitleArt(art);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+std::vector<std::string> ScreenArt::beforeTitleArt() {
     std::vector<std::string> out = titleArt();
+    const std::vector<std::string> sprites = SpriteCache::artNames();
+    out.insert(out.end(), sprites.begin(), sprites.end());
+    return out;
+}
+
+// The map's art first (the title's play button opens it), then the level window's
+// that a tap on the map opens, then the other windows'.
+std::vector<std::string> ScreenArt::behindTitleArt(const ArtLibrary& art) {
+    static const std::vector<std::string> first = {"LevelMenuMC", "LevelButtonMC",      "SunMC",
+                                                   "LevelDotMC",  "LevelsFeedBackMC",   "RedArrowMC",
+                                                   "FriendWindowSmallMC", "LevelWindowMC", "HeartsWindowMC"};
+    std::set<std::string> leftOut = screenBoundArt();
+    add(leftOut, beforeTitleArt());
+    leftOut.insert("Splash");
+    std::vector<std::string> out;
+    for (const auto& name : first)
+        if (art.exists(name) && leftOut.insert(name).second) out.push_back(name);
     for (auto& name : art.symbolNames())
         if (!leftOut.count(name)) out.push_back(std::move(name));
     return out;

@@ -7,8 +7,8 @@ namespace kolvaro {
 
 class ArtLibrary;
 
-// Which art stays loaded, by the screens that show it. The windows' art stays from
-// start-up on. The title's art stays while the title or the level map shows (the map
+// Which art stays loaded, by the screens that show it. The windows' art stays once
+// made behind the title. The title's art stays while the title or the level map shows (the map
 // leads back to it), and is let go while a level is open. A level keeps its pack's art
 // (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
 // the worker, ahead of the level's opening (the pack of the level it shows first); the
@@ -25,8 +25,13 @@ public:
 
     explicit ScreenArt(ArtLibrary& art) : art_(art) {}
 
-    // Every symbol the title, the map and the windows show: what the splash's worker makes.
+    // Every symbol the title, the map and the windows show: before the title, then behind it.
     static std::vector<std::string> startUpArt(const ArtLibrary& art);
+    // What the splash waits for: the title's art and the sprites the start draws.
+    static std::vector<std::string> beforeTitleArt();
+    // The map's and the windows' art, made on the worker once the title is on
+    // screen, in the order the player is likely to need it.
+    static std::vector<std::string> behindTitleArt(const ArtLibrary& art);
     // The title screen's and its rules window's art.
     static const std::vector<std::string>& titleArt();
     // The art a level of this number shows, the pages over it included.

@@ -13,11 +13,11 @@ namespace {
 
 const char* const kManSymbols[5] = {"ManMC_01", "ManMC_02", "ManMC_03", "ManMC_04", "ManMC_05"};
 // Car type n (1 small, 2 medium, 3 big, 4 police, 5 ambulance, 6 fire) -> symbol.
-const char* carSymbol(int type) {
-    static const char* const symbols[6] = {"CarMC", "CarMediumMC", "CarBigMC", "CarPoliceMC", "CarAmbulanceMC",
-                                           "CarFireMC"};
-    return symbols[std::clamp(type, 1, 6) - 1];
-}
+const char* const kCarSymbols[6] = {"CarMC", "CarMediumMC", "CarBigMC", "CarPoliceMC", "CarAmbulanceMC", "CarFireMC"};
+const char* const kShadowSymbols[3] = {"ShadowSmallMC", "ShadowMediumMC", "ShadowBigMC"};
+const char* const kStarSymbol = "StarFxMC";
+
+const char* carSymbol(int type) { return kCarSymbols[std::clamp(type, 1, 6) - 1]; }
 
 void removeChildClip(Clip& clip, const std::string& name) {
     while (auto child = clip.clip(name)) child->removeFromParent();
@@ -35,6 +35,18 @@ struct Drawer {
     void cars(std::vector<BitmapDataPtr>& list, std::vector<BitmapDataPtr>& trafficators, int type) const;
     void shadows(std::vector<BitmapDataPtr>& list) const;
 };
+
+}  // namespace
+
+std::vector<std::string> SpriteCache::artNames() {
+    std::vector<std::string> names(std::begin(kManSymbols), std::end(kManSymbols));
+    names.insert(names.end(), std::begin(kCarSymbols), std::end(kCarSymbols));
+    names.insert(names.end(), std::begin(kShadowSymbols), std::end(kShadowSymbols));
+    names.push_back(kStarSymbol);
+    return names;
+}
+
+namespace {
 
 BitmapDataPtr Drawer::picture(DisplayObject& clip) const { return SpriteCache::picture(renderer, clip); }
 
@@ -73,7 +85,7 @@ void Drawer::cars(std::vector<BitmapDataPtr>& list, std::vector<BitmapDataPtr>& 
 }
 
 void Drawer::shadows(std::vector<BitmapDataPtr>& list) const {
-    for (const char* symbol : {"ShadowSmallMC", "ShadowMediumMC", "ShadowBigMC"})
+    for (const char* symbol : kShadowSymbols)
         list.push_back(picture(*art.create(symbol)));
 }
 
@@ -97,7 +109,7 @@ void SpriteCache::build(ArtLibrary& art, Renderer* renderer) {
     draw.cars(carSpriteArray_05, trafficatorsArray, 5);
     draw.cars(carSpriteArray_06, trafficatorsArray, 6);
     draw.shadows(shadowSpriteArray);
-    if (auto fx = art.create("StarFxMC")) starBitmap = draw.picture(*fx);
+    if (auto fx = art.create(kStarSymbol)) starBitmap = draw.picture(*fx);
 }
 
 }  // namespace kolvaro

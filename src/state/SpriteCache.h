@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/BitmapData.h"
@@ -15,6 +16,8 @@ class SpriteCache {
 public:
     // Draws every picture once, with the renderer (none without one).
     void build(ArtLibrary& art, Renderer* renderer);
+    // The symbols build() draws.
+    static std::vector<std::string> artNames();
     // One picture as the cache draws it: the clip's origin at the bitmap's centre.
     static BitmapDataPtr picture(Renderer* renderer, DisplayObject& clip);
 

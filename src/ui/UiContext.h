@@ -45,9 +45,10 @@ class FbPresentWindow;
 class FbInviteWindow;
 class FbGetPresentWindow;
 
-// What a screen or window is given of the game around it: the platform, the game's state,
-// the services and open screens it works with, and the root's interfaces for the rest.
-// The root makes one and hands it to every screen and window it opens.
+// What a screen or window is given of the game around it: the platform, the game's state
+// (read only where no window changes it), the services and open screens it works with, and
+// the root's interfaces for the rest. The root makes one and hands it to every screen and
+// window it opens; the game-server login flag is ServerSession::login.
 struct UiContext {
     Platform& platform;
     DisplayObject& top;  // the root's node, over every screen
@@ -59,13 +60,12 @@ struct UiContext {
     Lives& lives;
     Wallet& wallet;
     RatePrompt& ratePrompt;
-    Identity& identity;
+    const Identity& identity;
     SocialLists& social;
-    ScreenFit& screen;
+    const ScreenFit& screen;
     FrameClock& frame;
     SoundSwitches& sound;
-    TextTable& texts;
-    ServerSession& session;
+    const TextTable& texts;
 
     // The services, each empty where the game runs without it (tests swap some).
     std::unique_ptr<ServerConnect>& serverConnect;

@@ -90,3 +90,27 @@ TEST_F(Residence, LoadingWhileTheWorkerRunsTakesNothingReleasedAndLeavesTheRestT
     for (const char* name : {"Blue", "Unasked"}) EXPECT_FALSE(library.loaded(name)) << name << " was released";
     for (const char* name : {"Holder", "Leaf"}) EXPECT_TRUE(library.loaded(name)) << name << " was still asked for";
 }
+
+// A symbol asked for while the worker runs is taken from it, made next: asked last
+// of a long list (and one that places another), each is still made once.
+TEST_F(Residence, WhatIsAskedForWhileTheWorkerRunsIsTakenFromIt) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back("Dot" + std::to_string(i));
+        folder.write(many.back(), i % 2 ? kRedDot : kBlueDot);
+    }
+    many.push_back("Holder");
+    const uint64_t before = ArtLibrary::piecesMade();
+    library.loadInBackground(many);
+    EXPECT_NEAR(library.create("Holder")->localBounds().width, 10, 1e-9);
+    EXPECT_TRUE(library.loaded("Leaf"));
+    library.load({"Dot39", "Dot38"});
+    waitForTheWorker(library);
+    for (const auto& name : many) EXPECT_TRUE(library.loaded(name)) << name;
+    const uint64_t made = ArtLibrary::piecesMade() - before;
+    library.clearCache();
+    const uint64_t once = ArtLibrary::piecesMade();
+    many.push_back("Leaf");
+    library.load(many);
+    EXPECT_EQ(made, ArtLibrary::piecesMade() - once);
+}

@@ -2,9 +2,11 @@
 // sounds come decoded from the worker, and a play never decodes in the call.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/Sound.h"
@@ -70,3 +72,35 @@ TEST(MixerFaults, AMissingSoundIsLoggedByTheFrameLoopAndPlaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sounds, not music, in the folder.
+int decodableSounds() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kSounds))
+        if (entry.file_size() <= MixerSound::kStreamBytes) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Nothing decodes until asked; a sound played before the worker has it plays once
+// it is ready, and the decoding of every sound after it decodes it no second time.
+TEST(MixerDecodes, NothingDecodesUntilAskedAndASoundPlayedFirstDecodesOnce) {
+    std::unique_ptr<MixerSound> holder;
+    MixerSound& sound = silent(holder);
+    if (!sound.available()) GTEST_SKIP() << "no audio device";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(sound.decodes(), 0);
+    sound.play("ClickSound", 100);
+    sound.decodeAhead({"SwooshSound", "ClickSound"});
+    sound.waitForDecodes();
+    EXPECT_EQ(sound.playingSounds(), 1);
+    EXPECT_EQ(sound.decodes(), decodableSounds());
+    sound.play("ClickSound");
+    sound.decodeAhead({});
+    sound.waitForDecodes();
+    EXPECT_EQ(sound.decodes(), decodableSounds());
+    EXPECT_EQ(sound.playingSounds(), 2);
+}

@@ -132,9 +132,19 @@ TEST(ScreenArt, ALevelOpenedWhileTheMapsArtIsMadeTakesOnlyItsOwn) {
     EXPECT_EQ(ArtLibrary::piecesMade(), made) << "art made while the level is played";
 }
 
-// The splash's worker makes the title's, the map's and the windows' art, no level's,
-// and the splash's own art goes once its picture is drawn.
-TEST(ScreenArt, TheSplashMakesTheArtOfTheTitleTheMapAndTheWindowsOnly) {
+namespace {
+
+// Frames until the splash has handed over and the title shows (its texts have arrived).
+bool untilTheTitle(Root& r, Preloader& splash) {
+    for (int i = 0; i < 400 && !(splash.main() && splash.main()->mainMenuOnStage()); ++i) r.frame();
+    return splash.main() && splash.main()->mainMenuOnStage();
+}
+
+}  // namespace
+
+// The splash waits for the title's art only; the map's and the windows' art is made
+// behind the title (no level's), and the splash's own art goes once its picture is drawn.
+TEST(ScreenArt, TheTitleShowsBeforeTheMapsAndTheWindowsArtIsMade) {
     Root r;
     ArtLibrary& art = *r.platform->art;
     art.clearCache();
@@ -142,12 +152,66 @@ TEST(ScreenArt, TheSplashMakesTheArtOfTheTitleTheMapAndTheWindowsOnly) {
     r.platform->stage->addChild(splash);
     splash->start();
     EXPECT_FALSE(art.loaded("Splash"));
-    for (int i = 0; i < 181; ++i) r.frame();
-    ASSERT_TRUE(splash->main());
+    ASSERT_TRUE(untilTheTitle(r, *splash));
+    for (const char* name : {"MainMenuMC", "RulesWindowMC", "ManMC_01", "CarMC", "StarFxMC"})
+        EXPECT_TRUE(art.loaded(name)) << name;
+    for (const char* name : {"LevelMenuMC", "PauseWindowMC", "LevelWindowMC", "ChooseBoosterWindowMC"})
+        EXPECT_FALSE(art.loaded(name)) << name;
+    for (int i = 0; i < 3000 && !(art.loaded("ChooseBoosterWindowMC") && !art.loading()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        r.frame();
+    }
     for (const char* name : {"MainMenuMC", "LevelMenuMC", "PauseWindowMC", "LevelWindowMC", "ChooseBoosterWindowMC"})
         EXPECT_TRUE(art.loaded(name)) << name;
     for (const char* name : {"Splash", kFirstPackOnly, kSecondPackOnly, kThirdPackOnly, "LevelMC", "TutorialSheet_01"})
         EXPECT_FALSE(art.loaded(name)) << name;
     splash.reset();
+    art.clearCache();
+}
+
+namespace {
+
+// Every symbol the library holds now.
+std::vector<std::string> loadedNow(const ArtLibrary& art) {
+    std::vector<std::string> out;
+    for (const auto& name : art.symbolNames())
+        if (art.loaded(name)) out.push_back(name);
+    return out;
+}
+
+}  // namespace
+
+// The map opened the frame its art starts being made behind the title shows that
+// art at once, taken from the worker: from the splash to the worker's end, every
+// document is parsed and every piece rasterised once.
+TEST(ScreenArt, TheMapOpenedRightAtTheTitleTakesItsArtFromTheWorker) {
+    Root r;
+    ArtLibrary& art = *r.platform->art;
+    art.clearCache();
+    const uint64_t before = ArtLibrary::piecesMade();
+    auto splash = std::make_shared<Preloader>(*r.platform);
+    r.platform->stage->addChild(splash);
+    splash->start();
+    ASSERT_TRUE(untilTheTitle(r, *splash));
+    Main& m = *splash->main();
+    r.frame();  // the title's second frame: the worker starts on the map's art
+    ASSERT_TRUE(art.loading());
+    ASSERT_FALSE(art.loaded("LevelMenuMC"));
+    m.removeMainMenu();
+    m.addLevelMenu(1, 1);
+    EXPECT_TRUE(art.loaded("LevelMenuMC"));
+    EXPECT_TRUE(art.loaded("LevelButtonMC"));
+    for (int i = 0; i < 3000 && !(art.loaded("ChooseBoosterWindowMC") && !art.loading()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        r.frame();
+    }
+    const uint64_t made = ArtLibrary::piecesMade() - before;
+    std::vector<std::string> names = loadedNow(art);
+    names.push_back("Splash");
+    splash.reset();
+    art.clearCache();
+    const uint64_t once = ArtLibrary::piecesMade();
+    art.load(names);
+    EXPECT_EQ(made, ArtLibrary::piecesMade() - once);
     art.clearCache();
 }
