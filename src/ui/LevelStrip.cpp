@@ -255,6 +255,9 @@ int LevelStrip::levelAt(Point onMap) const {
 void LevelStrip::remove() {
     for (auto& sun : sunArray) sun->removeFromParent();
     sunArray.clear();
+    // The baked buttons' pictures go now, before the screen that follows makes its own.
+    for (auto& holder : buttonsArray)
+        if (holder) holder->removeFromParent();
     buttonsArray = {};
     levelDotsArray.clear();
     held_ = pressed_ = false;

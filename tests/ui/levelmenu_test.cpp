@@ -432,6 +432,25 @@ TEST_F(LevelMapTest, BalanceAnswerReplacesTheLocalBalanceOnce) {
     EXPECT_EQ(server->listeners(ServerEvent::CURRENT_MONEY), before);
 }
 
+// The map's baked buttons go as the map is taken down, not at the frame's end with the
+// rest of it, so a level that opens in the same frame builds its layers without them;
+// the map opened again bakes them anew.
+TEST_F(LevelMapTest, TheBakedButtonsGoAsTheMapIsTakenDownAndComeBackWithIt) {
+    auto picture = [this](int level) {
+        return std::dynamic_pointer_cast<Bitmap>(strip().buttonsArray[static_cast<size_t>(level)]->childAt(0));
+    };
+    open(5);
+    ASSERT_TRUE(picture(1));
+    std::weak_ptr<BitmapData> baked = picture(1)->bitmapData;
+    m->removeLevelMenu();
+    EXPECT_TRUE(baked.expired());
+    open(5);
+    for (int level = 1; level <= LevelStrip::kLevels; ++level) {
+        ASSERT_TRUE(picture(level)) << level;
+        EXPECT_GT(picture(level)->bitmapData->width(), 0) << level;
+    }
+}
+
 // The offer's countdown in whole seconds to its end, hours first; an end that has passed
 // hides the button from the first frame on.
 TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
