@@ -53,7 +53,8 @@ public:
     // made a second time here; so is one that symbol() or create() asks for.
     void load(const std::vector<std::string>& names);
     // Forgets the named symbols, but for those a symbol that stays loaded places;
-    // their pictures are freed once no clip shows them.
+    // their pictures are freed once no clip shows them. A running worker neither
+    // makes them nor hands them in.
     void release(const std::vector<std::string>& names);
     bool loaded(const std::string& symbolName) const { return cache_.symbols.count(symbolName) > 0; }
     // SVG documents parsed and pieces rasterised so far, by every library.
@@ -76,6 +77,7 @@ private:
         std::vector<std::pair<std::string, Loaded>> done;
         std::set<std::string> made;      // every name done holds or held
         std::deque<std::string> hurry;   // asked for now: made before the rest
+        std::set<std::string> unwanted;  // released while it runs: neither made nor taken in
         std::atomic<bool> finished{false}, stop{false};
         ~Background();
     };
@@ -90,6 +92,8 @@ private:
     void startWorker(std::vector<std::string> names);
     static std::string nextToMake(Background& work, const std::vector<std::string>& todo, size_t& next);
     void takeFromWorker(const std::string& symbolName);
+    // Moves what the worker made into `pending`, but for what was released meanwhile.
+    void takeDone(Background& work);
     static Loaded loadFile(const std::string& artDir, const std::string& symbolName, double scale);
     static std::atomic<uint64_t> piecesMade_;
     void loadPlacedSymbols(const std::string& symbolName, SymbolDef& def);

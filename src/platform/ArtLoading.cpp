@@ -37,7 +37,7 @@ std::string ArtLibrary::nextToMake(Background& work, const std::vector<std::stri
         work.hurry.pop_front();
         if (!work.made.count(name)) return name;
     }
-    while (next < todo.size() && work.made.count(todo[next])) ++next;
+    while (next < todo.size() && (work.made.count(todo[next]) || work.unwanted.count(todo[next]))) ++next;
     return next < todo.size() ? todo[next++] : std::string();
 }
 
@@ -50,6 +50,10 @@ void ArtLibrary::loadInBackground() { loadInBackground(symbolNames()); }
 
 void ArtLibrary::loadInBackground(const std::vector<std::string>& names) {
     if (cache_.background) {
+        {
+            std::lock_guard<std::mutex> lock(cache_.background->mutex);
+            for (const auto& name : names) cache_.background->unwanted.erase(name);
+        }
         cache_.queued.insert(cache_.queued.end(), names.begin(), names.end());
         return;
     }
@@ -93,8 +97,7 @@ bool ArtLibrary::adoptLoaded() {
     if (!work) return true;
     if (!work->finished) return false;
     work->thread.join();
-    for (auto& [name, loaded] : work->done)
-        if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
+    takeDone(*work);
     cache_.background.reset();
     // Placed symbols come out of the same batch, so nothing here reads a file.
     // A copy of the name: symbol() erases the pending entry that holds it.
@@ -114,13 +117,20 @@ void ArtLibrary::takeFromWorker(const std::string& symbolName) {
     Background* work = cache_.background.get();
     if (!work) return;
     std::unique_lock<std::mutex> lock(work->mutex);
+    work->unwanted.erase(symbolName);
     if (!work->made.count(symbolName) && !work->finished) {
         work->hurry.push_front(symbolName);
         work->changed.wait(lock, [&] { return work->made.count(symbolName) > 0 || work->finished.load(); });
     }
-    for (auto& [name, loaded] : work->done)
-        if (!cache_.symbols.count(name) && !cache_.failures.count(name)) cache_.pending.emplace(name, std::move(loaded));
-    work->done.clear();
+    takeDone(*work);
+}
+
+// Called with the worker's lock held, or once it has finished.
+void ArtLibrary::takeDone(Background& work) {
+    for (auto& [name, loaded] : work.done)
+        if (!cache_.symbols.count(name) && !cache_.failures.count(name) && !work.unwanted.count(name))
+            cache_.pending.emplace(name, std::move(loaded));
+    work.done.clear();
 }
 
 void ArtLibrary::loadAll() { load(symbolNames()); }
@@ -140,11 +150,18 @@ void ArtLibrary::release(const std::vector<std::string>& names) {
         for (const auto& name : std::set<std::string>(placed))
             if (auto found = cache_.symbols.find(name); found != cache_.symbols.end()) addPlacedSymbols(*found->second, placed);
     }
+    std::set<std::string> gone;
     for (const auto& name : going)
         if (!placed.count(name)) {
             cache_.symbols.erase(name);
             cache_.pending.erase(name);
+            gone.insert(name);
         }
+    std::erase_if(cache_.queued, [&](const std::string& name) { return gone.count(name) > 0; });
+    if (cache_.background) {
+        std::lock_guard<std::mutex> lock(cache_.background->mutex);
+        cache_.background->unwanted.insert(gone.begin(), gone.end());
+    }
     art::forgetUnusedRasters();
 }
 

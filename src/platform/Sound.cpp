@@ -21,7 +21,7 @@ namespace {
 // starts, makes that choice once on this thread.
 void chooseConvertersNow() {
     SDL_AudioCVT cvt;
-    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, 22050, AUDIO_F32SYS, 2, 44100);
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, MixerSound::kSoundRate, AUDIO_F32SYS, 2, 44100);
 }
 
 }  // namespace
@@ -32,7 +32,9 @@ MixerSound::MixerSound(std::string soundDir) : dir_(std::move(soundDir)) {
         return;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Every sound ships at kSoundRate: the mix runs at that rate and SDL converts it
+    // to the device's rate once, as it plays, rather than each sound when it is decoded.
+    if (Mix_OpenAudioDevice(kSoundRate, MIX_DEFAULT_FORMAT, 2, 512, nullptr, 0) != 0) {
         Log::write(std::string("SOUND ERROR: cannot open the audio device: ") + Mix_GetError());
         return;
     }

@@ -41,6 +41,7 @@ public:
 class MixerSound : public SoundService {
 public:
     static constexpr uintmax_t kStreamBytes = 128 * 1024;
+    static constexpr int kSoundRate = 22050;  // the sound files' sample rate (tools/make-sounds)
 
     explicit MixerSound(std::string soundDir);
     ~MixerSound() override;

@@ -110,7 +110,11 @@ void ScreenArt::keep(const Screens& shown, bool now) {
     art_.release(going);
     // What the screens that close this frame show goes once they are gone.
     forgetPictures_ = true;
-    const std::vector<std::string> needed(wanted.begin(), wanted.end());
+    // The map's own level is the likeliest next: its art is made first.
+    std::vector<std::string> needed;
+    if (!now && shown.mapLevel > 0) needed = levelOpenArt(shown.mapLevel);
+    for (const auto& name : wanted)
+        if (std::find(needed.begin(), needed.end(), name) == needed.end()) needed.push_back(name);
     if (now) art_.load(needed);
     else art_.loadInBackground(needed);
 }

@@ -11,7 +11,8 @@ class ArtLibrary;
 // made behind the title. The title's art stays while the title or the level map shows (the map
 // leads back to it), and is let go while a level is open. A level keeps its pack's art
 // (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
-// the worker, ahead of the level's opening; the title keeps none.
+// the worker, ahead of the level's opening (the pack of the level it shows first); the
+// title keeps none. A level that opens before its art is made waits for its own only.
 class ScreenArt {
 public:
     // What is shown: the level open, the level the map shows (0: none), the title.

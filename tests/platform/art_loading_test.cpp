@@ -78,6 +78,19 @@ TEST_F(Residence, TheWorkerLoadsWhatItIsAskedAndWhatThatPlaces) {
     EXPECT_NEAR(library.create("Holder")->localBounds().width, 10, 1e-9);
 }
 
+// Loading a symbol while the worker runs waits only for that symbol: what was released
+// meanwhile is not taken in, and what else the worker was asked for is still made, on a worker.
+TEST_F(Residence, LoadingWhileTheWorkerRunsTakesNothingReleasedAndLeavesTheRestToTheWorker) {
+    library.loadInBackground({"Red", "Blue", "Holder", "Unasked"});
+    library.release({"Blue", "Unasked"});
+    library.load({"Red"});
+    EXPECT_TRUE(library.loaded("Red"));
+    waitForTheWorker(library);
+    EXPECT_FALSE(library.loading());
+    for (const char* name : {"Blue", "Unasked"}) EXPECT_FALSE(library.loaded(name)) << name << " was released";
+    for (const char* name : {"Holder", "Leaf"}) EXPECT_TRUE(library.loaded(name)) << name << " was still asked for";
+}
+
 // A symbol asked for while the worker runs is taken from it, made next: asked last
 // of a long list (and one that places another), each is still made once.
 TEST_F(Residence, WhatIsAskedForWhileTheWorkerRunsIsTakenFromIt) {

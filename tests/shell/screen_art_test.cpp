@@ -113,6 +113,25 @@ TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     for (const auto& name : ScreenArt::levelOpenArt(5)) EXPECT_TRUE(game.art.loaded(name)) << name;
 }
 
+// A level opened from the map while the worker still makes every level's art ahead
+// waits only for its own pack's art: the other packs' is neither waited for nor kept.
+TEST(ScreenArt, ALevelOpenedWhileTheMapsArtIsMadeTakesOnlyItsOwn) {
+    AtTheTitle game;
+    game.m->removeMainMenu();
+    game.m->progress.mainLevelNumber = 24;
+    game.m->addLevelMenu(1, 24);
+    game.frames(1);
+    ASSERT_TRUE(game.art.loading());
+    game.openLevel(24);
+    for (const auto& name : packArt(1)) EXPECT_TRUE(game.art.loaded(name)) << name;
+    game.untilTheWorkerIsDone();
+    for (const char* name : {kFirstPackOnly, kThirdPackOnly, "TutorialSheet_01", "MainMenuMC"})
+        EXPECT_FALSE(game.art.loaded(name)) << name;
+    const uint64_t made = ArtLibrary::piecesMade();
+    game.frames(60);
+    EXPECT_EQ(ArtLibrary::piecesMade(), made) << "art made while the level is played";
+}
+
 namespace {
 
 // Frames until the splash has handed over and the title shows (its texts have arrived).
