@@ -2,7 +2,7 @@
 // before a store purchase, and what arrives after it has closed.
 #include <gtest/gtest.h>
 
-#include "../shell/GameFixture.h"
+#include "GameFixture.h"
 #include "platform/Clip.h"
 #include "platform/TextField.h"
 #include "ui/ShopMenu.h"

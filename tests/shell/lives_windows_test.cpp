@@ -1,5 +1,5 @@
 // The no-lives window's countdown and buttons, and buying one life through the server.
-#include "../shell/GameFixture.h"
+#include "GameFixture.h"
 #include "UiFixture.h"
 #include "level/Level.h"
 #include "ui/HeartsWindow.h"
@@ -35,9 +35,9 @@ struct LivesGame : Game {
     void answer(bool success, uint32_t balance) { deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, success, balance)); }
     bool badgeShown() const { return buyLife()->clip("plusOne")->visible; }
 };
-struct Lives : ::testing::Test, LivesGame {};
+struct LivesWindows : ::testing::Test, LivesGame {};
 
-TEST_F(Lives, TheCountdownShowsMinutesAndSecondsToTheNextLife) {
+TEST_F(LivesWindows, TheCountdownShowsMinutesAndSecondsToTheNextLife) {
     const std::pair<double, const char*> cases[] = {
         {0, "00:00"}, {59, "00:59"}, {65, "01:05"}, {599, "09:59"}, {600, "10:00"}, {1199.6, "19:59"}, {-4, "00:00"},
     };
@@ -55,7 +55,7 @@ TEST_F(Lives, TheCountdownShowsMinutesAndSecondsToTheNextLife) {
     EXPECT_EQ(UiRoot::label(hearts(), "askFriendsButton"), m.texts.text("askButton"));
 }
 
-TEST_F(Lives, TheNoLivesWindowActsOnceAndHandsItsBackdropOn) {
+TEST_F(LivesWindows, TheNoLivesWindowActsOnceAndHandsItsBackdropOn) {
     struct Case {
         const char* name;
         std::vector<const char*> presses;  // in one go, before any spring-back ends
@@ -152,7 +152,7 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
 
 // The window says what it sells; the "+1" rises beside the heart's number, never over it;
 // while a dialog stands over the window only the dialog's close button shows.
-TEST_F(Lives, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
+TEST_F(LivesWindows, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
     logIn();
     m.addHeartsWindowSmall();
     auto w = buyLife();
@@ -184,7 +184,7 @@ TEST_F(Lives, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
     EXPECT_FALSE(m.heartsWindowSmall);
 }
 
-TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
+TEST_F(LivesWindows, AnAnswerAfterTheWindowClosedStillCounts) {
     logIn();
     m.lives.heart = 2;
     m.addHeartsWindowSmall();
@@ -204,7 +204,7 @@ TEST_F(Lives, AnAnswerAfterTheWindowClosedStillCounts) {
     EXPECT_EQ(m.lives.heart, 3);
 }
 
-TEST_F(Lives, ABuySpringBackEndingAfterTheCloseBuysNothing) {
+TEST_F(LivesWindows, ABuySpringBackEndingAfterTheCloseBuysNothing) {
     logIn();
     m.addHeartsWindowSmall();
     socket().written.clear();
@@ -217,7 +217,7 @@ TEST_F(Lives, ABuySpringBackEndingAfterTheCloseBuysNothing) {
     EXPECT_EQ(m.windowFaders(), 0u);
 }
 
-TEST_F(Lives, ALostConnectionArmsBuyAgain) {
+TEST_F(LivesWindows, ALostConnectionArmsBuyAgain) {
     logIn();
     m.addHeartsWindowSmall();
     press(buyLife(), "buyButton");

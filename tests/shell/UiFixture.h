@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 #include "net/ServerConnect.h"
 #include "platform/Clip.h"
 #include "platform/TextField.h"

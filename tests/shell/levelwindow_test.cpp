@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../shell/GameFixture.h"
+#include "GameFixture.h"
 #include "UiFixture.h"
 #include "level/Level.h"
 #include "state/DeviceData.h"

@@ -1,5 +1,5 @@
 // The pause window: its goal lines, its three ways on with their life rules and reports.
-#include "../shell/GameFixture.h"
+#include "GameFixture.h"
 #include "UiFixture.h"
 #include "level/Level.h"
 #include "ui/ChooseBoosterWindow.h"
