@@ -162,6 +162,7 @@ private:
     void trafficatorBlink();
     void axisFlag();
     void endBoost();
+    void becomeWreck(Level& level);
     void bounce();
     void takeStopSignOff();
     bool onCellOf(const std::vector<ClipPtr>& cells) const;

@@ -19,12 +19,7 @@ void Car::crash() {
         rotationDirection = 0;
     else
         rotationDirection = mainParentMC->platform.random->next() > 0.5 ? 1 : -1;
-    go = false;
-    rightTrafficatorsVisible = leftTrafficatorsVisible = true;
-    if (stopSignOnScreen) takeStopSignOff();
-    if (redSign) redSign->removeFromParent();
-    redSign = placeSign("RedSignMC", level.graphics);
-    endBoost();
+    becomeWreck(level);
 }
 
 void Car::manCrash() {
@@ -35,6 +30,11 @@ void Car::manCrash() {
     carBreak = false;
     rotationDirection = 0;
     speed = -1;
+    becomeWreck(level);
+}
+
+// A wreck stands still with its hazard lights on and a red sign over it until it is towed.
+void Car::becomeWreck(Level& level) {
     go = false;
     rightTrafficatorsVisible = leftTrafficatorsVisible = true;
     if (stopSignOnScreen) takeStopSignOff();
