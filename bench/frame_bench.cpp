@@ -75,7 +75,7 @@ struct Game {
     }
     // The level in play again from its start, once its clock has run out.
     void keepPlaying(benchmark::State& state) {
-        if (!root->level->levelGameOver) return;
+        if (!root->open.level->levelGameOver) return;
         state.PauseTiming();
         root->removeLevel();
         play(1200);
@@ -165,10 +165,10 @@ void BM_StarFallFrame(benchmark::State& state) {
         state.PauseTiming();
         Game game(kBusiestLevel, 600);
         game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
-        game.root->level->setScore(1e6);
-        game.root->level->levelTimer = 1;
-        for (int i = 0; i < 60 * 60 && !game.root->levelWindow; ++i) game.frame();
-        if (!game.root->levelWindow) state.SkipWithError("no result window");
+        game.root->open.level->setScore(1e6);
+        game.root->open.level->levelTimer = 1;
+        for (int i = 0; i < 60 * 60 && !game.root->open.levelWindow; ++i) game.frame();
+        if (!game.root->open.levelWindow) state.SkipWithError("no result window");
         state.ResumeTiming();
         for (int i = 0; i < kFrames; ++i) {
             double t0 = wallMs();
@@ -190,7 +190,7 @@ void BM_ShakeFrame(benchmark::State& state) {
     PerFrame counters(game);
     for (auto _ : state) {
         game.keepPlaying(state);
-        game.root->level->quakeTimer = 10;
+        game.root->open.level->quakeTimer = 10;
         game.frame();
         game.render();
     }
@@ -215,7 +215,7 @@ void BM_WholeRunSteps(benchmark::State& state) {
         state.PauseTiming();
         bench::resetPeakMemory();
         auto game = std::make_unique<Game>(kBusiestLevel, 0);
-        Level& level = *game->root->level;
+        Level& level = *game->root->open.level;
         state.ResumeTiming();
         for (int i = 0; i < 60 * 100 && !level.levelGameOver; ++i) {
             static_cast<ManualClock&>(*game->platform->clock).advance(1000.0 / 60);
