@@ -135,6 +135,25 @@ BENCHMARK(BM_BusiestFrame)
     ->Args({2400, 1080, 1})->Args({2400, 1080, 4})
     ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A level opening on a phone's 2400 x 1080 screen, as from the level map: the level before
+// it taken down, the new one built (its pictures made), its first frame stepped and drawn.
+// worst_ms is the longest opening.
+void BM_LevelOpening(benchmark::State& state) {
+    Game game(kBusiestLevel, 60, 2400, 1080, true);
+    game.render();
+    double worst = 0;
+    for (auto _ : state) {
+        const double t0 = wallMs();
+        game.root->removeLevel();
+        game.play(0);
+        game.frame();
+        game.render();
+        worst = std::max(worst, wallMs() - t0);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_LevelOpening)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // The result window of a won level, reached as in play: the clock runs out
 // over the target, the cars are cleared, the window slides in and its stars
 // fall, frame by frame, each frame stepped and drawn; p95_ms is the 95th
