@@ -1,5 +1,8 @@
 // What the root hands its screens and windows.
 #include "shell/Main.h"
+
+#include <initializer_list>
+
 #include "shell/RatePage.h"
 
 namespace kolvaro {
@@ -20,32 +23,33 @@ UiContext Main::uiContext() {
                      .frame = frame,
                      .sound = sound,
                      .texts = texts,
-                     .serverConnect = serverConnect,
-                     .facebookConnect = facebookConnect,
-                     .starPurchases = starPurchases,
-                     .soundManager = soundManager,
-                     .friendPictures = friendPictures,
-                     .adService = adService,
-                     .level = level,
-                     .levelMenu = levelMenu,
-                     .chooseBoosterWindow = chooseBoosterWindow,
-                     .levelWindow = levelWindow,
-                     .pauseWindow = pauseWindow,
-                     .shopMenu = shopMenu,
-                     .smallWindow = smallWindow,
-                     .rateWindow = rateWindow,
-                     .exitWindow = exitWindow,
-                     .rulesWindow = rulesWindow,
-                     .boostersWindow = boostersWindow,
-                     .heartsWindow = heartsWindow,
-                     .heartsWindowSmall = heartsWindowSmall,
-                     .fbPresentWindow = fbPresentWindow,
-                     .fbInviteWindow = fbInviteWindow,
-                     .fbGetPresentWindow = fbGetPresentWindow};
+                     .serverConnect = services.serverConnect,
+                     .facebookConnect = services.facebookConnect,
+                     .starPurchases = services.starPurchases,
+                     .soundManager = services.soundManager,
+                     .friendPictures = services.friendPictures,
+                     .adService = services.adService};
+}
+
+Level* Main::runningLevel() { return open.level.get(); }
+
+LevelMenu* Main::openLevelMenu() { return open.levelMenu.get(); }
+
+ChooseBoosterWindow* Main::openChooseBoosterWindow() { return open.chooseBoosterWindow.get(); }
+
+bool Main::windowOpen(const void* window) const {
+    const OpenScreens& o = open;
+    for (const void* shown : std::initializer_list<const void*>{
+             o.tutorialWindow.get(), o.chooseBoosterWindow.get(), o.friendsBox.get(), o.levelWindow.get(),
+             o.pauseWindow.get(), o.shopMenu.get(), o.smallWindow.get(), o.rateWindow.get(), o.exitWindow.get(),
+             o.rulesWindow.get(), o.boostersWindow.get(), o.heartsWindow.get(), o.heartsWindowSmall.get(),
+             o.fbPresentWindow.get(), o.fbInviteWindow.get(), o.fbGetPresentWindow.get()})
+        if (shown && shown == window) return true;
+    return false;
 }
 
 void Main::openRatePage() {
-    if (ratePage) ratePage->openRatePage();
+    if (services.ratePage) services.ratePage->openRatePage();
 }
 
 }  // namespace kolvaro

@@ -97,10 +97,10 @@ ChooseBoosterWindow::ChooseBoosterWindow(UiContext& root, double number, bool re
       soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = "chooseBoosterWindow";
     features_.helicopter = LevelFeatures::helicopterFlies(level_);
-    if (root.level) {
-        features_.police = root.level->policeFlag;
-        features_.repair = root.level->repairFlag;
-        target_ = root.level->scoreTarget;
+    if (Level* running = root.windows.runningLevel()) {
+        features_.police = running->policeFlag;
+        features_.repair = running->repairFlag;
+        target_ = running->scoreTarget;
     }
     fillCard();
     askForBalance();
@@ -164,7 +164,7 @@ void ChooseBoosterWindow::askForBalance() {
 
 // ---------------------------------------------------------------- buttons
 
-bool ChooseBoosterWindow::isOpen() const { return root_->chooseBoosterWindow.get() == this; }
+bool ChooseBoosterWindow::isOpen() const { return root_->windows.windowOpen(this); }
 
 int ChooseBoosterWindow::onRelease(const ClipPtr& control, void (ChooseBoosterWindow::*handler)()) {
     if (!control) return 0;
