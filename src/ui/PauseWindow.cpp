@@ -20,7 +20,7 @@ PauseWindow::PauseWindow(UiContext& parent, double number, double /*stars*/)
     int code = level >= 0 && level < static_cast<int>(parent.progress.starsArray.size())
                    ? parent.progress.starsArray[level]
                    : 2;
-    GoalText goal = GoalText::of(parent, level, code, scoreTarget);
+    GoalText goal = GoalText::of(parent.texts, level, code, scoreTarget);
     label("pausedTxt", "paused");
     if (auto field = graphics->textField("goalText_01")) field->setText(goal.first);
     if (auto field = graphics->textField("getTxt")) field->setText(goal.second);
