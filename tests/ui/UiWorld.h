@@ -197,6 +197,15 @@ struct UiWorld {
             platform->tweens.update(ms);
         }
     }
+    // Puts a window where the root puts one, over the others, and counts it as open.
+    template <class W>
+    std::shared_ptr<W> show(std::shared_ptr<W> window) {
+        window->graphics->x = screen.levelX;
+        window->graphics->y = screen.levelY;
+        top->addChild(window->graphics);
+        windows.shown.insert(window.get());
+        return window;
+    }
     void tap(const DisplayObject::Ptr& node) { tapNode(*platform->stage, node); }
     static std::string text(const ClipPtr& clip, const std::string& field) { return clipText(clip, field); }
     static std::string label(const ClipPtr& clip, const std::string& button) { return buttonLabel(clip, button); }
