@@ -47,7 +47,9 @@ void overColorRow(uint32_t* dst, uint32_t color, int from, int to) {
     for (int x = from; x < to; ++x) dst[x] = over(dst[x], color);
 }
 
-void sampleRow(uint32_t* dst, int count, const SampleStep& step) { sampleEach(dst, count, step, sample); }
+void sampleRow(uint32_t* dst, int count, const SampleStep& step) {
+    sampleEach(dst, count, step, [](const uint32_t* base, int stride, int32_t x, int32_t y) { return sample(base, stride, x, y); });
+}
 
 }  // namespace plain
 
@@ -133,7 +135,9 @@ void overColorRow(uint32_t* dst, uint32_t color, int from, int to) {
     plain::overColorRow(dst, color, x, to);
 }
 
-void sampleRow(uint32_t* dst, int count, const SampleStep& step) { sampleEach(dst, count, step, sampleTaps); }
+void sampleRow(uint32_t* dst, int count, const SampleStep& step) {
+    sampleEach(dst, count, step, [](const uint32_t* base, int stride, int32_t x, int32_t y) { return sampleTaps(base, stride, x, y); });
+}
 
 }  // namespace sse2
 #endif

@@ -39,6 +39,16 @@ KOLVARO_AVX2 inline __m128i keepOpaque(__m128i out, __m128i dst) {
     return _mm_or_si128(out, _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(dst, opaque), opaque), opaque));
 }
 
+// The two pixels from each of four places in a picture: places 0, 1 | 2, 3.
+KOLVARO_AVX2 inline __m256i pairs(const uint32_t* base, __m128i at) {
+    auto two = [base](int first, int second) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + first));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(base + second)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(two(_mm_cvtsi128_si32(at), _mm_extract_epi32(at, 1))),
+                                   two(_mm_extract_epi32(at, 2), _mm_extract_epi32(at, 3)), 1);
+}
+
 // Whether every position a row of `count` samples steps through, and its step
 // of four samples, fits 32-bit lanes with room to spare.
 bool lanesHold(const SampleStep& step, int count) {
@@ -101,13 +111,11 @@ KOLVARO_AVX2 void sampleRow(uint32_t* dst, int count, const SampleStep& step) {
                                                     0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
         const __m256i secondPixel = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11,  //
                                                      8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-        const auto* top = reinterpret_cast<const long long*>(step.base);
-        const auto* bottom = reinterpret_cast<const long long*>(step.base + step.stride);
         for (; i + 4 <= count; i += 4, fx = _mm_add_epi32(fx, fx4), fy = _mm_add_epi32(fy, fy4)) {
             const __m128i x = _mm_min_epi32(_mm_max_epi32(fx, lo), hiX), y = _mm_min_epi32(_mm_max_epi32(fy, lo), hiY);
             const __m128i at = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(y, 16), stride), _mm_srai_epi32(x, 16));
             // Each sample's left and right taps, in its row and the next: samples 0, 1 | 2, 3.
-            const __m256i upper = _mm256_i32gather_epi64(top, at, 4), lower = _mm256_i32gather_epi64(bottom, at, 4);
+            const __m256i upper = pairs(step.base, at), lower = pairs(step.base + step.stride, at);
             const __m256i taps = _mm256_or_si256(upper, lower);
             if (_mm256_testz_si256(taps, taps)) continue;
             const __m128i wx = _mm_and_si128(_mm_srli_epi32(x, 8), fraction), wy = _mm_and_si128(_mm_srli_epi32(y, 8), fraction);

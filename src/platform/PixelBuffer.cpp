@@ -244,9 +244,11 @@ void resample(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, u
         };
         clip(sx0, inv.a, hiX);
         clip(sy0, inv.b, hiY);
+        const int floorRow = static_cast<int>(std::floor(sy0));
+        HeldColumns held{};
         if (axisAligned && t0 < t1) {
             // Only the columns where the two source rows this row samples hold anything.
-            const HeldColumns held = heldColumns(spans, static_cast<int>(std::floor(sy0)), sw);
+            held = heldColumns(spans, floorRow, sw);
             if (held.begin >= held.end) continue;
             clip(sx0 - (held.begin - 1), inv.a, held.end - (held.begin - 1));
         }
@@ -260,7 +262,7 @@ void resample(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, u
             continue;
         }
         const int row = static_cast<int>(std::clamp<int64_t>(step.fy, -65536, step.maxY) >> 16);
-        sampleHeld(dst, count, step, heldColumns(spans, row, sw));
+        sampleHeld(dst, count, step, axisAligned && row == floorRow ? held : heldColumns(spans, row, sw));
     }
 }
 
