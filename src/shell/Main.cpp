@@ -138,7 +138,9 @@ void Main::update() {
     if (screenArt_)
         screenArt_->update({.level = level ? static_cast<int>(progress.levelNumber) : 0,
                             .mapLevel = levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
-                            .title = mainMenuOnStage_});
+                            .title = mainMenuOnStage_,
+                            .mapNext = level && (levelWindow || pauseWindow)});
+    openPendingMap();
     prepareBehindTitle();
 }
 

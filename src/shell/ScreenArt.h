@@ -15,11 +15,13 @@ class ArtLibrary;
 // title keeps none. A level that opens before its art is made waits for its own only.
 class ScreenArt {
 public:
-    // What is shown: the level open, the level the map shows (0: none), the title.
+    // What is shown: the level open, the level the map shows (0: none), the title, and
+    // whether a window over the level leads to the map (the result or the pause window).
     struct Screens {
         int level = 0;
         int mapLevel = 0;
         bool title = false;
+        bool mapNext = false;
         bool operator==(const Screens&) const = default;
     };
 
@@ -34,6 +36,8 @@ public:
     static std::vector<std::string> behindTitleArt(const ArtLibrary& art);
     // The title screen's and its rules window's art.
     static const std::vector<std::string>& titleArt();
+    // The level map's art (its tiles are placed by its own symbol).
+    static const std::vector<std::string>& mapArt();
     // The art a level of this number shows, the pages over it included.
     static std::vector<std::string> levelOpenArt(int levelNumber);
 
@@ -43,12 +47,17 @@ public:
     // Once a frame, after the frame's closed screens are gone: takes in what the
     // worker made, has it make what the screens now shown need, and lets go of the rest.
     void update(const Screens& shown);
+    // Whether the map's art is all taken in.
+    bool mapMade() const;
+    // Has the worker make the map's art unless it is made: true once the map can open
+    // without making any of it here (what the worker could not make is not waited for).
+    bool makeMap();
 
 private:
     void keep(const Screens& shown, bool now);
 
     ArtLibrary& art_;
-    Screens shown_{-1, -1, false};
+    Screens shown_{-1, -1, false, false};
     bool forgetPictures_ = false;  // the closed screens' pictures are let go at the next frame's end
 };
 

@@ -447,6 +447,8 @@ void LevelMenu::levelMenuRemover() {
     moneyListener_ = 0;
     social_->remove();
     strip_->remove();
+    // The map's tiles go now, before the screen that follows makes its own pictures.
+    if (graphics) graphics->removeChildren();
     root_ = nullptr;
 }
 
