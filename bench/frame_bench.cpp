@@ -75,7 +75,7 @@ struct Game {
     }
     // The level in play again from its start, once its clock has run out.
     void keepPlaying(benchmark::State& state) {
-        if (!root->level->levelGameOver) return;
+        if (!root->open.level->levelGameOver) return;
         state.PauseTiming();
         root->removeLevel();
         play(1200);
@@ -135,6 +135,25 @@ BENCHMARK(BM_BusiestFrame)
     ->Args({2400, 1080, 1})->Args({2400, 1080, 4})
     ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A level opening on a phone's 2400 x 1080 screen, as from the level map: the level before
+// it taken down, the new one built (its pictures made), its first frame stepped and drawn.
+// worst_ms is the longest opening.
+void BM_LevelOpening(benchmark::State& state) {
+    Game game(kBusiestLevel, 60, 2400, 1080, true);
+    game.render();
+    double worst = 0;
+    for (auto _ : state) {
+        const double t0 = wallMs();
+        game.root->removeLevel();
+        game.play(0);
+        game.frame();
+        game.render();
+        worst = std::max(worst, wallMs() - t0);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_LevelOpening)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // The result window of a won level, reached as in play: the clock runs out
 // over the target, the cars are cleared, the window slides in and its stars
 // fall, frame by frame, each frame stepped and drawn; p95_ms is the 95th
@@ -146,10 +165,10 @@ void BM_StarFallFrame(benchmark::State& state) {
         state.PauseTiming();
         Game game(kBusiestLevel, 600);
         game.platform->renderer->setBandThreads(static_cast<int>(state.range(0)));
-        game.root->level->setScore(1e6);
-        game.root->level->levelTimer = 1;
-        for (int i = 0; i < 60 * 60 && !game.root->levelWindow; ++i) game.frame();
-        if (!game.root->levelWindow) state.SkipWithError("no result window");
+        game.root->open.level->setScore(1e6);
+        game.root->open.level->levelTimer = 1;
+        for (int i = 0; i < 60 * 60 && !game.root->open.levelWindow; ++i) game.frame();
+        if (!game.root->open.levelWindow) state.SkipWithError("no result window");
         state.ResumeTiming();
         for (int i = 0; i < kFrames; ++i) {
             double t0 = wallMs();
@@ -171,7 +190,7 @@ void BM_ShakeFrame(benchmark::State& state) {
     PerFrame counters(game);
     for (auto _ : state) {
         game.keepPlaying(state);
-        game.root->level->quakeTimer = 10;
+        game.root->open.level->quakeTimer = 10;
         game.frame();
         game.render();
     }
@@ -196,7 +215,7 @@ void BM_WholeRunSteps(benchmark::State& state) {
         state.PauseTiming();
         bench::resetPeakMemory();
         auto game = std::make_unique<Game>(kBusiestLevel, 0);
-        Level& level = *game->root->level;
+        Level& level = *game->root->open.level;
         state.ResumeTiming();
         for (int i = 0; i < 60 * 100 && !level.levelGameOver; ++i) {
             static_cast<ManualClock&>(*game->platform->clock).advance(1000.0 / 60);

@@ -80,7 +80,7 @@ void BM_DraggedMapFrame(benchmark::State& state) {
         game.frame();
         game.platform->renderer->renderFrame(*game.platform->stage);
     }
-    if (!game.root->levelMenu || !game.root->levelMenu->strip().held()) state.SkipWithError("the strip was not held");
+    if (!game.root->open.levelMenu || !game.root->open.levelMenu->strip().held()) state.SkipWithError("the strip was not held");
 }
 BENCHMARK(BM_DraggedMapFrame)
     ->Args({960, 640, 1})

@@ -42,7 +42,7 @@ struct DrawStage {
         root->removeLevel();
         platform->stage->removeChildren();
     }
-    ChooseBoosterWindow& window() { return *root->chooseBoosterWindow; }
+    ChooseBoosterWindow& window() { return *root->open.chooseBoosterWindow; }
     void tap(const std::string& child) {
         Point p = window().graphics->clip(child)->localToGlobal({0, 0});
         platform->stage->pointer(PointerType::Press, p);
@@ -53,7 +53,7 @@ struct DrawStage {
         for (int tier = 0; tier < 3; ++tier) {
             if (window().reel(static_cast<BoosterTier>(tier)).spinning()) continue;
             tap("button_0" + std::to_string(tier + 1));
-            root->serverConnect->emit({ServerEvent::PURCHASE_RESULT, {{"success", true}, {"currentMoney", 1000}}});
+            root->services.serverConnect->emit({ServerEvent::PURCHASE_RESULT, {{"success", true}, {"currentMoney", 1000}}});
         }
         ServerSession::checkConnect.clear();  // no answer is late: the frames here take no wall time
     }

@@ -36,10 +36,10 @@ struct FullSave {
         for (int f = 0; f < 20; ++f) m.social.invitedFriendsArray.push_back("Friend Number " + std::to_string(f));
         for (const char* id : {"100000000000001", "100000000000002", "100000000000003"}) {
             m.identity.socialID = id;
-            m.deviceData->save();  // takes the device record over, a fresh one follows
+            m.services.deviceData->save();  // takes the device record over, a fresh one follows
         }
         fillQueue();
-        m.deviceData->save();
+        m.services.deviceData->save();
         if (m.identity.usersArray.size() != 4) throw std::runtime_error("expected four records");
     }
 
@@ -47,11 +47,11 @@ struct FullSave {
     void fillQueue() {
         const std::vector<uint8_t> frame = {0, 0, 0, 12, 0x08, 14, 0x12, 0x08, 0x08, 5, 0x10, 0xe8, 0x07, 0x18, 3, 0x20};
         size_t room = (DeviceData::kMaxText - 300 - textSize()) / 4 * 3;
-        auto& queue = root->serverConnect->collectBytes;
+        auto& queue = root->services.serverConnect->collectBytes;
         for (size_t n = room / frame.size(); n > 0; --n) queue.insert(queue.end(), frame.begin(), frame.end());
     }
     size_t textSize() {
-        root->deviceData->save();
+        root->services.deviceData->save();
         auto bytes = platform->storage->read(DeviceData::kFileName);
         return bytes ? bytes->size() - 2 : DeviceData::kMaxText + 1;
     }
@@ -59,14 +59,14 @@ struct FullSave {
 
 void BM_SaveLargest(benchmark::State& state) {
     FullSave s;
-    for (auto _ : state) s.root->deviceData->save();
+    for (auto _ : state) s.root->services.deviceData->save();
     state.counters["bytes"] = static_cast<double>(s.textSize());
 }
 BENCHMARK(BM_SaveLargest)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargest(benchmark::State& state) {
     FullSave s;
-    for (auto _ : state) s.root->deviceData->load(true);
+    for (auto _ : state) s.root->services.deviceData->load(true);
     state.counters["bytes"] = static_cast<double>(s.textSize());
 }
 BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);
@@ -77,7 +77,7 @@ void BM_SaveLargestToDisk(benchmark::State& state) {
     fs::path dir = fs::temp_directory_path() / ("kolvaro-save-bench-" + std::to_string(::getpid()));
     {
         FullSave s(std::make_unique<FileStorage>(dir.string()));
-        for (auto _ : state) s.root->deviceData->save();
+        for (auto _ : state) s.root->services.deviceData->save();
     }
     fs::remove_all(dir);
 }

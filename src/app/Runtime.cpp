@@ -35,7 +35,7 @@ bool Runtime::openLevel(int n, bool play, std::string* error) {
         return false;
     }
     const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
-    if (!root || !(root->mainMenuOnStage() || root->levelMenu || root->level)) {
+    if (!root || !(root->mainMenuOnStage() || root->open.levelMenu || root->open.level)) {
         *error = "the title screen is not up yet";
         return false;
     }
@@ -51,7 +51,7 @@ bool Runtime::openLevel(int n, bool play, std::string* error) {
 
 namespace {
 Level* runningLevel(const std::shared_ptr<Main>& root, std::string* error) {
-    if (root && root->level && root->level->levelReady) return root->level.get();
+    if (root && root->open.level && root->open.level->levelReady) return root->open.level.get();
     *error = "no level is being played";
     return nullptr;
 }
@@ -90,7 +90,7 @@ bool Runtime::openWindow(const std::string& name, std::string* error) {
 // The started root with a screen up; null, with the reason, before the title screen.
 std::shared_ptr<Main> Runtime::shownRoot(std::string* error) const {
     const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
-    if (!root || !root->started() || !(root->mainMenuOnStage() || root->level || root->levelMenu)) {
+    if (!root || !root->started() || !(root->mainMenuOnStage() || root->open.level || root->open.levelMenu)) {
         *error = "the title screen is not up yet";
         return nullptr;
     }

@@ -532,7 +532,7 @@ void Level::carsStep() {
 
 namespace {
 
-constexpr double kShake = 8;  // offsets lie in [-kShake, kShake) canvas units
+constexpr double kShake = Level::kShakeReach;
 
 // The whole device pixel nearest `at` whose offset from `rest` stays in the
 // shake's range on both axes, or `at` itself when the screen's pixels are too

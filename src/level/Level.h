@@ -10,6 +10,7 @@
 #include "platform/BitmapData.h"
 #include "platform/Clip.h"
 #include "platform/DisplayObject.h"
+#include "platform/TiledPicture.h"
 
 namespace kolvaro {
 
@@ -130,11 +131,14 @@ public:
     // --- short-lived effects
     std::vector<DisplayObject::Ptr> waterArray, carSmokeArray, smokeArray;
 
+    // The shake moves the map by offsets in [-kShakeReach, kShakeReach) canvas units.
+    static constexpr double kShakeReach = 8;
+
     // --- layers and pictures (made by the map builder)
     DisplayObject::Ptr backScreen, blockScreen, buildingScreen;
     DisplayObject::Ptr shadowScreen, manScreen, carScreen;
     DisplayObject::Ptr cloudBlock;          // traffic lights
-    std::shared_ptr<Bitmap> bmp, bmpBuilding;
+    std::shared_ptr<TiledPicture> bmp, bmpBuilding;  // the ground and the buildings, at the screen's pixels
     BitmapDataPtr bmpBlock;
     ClipPtr vignette;
     int xx = 0, yy = 0;                     // centre of the cell being built

@@ -259,13 +259,12 @@ void MapBuilder::atCell(DisplayObject& node) const {
 
 // A screen wider than the map shows strips beside it: the pack's ground, with the roads,
 // kerbs and footpaths that reach a side edge running on to the strip's far edge. They lie
-// beneath the ground picture, above the level root's backdrop, and reach one cell in under
-// the map, so the map's edge never shows the backdrop through a half-covered pixel.
-void MapBuilder::drawMapEdges() {
+// beneath the map in the ground picture and reach one cell in under the map.
+DisplayObject::Ptr MapBuilder::mapEdges() {
     const Piece groundTile{.symbol = packGround(pack_)};
+    auto strips = make<DisplayObject>();
     for (int side : {-1, 1}) {
         const int edgeColumn = side < 0 ? 0 : kGridColumns - 1;
-        DisplayObject strip;
         for (int row = 0; row < kGridRows; ++row) {
             int code = gridCode(row, edgeColumn);
             if (isEntryPoint(cells::levelEntry(code))) code = gridCode(row, edgeColumn - side);
@@ -273,33 +272,27 @@ void MapBuilder::drawMapEdges() {
             const double y = kCell * row - 456;
             for (int k = 0; k <= kEdgeCells; ++k) {
                 const double x = kCell * edgeColumn - 600 + side * kCell * k;
-                strip.addChild(pieceClip(groundTile, groundTile.symbol, 1, x, y));
-                if (runsAcross(runOn)) layRunOn(strip, runOn, x, y);
+                strips->addChild(pieceClip(groundTile, groundTile.symbol, 1, x, y));
+                if (runsAcross(runOn)) layRunOn(*strips, runOn, x, y);
             }
         }
-        level_.graphics->addChild(edgeStrip(strip, side));
     }
+    return strips;
 }
 
-// The same strips for the building layer: what buildings and trees near a side edge draw
-// beyond the map, so a wide screen does not show them cut off. They go beneath the building
-// picture.
-std::vector<DisplayObject::Ptr> MapBuilder::drawBuildingEdges() {
-    return {edgeStrip(*level_.buildingScreen, -1), edgeStrip(*level_.buildingScreen, 1)};
-}
-
-// `layer` drawn into the strip beside the map on `side` (-1 left, 1 right), one cell deep
-// under the map's edge.
-DisplayObject::Ptr MapBuilder::edgeStrip(DisplayObject& layer, int side) {
-    Renderer& renderer = *level_.platform().renderer;
-    const double left = side < 0 ? -kMapWidth / 2 - kEdgeWidth : kMapWidth / 2 - kCell;
-    BitmapDataPtr picture = renderer.createBitmap(kEdgeWidth + kCell, kMapHeight);
-    renderer.drawNode(*picture, layer, Matrix::translation(-left, kMapHeight / 2));
-    auto node = make<Bitmap>(picture);
-    node->x = left;
-    node->y = -kMapHeight / 2;
-    node->mouseEnabled = false;
-    return node;
+// Where the level's pictures go on this screen: the device pixels of a canvas unit and
+// of the pictures' corner with the level at rest, and the screen with the shake's reach
+// round it.
+TiledPicture::View MapBuilder::pictureView() const {
+    LevelHost& root = *level_.parentMC;
+    Platform& platform = level_.platform();
+    const Matrix levelToScreen =
+        root.canvas().globalMatrix() * Matrix::translation(root.screen.levelX, root.screen.levelY);
+    const double scale = std::hypot(levelToScreen.a, levelToScreen.b);
+    const int width = platform.stage ? platform.stage->screenWidth() : platform.renderer->outputWidth();
+    const int height = platform.stage ? platform.stage->screenHeight() : platform.renderer->outputHeight();
+    const int reach = static_cast<int>(std::ceil(Level::kShakeReach * scale)) + 1;
+    return {scale, levelToScreen.apply({-kMapWidth / 2, -kMapHeight / 2}), -reach, -reach, width + reach, height + reach};
 }
 
 void MapBuilder::drawPictures() {
@@ -308,22 +301,27 @@ void MapBuilder::drawPictures() {
     Platform& platform = level.platform();
     const int number = static_cast<int>(level.levelNumber);
 
-    // The pictures: the back layer with the block layer over it, and the building layer.
-    // The ground picture starts from the level's floor, so it is opaque and hides
-    // the floor under it when the screen is drawn; the layers are drawn straight onto it.
+    // The pictures, in the level's place on this screen: the ground (the strips beside the
+    // map, then the level's floor, the back layer and the block layer over them, cut at the
+    // map's edge) and the building layer, which runs on beyond the map's edge. The ground
+    // is opaque and hides the floor under it when the screen is drawn.
     Renderer& renderer = *platform.renderer;
+    const TiledPicture::View view = pictureView();
+    const Rect withEdges{-kEdgeWidth, 0, kMapWidth + 2 * kEdgeWidth, kMapHeight};
     const Matrix toPicture = Matrix::translation(kMapWidth / 2, kMapHeight / 2);
-    BitmapDataPtr ground = renderer.createBitmap(kMapWidth, kMapHeight);
-    renderer.drawNode(*ground, *platform.art->create("LevelMC"), toPicture);
-    renderer.drawNode(*ground, *level.backScreen, toPicture);
-    renderer.drawNode(*ground, *level.blockScreen, toPicture);
-    BitmapDataPtr building = renderer.createBitmap(kMapWidth, kMapHeight);
-    renderer.drawNode(*building, *level.buildingScreen, toPicture);
-
-    drawMapEdges();
-    const std::vector<DisplayObject::Ptr> buildingEdges = drawBuildingEdges();
-    level.bmp = make<Bitmap>(ground);
-    level.bmpBuilding = make<Bitmap>(building);
+    const DisplayObject::Ptr edges = mapEdges();
+    auto map = make<DisplayObject>();
+    map->clipRect = Rect{-kMapWidth / 2, -kMapHeight / 2, kMapWidth, kMapHeight};
+    for (const DisplayObject::Ptr& layer : {DisplayObject::Ptr(platform.art->create("LevelMC")), level.backScreen, level.blockScreen})
+        map->addChild(layer);
+    level.bmp = TiledPicture::compose(renderer, withEdges, view, [&](BitmapData& band, const Matrix& toBand) {
+        renderer.drawNode(band, *edges, toBand * toPicture);
+        renderer.drawNode(band, *map, toBand * toPicture);
+    });
+    map->removeChildren();
+    level.bmpBuilding = TiledPicture::compose(renderer, withEdges, view, [&](BitmapData& band, const Matrix& toBand) {
+        renderer.drawNode(band, *level.buildingScreen, toBand * toPicture);
+    });
     for (auto* picture : {&level.bmp, &level.bmpBuilding}) {
         (*picture)->x = -kMapWidth / 2;
         (*picture)->y = -kMapHeight / 2;
@@ -342,8 +340,6 @@ void MapBuilder::drawPictures() {
           DisplayObject::Ptr(level.bmpBuilding), level.cloudBlock, DisplayObject::Ptr(level.vignette)}) {
         node->mouseEnabled = false;
         node->mouseChildren = false;
-        if (node == level.bmpBuilding)
-            for (const DisplayObject::Ptr& edge : buildingEdges) level.graphics->addChild(edge);
         level.graphics->addChild(node);
     }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Clip.h"
 #include "platform/DisplayObject.h"
+#include "platform/TiledPicture.h"
 
 namespace kolvaro {
 
@@ -42,9 +43,8 @@ private:
     void layRoadUnderEntry(int row, int column, const cells::Entry& entry);
     void layRunOn(DisplayObject& layer, int code, double x, double y);
     int gridCode(int row, int column) const;
-    void drawMapEdges();
-    std::vector<DisplayObject::Ptr> drawBuildingEdges();
-    DisplayObject::Ptr edgeStrip(DisplayObject& layer, int side);
+    DisplayObject::Ptr mapEdges();
+    TiledPicture::View pictureView() const;
     const char* symbolOf(const cells::Piece& piece);
     void addToList(cells::List list, const ClipPtr& clip);
     void carryOut(const cells::Entry* entry);

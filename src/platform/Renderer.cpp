@@ -334,7 +334,11 @@ void Renderer::drawPixels(const PixelBuffer& pixels, const Rect& area, const Mat
     // Source pixels -> the area in design units -> target pixels.
     Matrix toArea = Matrix::translation(area.x, area.y) *
                     Matrix::scaling(area.width / pixels.width(), area.height / pixels.height());
-    Matrix m = base_ * world * toArea;
+    drawPixelsAt(pixels, base_ * world * toArea, alpha);
+}
+
+void Renderer::drawPixelsAt(const PixelBuffer& pixels, const Matrix& m, double alpha) {
+    if (!target_ || pixels.empty() || alpha <= 0) return;
     ++drawCalls_;
     if (!recording_) {
         composite(*target_, pixels, m, alpha, clip_.y0, clip_.y1, clip_.x0, clip_.x1);

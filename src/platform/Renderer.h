@@ -79,6 +79,10 @@ public:
     void drawImage(const Image& image, const Rect& area, const Matrix& world, double alpha);
     void drawBitmap(const BitmapData& bitmap, const Matrix& world, double alpha);
     void drawPixels(const PixelBuffer& pixels, const Rect& area, const Matrix& world, double alpha);
+    // A picture through `sourceToTarget` (its pixels -> the current target's pixels).
+    void drawPixelsAt(const PixelBuffer& pixels, const Matrix& sourceToTarget, double alpha);
+    // The current target's pixels of its design space.
+    Matrix toTarget(const Matrix& world) const { return base_ * world; }
     // A rectangle of one premultiplied colour: plain art kept without pixels.
     void drawSolid(uint32_t color, const Rect& area, const Matrix& world, double alpha);
     void drawPaint(const PlainPaint& paint, const Rect& area, const Matrix& world, double alpha);

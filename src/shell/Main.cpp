@@ -54,10 +54,10 @@ LevelHost& Main::levelHost() { return *levelHost_; }
 
 SavedState Main::savedState() { return {&progress, &lives, &wallet, &ratePrompt, &identity, &social, &sound}; }
 
-ServerConnect* Main::connection() { return serverConnect.get(); }
+ServerConnect* Main::connection() { return services.serverConnect.get(); }
 
 void Main::askProfile(std::function<void(const SocialUser&)> answer) {
-    if (facebookConnect && facebookConnect->authenticated()) facebookConnect->showInfo(std::move(answer));
+    if (services.facebookConnect && services.facebookConnect->authenticated()) services.facebookConnect->showInfo(std::move(answer));
 }
 
 Main::~Main() {
@@ -123,9 +123,9 @@ void Main::update() {
     heartUpdate();
     frameTime();
 
-    if (frame.levelOnStage && !frame.pause && levelStep && levelStep->levelReady()) levelStep->update();
+    if (frame.levelOnStage && !frame.pause && open.levelStep && open.levelStep->levelReady()) open.levelStep->update();
     // A window's backdrop over the level hides its frame.pause button and hint bubbles.
-    if (level) level->coverControls(!faderArray_.empty());
+    if (open.level) open.level->coverControls(!faderArray_.empty());
     updateOpenScreens();
 
     faderStep();
@@ -136,19 +136,19 @@ void Main::update() {
     retired_.clear();
     // Then the art no open screen shows is let go.
     if (screenArt_)
-        screenArt_->update({.level = level ? static_cast<int>(progress.levelNumber) : 0,
-                            .mapLevel = levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
+        screenArt_->update({.level = open.level ? static_cast<int>(progress.levelNumber) : 0,
+                            .mapLevel = open.levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
                             .title = mainMenuOnStage_,
-                            .mapNext = level && (levelWindow || pauseWindow)});
+                            .mapNext = open.level && (open.levelWindow || open.pauseWindow)});
     openPendingMap();
     prepareBehindTitle();
 }
 
 void Main::updateOpenScreens() {
-    if (chooseBoosterWindow) chooseBoosterWindow->update();
-    if (heartsWindow) heartsWindow->timerUpdate(lives.heartTime - static_cast<double>(now()));
-    if (levelWindow) levelWindow->update();
-    if (levelMenu) levelMenu->update();
+    if (open.chooseBoosterWindow) open.chooseBoosterWindow->update();
+    if (open.heartsWindow) open.heartsWindow->timerUpdate(lives.heartTime - static_cast<double>(now()));
+    if (open.levelWindow) open.levelWindow->update();
+    if (open.levelMenu) open.levelMenu->update();
     if (mainMenuOnStage_ && mainMenu_) mainMenu_->update();
 }
 
@@ -157,10 +157,10 @@ void Main::heartUpdate() {
     if (t > lives.heartTime && lives.heart < lives.heartMax) {
         ++lives.heart;
         lives.heartTime = t + lives.heartTimer;
-        if (levelMenu) levelMenu->heartUpdate();
+        if (open.levelMenu) open.levelMenu->heartUpdate();
     }
     if (lives.heart >= lives.heartMax) lives.heartTime = t + lives.heartTimer;
-    if (levelMenu) levelMenu->timerUpdate(lives.heartTime - t);
+    if (open.levelMenu) open.levelMenu->timerUpdate(lives.heartTime - t);
 }
 
 void Main::frameTime() {
@@ -177,7 +177,7 @@ void Main::frameTime() {
         double average = std::floor(frame.totalFps / frame.framesNumber);
         frame.framesNumber = 0;
         frame.totalFps = 0;
-        if ((level || levelStep) && average < 40) stageFrameRate(40);
+        if ((open.level || open.levelStep) && average < 40) stageFrameRate(40);
     }
 }
 

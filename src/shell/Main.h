@@ -12,6 +12,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/DisplayObject.h"
+#include "shell/OpenScreens.h"
+#include "shell/RootServices.h"
 #include "social/ProfileSwitch.h"
 #include "state/FrameClock.h"
 #include "state/Identity.h"
@@ -37,59 +39,15 @@ namespace kolvaro {
 
 struct Platform;
 class ScreenArt;
-class AdService;
-class OfferWall;
-class Clip;
 class TextField;
-class Level;
 class LevelHost;
 class RootLevelHost;
-class SoundManager;
-class DeviceData;
 class ServerConnect;
 struct QueuedReport;
-class FacebookConnect;
-class FriendPictures;
-class SocialPrompt;
 struct SocialUser;
-class RatePage;
 class MainMenu;
-class LevelMenu;
-class TutorialWindow;
-class ChooseBoosterWindow;
-class FriendsBox;
-class LevelWindow;
-class PauseWindow;
-class ShopMenu;
-class SmallWindow;
-class RateWindow;
-class ExitWindow;
-class RulesWindow;
-class BoostersWindow;
-class HeartsWindow;
-class HeartsWindowSmall;
-class FbPresentWindow;
-class FbInviteWindow;
-class FbGetPresentWindow;
-class TouchScreen;
 class NotificationService;
-class StarPurchases;
 struct ServerEvent;
-
-// A sparkle of the star bitmap that the root moves outward and shrinks every frame.
-struct StarFx {
-    DisplayObject::Ptr holder;  // holds one Bitmap of starBitmap at (-35, -35)
-    double direction = 0;       // direction of travel, radians
-};
-
-// The frame loop's view of the running level. addLevel wraps the Level in it;
-// tests put a double here.
-class LevelStep {
-public:
-    virtual ~LevelStep() = default;
-    virtual bool levelReady() const = 0;
-    virtual void update() = 0;
-};
 
 // The application root: the top node of the game, owner of the game's state objects
 // and the screens, and the one per-frame step. Made once by the splash and kept for
@@ -124,47 +82,10 @@ public:
     // What the running level asks of the game: the state above, the root's layers and windows.
     LevelHost& levelHost();
 
-    // --- services kept with the screens
-    std::unique_ptr<RatePage> ratePage;
-    std::unique_ptr<SoundManager> soundManager;
-    // People's pictures, fetched once per run: friendPictures->show(id, photoBox, w, h[, screen's alive token]).
-    std::unique_ptr<FriendPictures> friendPictures;
-    // The desktop social network's questions to the player.
-    std::unique_ptr<SocialPrompt> socialPrompt;
-
-    // --- screens, level and effects: one field per kind, empty while the kind is closed
-    std::shared_ptr<Level> level;
-    std::unique_ptr<LevelStep> levelStep;  // set together with `level`
-    std::shared_ptr<TouchScreen> touchScreen;  // the touch layer over the level
-    std::shared_ptr<LevelMenu> levelMenu;
-    bool menuOnStage = false;
-    std::shared_ptr<TutorialWindow> tutorialWindow;
-    std::shared_ptr<ChooseBoosterWindow> chooseBoosterWindow;
-    std::shared_ptr<FriendsBox> friendsBox;
-    std::shared_ptr<LevelWindow> levelWindow;
-    std::shared_ptr<PauseWindow> pauseWindow;
-    std::shared_ptr<ShopMenu> shopMenu;
-    std::shared_ptr<SmallWindow> smallWindow;
-    std::shared_ptr<RateWindow> rateWindow;
-    std::shared_ptr<ExitWindow> exitWindow;
-    std::shared_ptr<RulesWindow> rulesWindow;
-    std::shared_ptr<BoostersWindow> boostersWindow;
-    std::shared_ptr<HeartsWindow> heartsWindow;
-    std::shared_ptr<HeartsWindowSmall> heartsWindowSmall;
-    std::shared_ptr<FbPresentWindow> fbPresentWindow;
-    std::shared_ptr<FbInviteWindow> fbInviteWindow;
-    std::shared_ptr<FbGetPresentWindow> fbGetPresentWindow;
-    DisplayObject::Ptr buttonScreen, buttonBackScreen;
-    std::vector<StarFx> starFxArray;
-    std::array<std::vector<DisplayObject::Ptr>, 96> friendWindowObjectArray;
-
-    // --- services
+    // --- the services, the open screens and the effects over them
     Platform& platform_;
-    std::unique_ptr<ServerConnect> serverConnect;
-    std::unique_ptr<FacebookConnect> facebookConnect;
-    std::unique_ptr<DeviceData> deviceData;
-    AdService* adService = nullptr;  // interstitial adverts; null where the device has none
-    OfferWall* offerWall = nullptr;
+    RootServices services;
+    OpenScreens open;
     // What the screens and windows are given of the game: its state, the services, the
     // open screens and the root's interfaces.
     UiContext ui = uiContext();
@@ -280,8 +201,6 @@ public:
     void setCurrentMoney(const ServerEvent& event);
     // Gives the connection up: the "internet" dialog when logged in, stamps cleared, a new attempt next frame.
     void socketClose();
-    // Spending sheriff stars: the one queue of purchases waiting for the server.
-    std::unique_ptr<StarPurchases> starPurchases;
 
     // --- social login and profile switch (MainProfileSwitch.cpp)
     // What every login button calls: tests the place's gate (failed: the "internet"

@@ -39,16 +39,16 @@ void Main::makeServerConnection() {
     root.onReset = [this] { dropServerWaits(); };
     // The saved queue must not bring back reports the server has answered.
     root.onQueueAnswered = [this] {
-        if (deviceData && started_) deviceData->save();
+        if (services.deviceData && started_) services.deviceData->save();
     };
-    serverConnect = std::make_unique<ServerConnect>(*platform_.socket, *platform_.clock, std::move(root));
-    serverConnect->addEventListener(ServerEvent::CONNECTED, [this](const ServerEvent& e) { onConnect(e); });
-    serverConnect->addEventListener(ServerEvent::LOGGED_IN, [this](const ServerEvent& e) { onLogin(e); });
-    serverConnect->addEventListener(ServerEvent::GET_USER, [this](const ServerEvent& e) { setUser(e); });
-    serverConnect->addEventListener(ServerEvent::PONG, [this](const ServerEvent& e) { pongEvent(e); });
+    services.serverConnect = std::make_unique<ServerConnect>(*platform_.socket, *platform_.clock, std::move(root));
+    services.serverConnect->addEventListener(ServerEvent::CONNECTED, [this](const ServerEvent& e) { onConnect(e); });
+    services.serverConnect->addEventListener(ServerEvent::LOGGED_IN, [this](const ServerEvent& e) { onLogin(e); });
+    services.serverConnect->addEventListener(ServerEvent::GET_USER, [this](const ServerEvent& e) { setUser(e); });
+    services.serverConnect->addEventListener(ServerEvent::PONG, [this](const ServerEvent& e) { pongEvent(e); });
     // Every payment answer sets the balance, and finishes the store purchase it credited.
-    serverConnect->addEventListener(ServerEvent::PAYMENT_RESULT, [this](const ServerEvent& e) { setCurrentMoney(e); });
-    starPurchases = std::make_unique<StarPurchases>(ui);
+    services.serverConnect->addEventListener(ServerEvent::PAYMENT_RESULT, [this](const ServerEvent& e) { setCurrentMoney(e); });
+    services.starPurchases = std::make_unique<StarPurchases>(ui);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -60,7 +60,7 @@ void Main::serverStep() {
         if (!session.login) fbServerConnect();
     }
     requestTimeouts();
-    if (serverConnect) serverConnect->poll();
+    if (services.serverConnect) services.serverConnect->poll();
 }
 
 void Main::requestTimeouts() {
@@ -84,7 +84,7 @@ void Main::socketClose() {
     // The dialog starts an attempt of its own as it opens; that one is left to run.
     if (session.login) addSmallWindow("internet");
     Log::write("SOCKET CLOSE");
-    if (serverConnect && serverConnect->socketConnect()) serverConnect->socketClose();
+    if (services.serverConnect && services.serverConnect->socketConnect()) services.serverConnect->socketClose();
     session.serverUpdateTimer = kReconnectFrames;
     session.login = false;
     session.checkConnect.clear();
@@ -92,8 +92,8 @@ void Main::socketClose() {
 }
 
 void Main::dropServerWaits() {
-    if (starPurchases) starPurchases->dropAll();
-    if (shopMenu) shopMenu->dropBalanceWait();
+    if (services.starPurchases) services.starPurchases->dropAll();
+    if (open.shopMenu) open.shopMenu->dropBalanceWait();
 }
 
 void Main::onDisconnect() { ServerSession::login = false; }
@@ -102,25 +102,25 @@ void Main::reconnectAs() {
     // No answer of the old identity's connection may count for the new one.
     session.login = false;
     session.checkConnect.clear();
-    if (starPurchases) starPurchases->dropAll();
-    if (serverConnect) serverConnect->connect(settings.serverIP, settings.serverPort);
+    if (services.starPurchases) services.starPurchases->dropAll();
+    if (services.serverConnect) services.serverConnect->connect(settings.serverIP, settings.serverPort);
 }
 
 // ---------------------------------------------------------------- connecting
 
 void Main::fbServerConnect() {
-    if (!serverConnect) return;
+    if (!services.serverConnect) return;
     // One attempt at a time: a new one waits until the last has opened and been answered,
     // or has had its time.
-    bool busy = serverConnect->connecting() || serverConnect->loginPending();
+    bool busy = services.serverConnect->connecting() || services.serverConnect->loginPending();
     if (busy && nowMs() - session.attemptStartedMs < kAttemptPatienceMs) return;
     session.attemptStartedMs = nowMs();
-    if (facebookConnect && facebookConnect->authenticated()) {
-        facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const SocialUser& profile) {
+    if (services.facebookConnect && services.facebookConnect->authenticated()) {
+        services.facebookConnect->showInfo([this, alive = std::weak_ptr<int>(alive_)](const SocialUser& profile) {
             if (alive.lock()) showInfo(profile);
         });
     } else {
-        serverConnect->connect(settings.serverIP, settings.serverPort);
+        services.serverConnect->connect(settings.serverIP, settings.serverPort);
     }
 }
 
@@ -129,7 +129,7 @@ void Main::onConnect(const ServerEvent&) {
     adServiceConnect();
     offerWallConnect();
     Log::write("SOCIAL ID: " + identity.socialID);
-    serverConnect->login(identity.socialID, identity.deviceID);
+    services.serverConnect->login(identity.socialID, identity.deviceID);
     session.serverUpdateTimer = 0;
 }
 
@@ -154,7 +154,7 @@ void Main::onLogin(const ServerEvent& event) {
 }
 
 void Main::syncUser() {
-    if (!serverConnect) return;
+    if (!services.serverConnect) return;
     std::vector<LevelStat> stats;
     auto json = nlohmann::json::array();
     for (size_t i = 1; i <= kLevelCount; ++i) {
@@ -167,7 +167,7 @@ void Main::syncUser() {
         json.push_back({{"level", s.level}, {"score", s.score}, {"stars", s.stars}});
     }
     Log::write("SYNC : " + json.dump());
-    serverConnect->syncUser(stats);
+    services.serverConnect->syncUser(stats);
 }
 
 void Main::setUser(const ServerEvent& event) {
@@ -186,11 +186,11 @@ void Main::setUser(const ServerEvent& event) {
         progress.survivalArray[static_cast<size_t>(levelNumber)] = static_cast<double>(stat.value("score", int64_t{0}));
     }
     refreshFunds();
-    if (social.levelMenuConnect && levelMenu) {
+    if (social.levelMenuConnect && open.levelMenu) {
         social.levelMenuConnect = false;
-        levelMenu->updateButtons();
+        open.levelMenu->updateButtons();
     }
-    if (friendsBox && facebookConnect && facebookConnect->authenticated()) friendsBox->friendsBoxUpdate();
+    if (open.friendsBox && services.facebookConnect && services.facebookConnect->authenticated()) open.friendsBox->friendsBoxUpdate();
 }
 
 void Main::pongEvent(const ServerEvent&) { Log::write("PONG"); }
@@ -203,17 +203,17 @@ void Main::setCurrentMoney(const ServerEvent& event) {
 
 // The balance and lives on what is open; the windows that show them join with their screens.
 void Main::refreshFunds() {
-    if (level) level->updateButtons();
-    if (levelMenu) levelMenu->updateFunds();
-    if (levelWindow) levelWindow->updateFunds();
-    if (chooseBoosterWindow) chooseBoosterWindow->updateButtons();
+    if (open.level) open.level->updateButtons();
+    if (open.levelMenu) open.levelMenu->updateFunds();
+    if (open.levelWindow) open.levelWindow->updateFunds();
+    if (open.chooseBoosterWindow) open.chooseBoosterWindow->updateButtons();
 }
 
 // ---------------------------------------------------------------- reports
 
 void Main::sendScore(double levelNumber, double score, double stars, int sheriffStarsGot, int lifesGot) {
-    if (!serverConnect) return;
-    serverConnect->saveStat(static_cast<int>(levelNumber), static_cast<int>(score), static_cast<int>(stars),
+    if (!services.serverConnect) return;
+    services.serverConnect->saveStat(static_cast<int>(levelNumber), static_cast<int>(score), static_cast<int>(stars),
                             sheriffStarsGot, lifesGot, std::to_string(nowMs()));
 }
 

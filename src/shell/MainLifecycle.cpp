@@ -22,17 +22,17 @@ namespace kolvaro {
 // result or pause window already holds it, and a level that is over is left alone.
 void Main::onBackground() {
     setNotifications();
-    if (frame.levelOnStage && level && !frame.pause && !level->levelGameOver) addPauseWindow();
+    if (frame.levelOnStage && open.level && !frame.pause && !open.level->levelGameOver) addPauseWindow();
     platform_.sound->stopAll();
     sound.menuMusicPlay = false;
-    if (deviceData) deviceData->save();
+    if (services.deviceData) services.deviceData->save();
 }
 
 void Main::onForeground() {
     cancelNotifications();
-    if (!sound.menuMusicPlay && !frame.levelOnStage && (mainMenuOnStage_ || menuOnStage)) {
+    if (!sound.menuMusicPlay && !frame.levelOnStage && (mainMenuOnStage_ || open.menuOnStage)) {
         sound.menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(sound.gameMusic);
+        if (services.soundManager) services.soundManager->menuMusic(sound.gameMusic);
     }
     fullScreen();
     refreshAfterAbsence();
@@ -42,21 +42,21 @@ void Main::onForeground() {
 // moved on another device, the connection dropped.
 void Main::refreshAfterAbsence() {
     heartCatchUp();
-    if (levelMenu) levelMenu->heartUpdate();
+    if (open.levelMenu) open.levelMenu->heartUpdate();
     refreshFunds();
-    if (!serverConnect) return;
+    if (!services.serverConnect) return;
     if (!session.login) {
         fbServerConnect();
         return;
     }
-    if (balanceListener_) serverConnect->removeEventListener(balanceListener_);
-    balanceListener_ = serverConnect->addEventListener(ServerEvent::CURRENT_MONEY, [this](const ServerEvent& e) {
-        serverConnect->removeEventListener(balanceListener_);
+    if (balanceListener_) services.serverConnect->removeEventListener(balanceListener_);
+    balanceListener_ = services.serverConnect->addEventListener(ServerEvent::CURRENT_MONEY, [this](const ServerEvent& e) {
+        services.serverConnect->removeEventListener(balanceListener_);
         balanceListener_ = 0;
         wallet.moneyCounter = e.data.value("currentMoney", wallet.moneyCounter);
         refreshFunds();
     });
-    serverConnect->getCurrentMoney();
+    services.serverConnect->getCurrentMoney();
 }
 
 // Runs once, however the app ends: the exit confirmation's OK, the window closed.
@@ -66,7 +66,7 @@ void Main::onExit() {
     setNotifications();
     platform_.sound->stopAll();
     sound.menuMusicPlay = false;
-    if (deviceData) deviceData->save();
+    if (services.deviceData) services.deviceData->save();
     Log::write("EXIT");
 }
 
@@ -103,21 +103,21 @@ std::function<void()> Main::topModalWindowCloser() {
         std::function<void()> close;  // null: not closed by Back
     };
     const Candidate candidates[] = {
-        {shown(smallWindow, *this), [this] { removeSmallWindow(); }},
-        {shown(heartsWindow, *this), [this] { removeHeartsWindow(); }},
-        {shown(heartsWindowSmall, *this), [this] { removeHeartsWindowSmall(); }},
-        {shown(boostersWindow, *this), [this] { removeBoostersWindow(); }},
-        {shown(rulesWindow, *this), [this] { removeRulesWindow(); }},
-        {shown(fbPresentWindow, *this), [this] { removeFbPresentWindow(); }},
-        {shown(fbInviteWindow, *this), [this] { removeFbInviteWindow(); }},
-        {shown(fbGetPresentWindow, *this), [this] { removeFbGetPresentWindow(); }},
-        {shown(rateWindow, *this), [this] { removeRateWindow(); }},
-        {shown(exitWindow, *this), nullptr},
-        {shown(shopMenu, *this), nullptr},
-        {shown(pauseWindow, *this), nullptr},
-        {shown(levelWindow, *this), nullptr},
-        {shown(chooseBoosterWindow, *this), nullptr},
-        {shown(tutorialWindow, *this), nullptr},
+        {shown(open.smallWindow, *this), [this] { removeSmallWindow(); }},
+        {shown(open.heartsWindow, *this), [this] { removeHeartsWindow(); }},
+        {shown(open.heartsWindowSmall, *this), [this] { removeHeartsWindowSmall(); }},
+        {shown(open.boostersWindow, *this), [this] { removeBoostersWindow(); }},
+        {shown(open.rulesWindow, *this), [this] { removeRulesWindow(); }},
+        {shown(open.fbPresentWindow, *this), [this] { removeFbPresentWindow(); }},
+        {shown(open.fbInviteWindow, *this), [this] { removeFbInviteWindow(); }},
+        {shown(open.fbGetPresentWindow, *this), [this] { removeFbGetPresentWindow(); }},
+        {shown(open.rateWindow, *this), [this] { removeRateWindow(); }},
+        {shown(open.exitWindow, *this), nullptr},
+        {shown(open.shopMenu, *this), nullptr},
+        {shown(open.pauseWindow, *this), nullptr},
+        {shown(open.levelWindow, *this), nullptr},
+        {shown(open.chooseBoosterWindow, *this), nullptr},
+        {shown(open.tutorialWindow, *this), nullptr},
     };
     const Candidate* top = nullptr;
     long topIndex = -1;
@@ -148,22 +148,22 @@ std::string Main::backKeyAction() {
         addExitWindow();
         return "exit confirmation";
     }
-    if (levelMenu && !shopMenu) {
+    if (open.levelMenu && !open.shopMenu) {
         removeLevelMenu();
         addMainMenu();
         return "title screen";
     }
-    if (shopMenu) {
+    if (open.shopMenu) {
         removeShopMenu();
         return "shop closed";
     }
-    if (!level) return "nothing";
-    if (!levelWindow && !chooseBoosterWindow) return pauseOrResume();
-    if (levelWindow && !chooseBoosterWindow) {
+    if (!open.level) return "nothing";
+    if (!open.levelWindow && !open.chooseBoosterWindow) return pauseOrResume();
+    if (open.levelWindow && !open.chooseBoosterWindow) {
         leaveLevelForMap();
         return "result window left";
     }
-    if (chooseBoosterWindow && !pauseWindow) {
+    if (open.chooseBoosterWindow && !open.pauseWindow) {
         leaveLevelForMap();
         return "pre-level window left";
     }
@@ -174,11 +174,11 @@ std::string Main::backKeyAction() {
 // a tutorial page, not over); an open one closes and play resumes with its sounds.
 // A tutorial page, landed or still sliding in or out, holds the level: Back does nothing.
 std::string Main::pauseOrResume() {
-    if (pauseWindow) {
+    if (open.pauseWindow) {
         resumePlay();
         return "play resumed";
     }
-    if (tutorialWindow || frame.pause || level->levelGameOver) return "nothing";
+    if (open.tutorialWindow || frame.pause || open.level->levelGameOver) return "nothing";
     addPauseWindow();
     return "pause window";
 }
@@ -189,16 +189,16 @@ void Main::leaveLevelForMap() { openMapFromLevel(progress.mainLevelPackNumber, p
 // ---------------------------------------------------------------- services started on connection
 
 void Main::adServiceConnect() {
-    if (!adService) return;
-    if (adService->isAndroid())
-        adService->start(settings.adAppIdAndroid, settings.adSignatureAndroid);
-    else if (adService->isIOS())
-        adService->start(settings.adAppIdIos, settings.adSignatureIos);
-    adService->cacheInterstitial("showAd");
+    if (!services.adService) return;
+    if (services.adService->isAndroid())
+        services.adService->start(settings.adAppIdAndroid, settings.adSignatureAndroid);
+    else if (services.adService->isIOS())
+        services.adService->start(settings.adAppIdIos, settings.adSignatureIos);
+    services.adService->cacheInterstitial("showAd");
 }
 
 void Main::offerWallConnect() {
-    if (offerWall) offerWall->connect(settings.offerWallKey);
+    if (services.offerWall) services.offerWall->connect(settings.offerWallKey);
 }
 
 // ---------------------------------------------------------------- social answers
@@ -209,7 +209,7 @@ void Main::inviteDialogCallback(const std::string& dialogType, const std::vector
     fullScreen();
     if (dialogType != "finished") return;
     addInvitedNames(social.invitedFriendsArray, names);  // each name once, the newest kept
-    if (levelMenu) levelMenu->updateInvitableFriends();
+    if (open.levelMenu) open.levelMenu->updateInvitableFriends();
 }
 
 void Main::presentDialogCallback(const std::string& dialogType, const std::vector<std::string>&) {
@@ -222,10 +222,10 @@ void Main::presentDialogCallback(const std::string& dialogType, const std::vecto
         social.presentDate.fullYear = local.tm_year + 1900;
         social.presentDate.month = local.tm_mon;
         social.presentDate.date = local.tm_mday;
-        if (friendsBox) friendsBox->updateFriendsWindow();
+        if (open.friendsBox) open.friendsBox->updateFriendsWindow();
     }
     // Counted after the date: the badge no longer offers the gift just sent.
-    if (levelMenu) levelMenu->updateInvitableFriends();
+    if (open.levelMenu) open.levelMenu->updateInvitableFriends();
 }
 
 }  // namespace kolvaro

@@ -11,12 +11,12 @@ constexpr int64_t kDaySeconds = 86400;
 
 void Main::resumePlay() {
     frame.pause = false;
-    if (level) {
-        level->restartClockTick();
-        level->playLevelSounds();
-    } else if (soundManager) {
-        soundManager->inGameMusic(sound.gameMusic);
-        soundManager->backAmbient(sound.gameSound);
+    if (open.level) {
+        open.level->restartClockTick();
+        open.level->playLevelSounds();
+    } else if (services.soundManager) {
+        services.soundManager->inGameMusic(sound.gameMusic);
+        services.soundManager->backAmbient(sound.gameSound);
     }
     removePauseWindow();
 }

@@ -9,19 +9,19 @@
 namespace kolvaro {
 
 bool Main::socialLogin(LoginPlace place, std::function<void()> loggedIn, std::function<void()> switched) {
-    bool socket = serverConnect && serverConnect->socketConnect();
+    bool socket = services.serverConnect && services.serverConnect->socketConnect();
     bool gate = needsServerLogin(place) ? socket && session.login : socket;
-    if (!gate || !facebookConnect) {
+    if (!gate || !services.facebookConnect) {
         addSmallWindow("internet");
         return false;
     }
     if (place == LoginPlace::TitleScreen) Log::write("FBBUTTON PRESSED");
     // Only the root is held: a screen closed meanwhile still gets its identity switched.
     std::weak_ptr<int> alive = alive_;
-    facebookConnect->login(settings.extendedPermissions, [this, alive, place, loggedIn, switched] {
+    services.facebookConnect->login(settings.extendedPermissions, [this, alive, place, loggedIn, switched] {
         if (!alive.lock()) return;
         if (place == LoginPlace::SocialWindow) addFreeStuff();
-        facebookConnect->showInfo([this, alive, place, switched](const SocialUser& profile) {
+        services.facebookConnect->showInfo([this, alive, place, switched](const SocialUser& profile) {
             if (!alive.lock()) return;
             if (place == LoginPlace::TitleScreen) Log::write("SHOWINFO: " + profile.name);
             switchProfile(profile, rebuildsMap(place));
@@ -40,26 +40,26 @@ void Main::switchProfile(const SocialUser& profile, bool rebuildMap) {
     if (profile.id == identity.socialID) {
         Log::write("SOCIAL ID UNCHANGED: " + identity.socialID);
         syncUser();
-        if (deviceData) deviceData->load(false);
+        if (services.deviceData) services.deviceData->load(false);
         logLoadedProfile();
         return;
     }
     Log::write("SOCIAL ID SWITCH: " + identity.socialID + " -> " + profile.id);
     // What was played so far belongs to the old identity and is written under it first.
-    if (deviceData) deviceData->save();
-    bool known = deviceData && deviceData->hasRecord(profile.id);
+    if (services.deviceData) services.deviceData->save();
+    bool known = services.deviceData && services.deviceData->hasRecord(profile.id);
     bool fromDevice = identity.socialID == "device";
     identity.socialID = profile.id;
     if (rebuildMap) social.levelMenuConnect = true;
     reconnectAs();
-    if (deviceData) {
+    if (services.deviceData) {
         // A new identity takes over the device's progress, never another identity's.
         if (!known && !fromDevice) {
             identity.socialID = "device";
-            deviceData->load(false);
+            services.deviceData->load(false);
             identity.socialID = profile.id;
         }
-        deviceData->load(false);
+        services.deviceData->load(false);
     }
     // Named only now: the old identity's record keeps its own name.
     identity.socialName = profile.name;
@@ -78,7 +78,7 @@ void Main::showInfo(const SocialUser& profile) {
     // Another identity than the one loaded: switched to, so its record is never
     // overwritten by the progress of the one before.
     if (profile.id != identity.socialID) {
-        switchProfile(profile, levelMenu != nullptr);
+        switchProfile(profile, open.levelMenu != nullptr);
         return;
     }
     identity.socialName = profile.name;

@@ -29,8 +29,8 @@ void Main::start() {
     namePlatform();
     // The social bridge joins with its feature.
     startStore();
-    ratePage = std::make_unique<RatePage>(platform_.settings, platform_.urlOpener.get());
-    deviceData = std::make_unique<DeviceData>(platform_, savedState(), settings, *this);
+    services.ratePage = std::make_unique<RatePage>(platform_.settings, platform_.urlOpener.get());
+    services.deviceData = std::make_unique<DeviceData>(platform_, savedState(), settings, *this);
     identity.date = SavedDate{};
     social.presentDate = SavedDate{};
     listenToTheApp();
@@ -40,12 +40,12 @@ void Main::start() {
     readLevelData();
     setFirstStartDefaults();
     startSocialPrompt();
-    facebookConnect = std::make_unique<FacebookConnect>(
+    services.facebookConnect = std::make_unique<FacebookConnect>(
         platform_.social.get(), FacebookConnect::Settings{settings.appID, platform_.settings.text("recordPostLink"),
                                                           platform_.settings.text("recordPostPicture")});
-    friendPictures = std::make_unique<FriendPictures>(platform_.pictures.get(),
+    services.friendPictures = std::make_unique<FriendPictures>(platform_.pictures.get(),
                                                       platform_.settings.graphHost());
-    deviceData->load(true);
+    services.deviceData->load(true);
     openServerConnection();
     countThisStart();
     fbServerConnect();
@@ -56,8 +56,8 @@ void Main::start() {
     checkRateDay();
     canvasFit();
     // Started on every connection to the game server.
-    adService = platform_.adverts.get();
-    offerWall = platform_.offerWall.get();
+    services.adService = platform_.adverts.get();
+    services.offerWall = platform_.offerWall.get();
     buildBitmapCaches();
     takeNotifications();
     Log::write("START-UP DONE");
@@ -66,11 +66,11 @@ void Main::start() {
 // A social network that asks the player asks through the game's prompt panel.
 void Main::startSocialPrompt() {
     if (!platform_.social) return;
-    socialPrompt = std::make_unique<SocialPrompt>(ui);
+    services.socialPrompt = std::make_unique<SocialPrompt>(ui);
     std::weak_ptr<int> alive = alive_;
     platform_.social->setPrompt([this, alive](const std::string& question, const std::string& yes,
                                               const std::string& no, std::function<void(bool)> answer) {
-        if (alive.lock()) socialPrompt->ask(question, yes, no, std::move(answer));
+        if (alive.lock()) services.socialPrompt->ask(question, yes, no, std::move(answer));
     });
 }
 
@@ -126,7 +126,7 @@ void Main::listenToTheApp() {
 
 void Main::startSound() {
     platform_.sound->setAmbient(true);
-    soundManager = std::make_unique<SoundManager>(platform_);
+    services.soundManager = std::make_unique<SoundManager>(platform_);
 }
 
 // The device id (answered later on Android, known at once elsewhere) and the offer-wall key.
@@ -153,7 +153,7 @@ void Main::resetLevelTables() {
         progress.starsArray[i] = i == 1 ? 2 : 1;
         progress.survivalArray[i] = 0;
         progress.boostersArray[i] = {0, 0, 0};
-        friendWindowObjectArray[i].clear();
+        open.friendWindowObjectArray[i].clear();
     }
 }
 
@@ -180,7 +180,7 @@ void Main::setFirstStartDefaults() {
 // The game-server connection, with the offline queue the save file kept.
 void Main::openServerConnection() {
     makeServerConnection();
-    deviceData->restoreQueue();
+    services.deviceData->restoreQueue();
 }
 
 // The first-day sale ends after a day; one more start of the app.
@@ -193,7 +193,7 @@ void Main::countThisStart() {
 void Main::buildBitmapCaches() { sprites.build(*platform_.art, platform_.renderer.get()); }
 
 void Main::prepareBehindTitle() {
-    if (framesShown_ >= 2 || !(mainMenuOnStage_ || levelMenu || level)) return;
+    if (framesShown_ >= 2 || !(mainMenuOnStage_ || open.levelMenu || open.level)) return;
     if (++framesShown_ < 2) return;
     if (platform_.art) platform_.art->loadInBackground(ScreenArt::behindTitleArt(*platform_.art));
     // The title's buttons click and its windows swoosh.

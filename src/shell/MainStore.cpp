@@ -92,13 +92,13 @@ void Main::startStore() {
 // Prices are kept by product id as they come, also when the shop that asked has closed, so
 // a report never reads a price row that a later opening has emptied.
 void Main::productsAnswered(const std::string& json) {
-    if (shopMenu && shopMenu->pricesTaken()) {
+    if (open.shopMenu && open.shopMenu->pricesTaken()) {
         Log::write("PRODUCT INFO: THE SHOP HAS TAKEN ITS PRICES, THIS ANSWER IS IGNORED");
         return;
     }
     auto prices = ShopMenu::readPrices(json, settings.platform);
     for (const auto& [id, price] : prices) wallet.productPrices[id] = price;
-    if (shopMenu) shopMenu->productInfo(prices);
+    if (open.shopMenu) open.shopMenu->productInfo(prices);
     else Log::write("PRODUCT INFO: NO SHOP OPEN, " + std::to_string(prices.size()) + " PRICES KEPT");
 }
 
@@ -152,13 +152,13 @@ void Main::completeStorePurchase(const std::string& productId, const nlohmann::j
     session.storePurchases.push_back({productId, f.orderId, receipt.dump()});
     if (android) wallet.adBlock = true;
     // The report must survive a crash before its answer.
-    if (deviceData) deviceData->save();
+    if (services.deviceData) services.deviceData->save();
 }
 
 // The queued payment report of an order; its price is kept for any later report of it.
 const QueuedReport* Main::queuedPayment(const std::string& orderId) {
-    if (!serverConnect) return nullptr;
-    for (const auto& report : serverConnect->reports()) {
+    if (!services.serverConnect) return nullptr;
+    for (const auto& report : services.serverConnect->reports()) {
         if (report.orderId != orderId) continue;
         session.orderPrices.try_emplace(orderId, Wallet::StorePrice{report.amount, report.currency});
         return &report;
@@ -187,12 +187,12 @@ Wallet::StorePrice Main::reportPrice(const std::string& productId, size_t row, c
 bool Main::shopPurchase(const std::string& productId, const std::string& orderId, const std::string& payload,
                         const std::string& timestamp) {
     const Product* product = findProduct(productId);
-    if (!product || !serverConnect) {
+    if (!product || !services.serverConnect) {
         Log::write("PAYMENT NOT SENT: NO PRODUCT " + productId);
         return false;
     }
     Wallet::StorePrice price = reportPrice(productId, product->row, orderId);
-    serverConnect->paymentMessage(product->sheriffStars, price.price, price.currency, productId, orderId, payload,
+    services.serverConnect->paymentMessage(product->sheriffStars, price.price, price.currency, productId, orderId, payload,
                                   decimal(timestamp) ? timestamp : std::to_string(nowMs()));
     return true;
 }

@@ -20,32 +20,32 @@ UiContext Main::uiContext() {
                      .frame = frame,
                      .sound = sound,
                      .texts = texts,
-                     .serverConnect = serverConnect,
-                     .facebookConnect = facebookConnect,
-                     .starPurchases = starPurchases,
-                     .soundManager = soundManager,
-                     .friendPictures = friendPictures,
-                     .adService = adService,
-                     .level = level,
-                     .levelMenu = levelMenu,
-                     .chooseBoosterWindow = chooseBoosterWindow,
-                     .levelWindow = levelWindow,
-                     .pauseWindow = pauseWindow,
-                     .shopMenu = shopMenu,
-                     .smallWindow = smallWindow,
-                     .rateWindow = rateWindow,
-                     .exitWindow = exitWindow,
-                     .rulesWindow = rulesWindow,
-                     .boostersWindow = boostersWindow,
-                     .heartsWindow = heartsWindow,
-                     .heartsWindowSmall = heartsWindowSmall,
-                     .fbPresentWindow = fbPresentWindow,
-                     .fbInviteWindow = fbInviteWindow,
-                     .fbGetPresentWindow = fbGetPresentWindow};
+                     .serverConnect = services.serverConnect,
+                     .facebookConnect = services.facebookConnect,
+                     .starPurchases = services.starPurchases,
+                     .soundManager = services.soundManager,
+                     .friendPictures = services.friendPictures,
+                     .adService = services.adService,
+                     .level = open.level,
+                     .levelMenu = open.levelMenu,
+                     .chooseBoosterWindow = open.chooseBoosterWindow,
+                     .levelWindow = open.levelWindow,
+                     .pauseWindow = open.pauseWindow,
+                     .shopMenu = open.shopMenu,
+                     .smallWindow = open.smallWindow,
+                     .rateWindow = open.rateWindow,
+                     .exitWindow = open.exitWindow,
+                     .rulesWindow = open.rulesWindow,
+                     .boostersWindow = open.boostersWindow,
+                     .heartsWindow = open.heartsWindow,
+                     .heartsWindowSmall = open.heartsWindowSmall,
+                     .fbPresentWindow = open.fbPresentWindow,
+                     .fbInviteWindow = open.fbInviteWindow,
+                     .fbGetPresentWindow = open.fbGetPresentWindow};
 }
 
 void Main::openRatePage() {
-    if (ratePage) ratePage->openRatePage();
+    if (services.ratePage) services.ratePage->openRatePage();
 }
 
 }  // namespace kolvaro

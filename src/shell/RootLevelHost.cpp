@@ -12,13 +12,13 @@ RootLevelHost::RootLevelHost(Main& root)
       root_(root) {}
 
 DisplayObject& RootLevelHost::canvas() { return root_; }
-Level* RootLevelHost::runningLevel() { return root_.level.get(); }
-DisplayObject* RootLevelHost::buttonBackScreen() { return root_.buttonBackScreen.get(); }
-DisplayObject* RootLevelHost::buttonScreen() { return root_.buttonScreen.get(); }
+Level* RootLevelHost::runningLevel() { return root_.open.level.get(); }
+DisplayObject* RootLevelHost::buttonBackScreen() { return root_.open.buttonBackScreen.get(); }
+DisplayObject* RootLevelHost::buttonScreen() { return root_.open.buttonScreen.get(); }
 void RootLevelHost::fullScreen() { root_.fullScreen(); }
 
 void RootLevelHost::playStarted() {
-    if (root_.facebookConnect) root_.facebookConnect->clear();
+    if (root_.services.facebookConnect) root_.services.facebookConnect->clear();
 }
 
 void RootLevelHost::addLevelWindow(double levelNumber, double stars, double totalScore, bool newRecord, bool victory,

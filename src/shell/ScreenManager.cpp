@@ -98,12 +98,12 @@ void Main::addStarFx(double x, double y, double direction, double rotation, doub
     holder->scaleX = holder->scaleY = scale;
     seeThrough(*holder);
     addChild(holder);
-    starFxArray.push_back({holder, direction});
+    open.starFxArray.push_back({holder, direction});
 }
 
 void Main::starFxStep() {
-    for (size_t i = 0; i < starFxArray.size();) {
-        StarFx& fx = starFxArray[i];
+    for (size_t i = 0; i < open.starFxArray.size();) {
+        StarFx& fx = open.starFxArray[i];
         double d = 6 * platform_.random->next();
         fx.holder->x += d * std::cos(fx.direction);
         fx.holder->y += d * std::sin(fx.direction);
@@ -111,7 +111,7 @@ void Main::starFxStep() {
         fx.holder->scaleY -= 0.05;
         if (fx.holder->scaleX <= 0.1) {
             fx.holder->removeFromParent();
-            starFxArray.erase(starFxArray.begin() + static_cast<long>(i));
+            open.starFxArray.erase(open.starFxArray.begin() + static_cast<long>(i));
         } else {
             ++i;
         }
@@ -123,13 +123,13 @@ void Main::removeFx() {
         for (auto& node : *list) node->removeFromParent();
         list->clear();
     }
-    for (auto& fx : starFxArray) fx.holder->removeFromParent();
-    starFxArray.clear();
+    for (auto& fx : open.starFxArray) fx.holder->removeFromParent();
+    open.starFxArray.clear();
 }
 
 void Main::starFall(double xx, double yy, double angle, double delay) {
-    if (!levelWindow) return;
-    xx += levelWindow->graphics->x - screen.levelX;
+    if (!open.levelWindow) return;
+    xx += open.levelWindow->graphics->x - screen.levelX;
 
     auto star = platform_.art->create("StarBigMC");
     star->rotation = angle;
@@ -142,7 +142,7 @@ void Main::starFall(double xx, double yy, double angle, double delay) {
     addChild(star);
 
     // The ding, the shine and the sparkles belong to the window the star was shown for.
-    std::weak_ptr<LevelWindow> shownFor = levelWindow;
+    std::weak_ptr<LevelWindow> shownFor = open.levelWindow;
     std::weak_ptr<DisplayObject> starRef = star;
     TweenOptions grow;
     grow.delay = delay;
@@ -150,8 +150,8 @@ void Main::starFall(double xx, double yy, double angle, double delay) {
     grow.onStart = [this, shownFor, starRef, xx, yy] {
         auto window = shownFor.lock();
         auto bigStar = starRef.lock();
-        if (!window || window != levelWindow || !bigStar || bigStar->parent() != this) return;
-        if (soundManager) soundManager->dingSound(sound.gameSound);
+        if (!window || window != open.levelWindow || !bigStar || bigStar->parent() != this) return;
+        if (services.soundManager) services.soundManager->dingSound(sound.gameSound);
         auto shine = platform_.art->create("StarShineMC");
         shine->x = xx;
         shine->y = yy;
@@ -179,7 +179,7 @@ void Main::addMainMenu() {
     mainMenuOnStage_ = true;
     if (!sound.menuMusicPlay) {
         sound.menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(sound.gameMusic);
+        if (services.soundManager) services.soundManager->menuMusic(sound.gameMusic);
     }
     mainMenu_ = std::make_shared<MainMenu>(ui);
     mainMenu_->graphics->x = screen.levelX;
@@ -200,38 +200,38 @@ void Main::removeMainMenu() {
 void Main::addLevelMenu(double packNumber, double number) {
     if (!sound.menuMusicPlay) {
         sound.menuMusicPlay = true;
-        if (soundManager) soundManager->menuMusic(sound.gameMusic);
+        if (services.soundManager) services.soundManager->menuMusic(sound.gameMusic);
     }
-    levelMenu = std::make_shared<LevelMenu>(ui, packNumber, number);
-    levelMenu->graphics->x = screen.levelX;
-    levelMenu->graphics->y = screen.levelY;
+    open.levelMenu = std::make_shared<LevelMenu>(ui, packNumber, number);
+    open.levelMenu->graphics->x = screen.levelX;
+    open.levelMenu->graphics->y = screen.levelY;
     bool whole = std::isfinite(packNumber) && packNumber == std::floor(packNumber) && std::abs(packNumber) < 1e15;
     Log::write("LEVELPACK: " + (whole ? std::to_string(static_cast<int64_t>(packNumber)) : nlohmann::json(packNumber).dump()));
-    addChild(levelMenu->graphics);
-    menuOnStage = true;
+    addChild(open.levelMenu->graphics);
+    open.menuOnStage = true;
 
     offerRateWindow();
     addFader();
 }
 
 void Main::removeLevelMenu() {
-    if (!levelMenu) return;
+    if (!open.levelMenu) return;
     removeSmallWindow();
-    levelMenu->levelMenuRemover();
-    levelMenu->graphics->removeFromParent();
-    retire(std::move(levelMenu));
-    levelMenu.reset();
-    menuOnStage = false;
+    open.levelMenu->levelMenuRemover();
+    open.levelMenu->graphics->removeFromParent();
+    retire(std::move(open.levelMenu));
+    open.levelMenu.reset();
+    open.menuOnStage = false;
 }
 
 void Main::updateLevelMenuButtons() {
     // The new map takes the old one's place: windows open over it stay over it.
-    long index = levelMenu && levelMenu->graphics ? childIndex(levelMenu->graphics.get()) : -1;
+    long index = open.levelMenu && open.levelMenu->graphics ? childIndex(open.levelMenu->graphics.get()) : -1;
     removeLevelMenu();
     addLevelMenu(progress.mainLevelPackNumber, progress.mainLevelNumber);
-    if (index < 0 || !levelMenu || !levelMenu->graphics) return;
-    levelMenu->graphics->removeFromParent();
-    addChildAt(levelMenu->graphics, static_cast<size_t>(std::min<long>(index, static_cast<long>(numChildren()))));
+    if (index < 0 || !open.levelMenu || !open.levelMenu->graphics) return;
+    open.levelMenu->graphics->removeFromParent();
+    addChildAt(open.levelMenu->graphics, static_cast<size_t>(std::min<long>(index, static_cast<long>(numChildren()))));
 }
 
 // ---------------------------------------------------------------- the level
@@ -265,27 +265,27 @@ void Main::addLevel(double number, const std::string& startEvent) {
         node->y = screen.levelY;
         addChild(node);
     };
-    buttonScreen = std::make_shared<DisplayObject>();
-    centred(buttonScreen);
-    buttonBackScreen = std::make_shared<DisplayObject>();
-    centred(buttonBackScreen);
-    touchScreen = std::make_shared<TouchScreen>(levelHost());
-    touchScreen->alpha = 0;
-    centred(touchScreen);
+    open.buttonScreen = std::make_shared<DisplayObject>();
+    centred(open.buttonScreen);
+    open.buttonBackScreen = std::make_shared<DisplayObject>();
+    centred(open.buttonBackScreen);
+    open.touchScreen = std::make_shared<TouchScreen>(levelHost());
+    open.touchScreen->alpha = 0;
+    centred(open.touchScreen);
 
     progress.levelNumber = number;
     if (screenArt_) screenArt_->openLevel(static_cast<int>(number));
-    level = std::make_shared<Level>(levelHost(), static_cast<int>(number), startEvent);
-    levelStep = std::make_unique<RunningLevel>(level);
-    centred(level->graphics);
+    open.level = std::make_shared<Level>(levelHost(), static_cast<int>(number), startEvent);
+    open.levelStep = std::make_unique<RunningLevel>(open.level);
+    centred(open.level->graphics);
     frame.levelOnStage = true;
 
     // From the bottom: the level, what it only shows, the touch layer, what the player presses.
-    addChild(buttonBackScreen);
-    addChild(touchScreen);
-    addChild(buttonScreen);
+    addChild(open.buttonBackScreen);
+    addChild(open.touchScreen);
+    addChild(open.buttonScreen);
 
-    if (levelWindow) removeLevelWindow();
+    if (open.levelWindow) removeLevelWindow();
     if (number <= 4) addTutorialWindow();
     else addFbWindow(false);
     addFader();
@@ -303,36 +303,36 @@ void Main::openMapFromLevel(double packNumber, double levelNumber) {
 // window that asked has meanwhile gone some other way (the back key).
 void Main::openPendingMap() {
     if (!pendingMap_) return;
-    const bool asked = level && (levelWindow || pauseWindow || chooseBoosterWindow);
+    const bool asked = open.level && (open.levelWindow || open.pauseWindow || open.chooseBoosterWindow);
     if (asked && screenArt_ && !screenArt_->makeMap()) return;
     const MapPlace place = *std::exchange(pendingMap_, std::nullopt);
     mouseChildren = true;
     if (!asked) return;
     removeLevel();
     addLevelMenu(place.packNumber, place.levelNumber);
-    if (levelWindow) removeLevelWindow();
-    if (pauseWindow) removePauseWindow();
-    if (chooseBoosterWindow) deleteFbWindow();
+    if (open.levelWindow) removeLevelWindow();
+    if (open.pauseWindow) removePauseWindow();
+    if (open.chooseBoosterWindow) deleteFbWindow();
 }
 
 void Main::removeLevel() {
-    if (!level) return;
-    level->levelRemover();
+    if (!open.level) return;
+    open.level->levelRemover();
     platform_.sound->stopAll();
-    if (touchScreen) {
-        touchScreen->touchScreenRemover();
-        touchScreen->removeFromParent();
-        retire(std::move(touchScreen));
-        touchScreen.reset();
+    if (open.touchScreen) {
+        open.touchScreen->touchScreenRemover();
+        open.touchScreen->removeFromParent();
+        retire(std::move(open.touchScreen));
+        open.touchScreen.reset();
     }
-    if (buttonScreen) buttonScreen->removeFromParent();
-    if (buttonBackScreen) buttonBackScreen->removeFromParent();
-    if (level->graphics) level->graphics->removeFromParent();
+    if (open.buttonScreen) open.buttonScreen->removeFromParent();
+    if (open.buttonBackScreen) open.buttonBackScreen->removeFromParent();
+    if (open.level->graphics) open.level->graphics->removeFromParent();
     // The level may be left from the pause window over its tutorial page: the page goes with it.
     closeTutorialWindow();
-    retire(std::move(level));
-    level.reset();
-    levelStep.reset();
+    retire(std::move(open.level));
+    open.level.reset();
+    open.levelStep.reset();
     frame.levelOnStage = false;
     frame.pause = false;  // a tutorial page or window that held the level goes with it
     removeFx();

@@ -81,7 +81,7 @@ void Main::addTutorialWindow() {
     frame.pause = true;
     page->graphics->x = screen.levelX;
     page->graphics->y = screen.levelY;
-    tutorialWindow = page;
+    open.tutorialWindow = page;
 
     // The picture slides in; the live page, whose buttons work, replaces it when it lands.
     if (tutorialHolder_) tutorialHolder_->removeFromParent();
@@ -94,20 +94,20 @@ void Main::addTutorialWindow() {
     slide.delay = 0.5;
     slide.ease = Ease::BackOut;
     slide.onStart = [this, shown] {
-        if (shown.lock() == tutorialWindow && tutorialWindow && soundManager)
-            soundManager->swooshSound(sound.gameSound);
+        if (shown.lock() == open.tutorialWindow && open.tutorialWindow && services.soundManager)
+            services.soundManager->swooshSound(sound.gameSound);
     };
     slide.onComplete = [this, shown, holder] {
         holder->removeFromParent();
         if (tutorialHolder_ == holder) tutorialHolder_.reset();
         auto live = shown.lock();
-        if (live && live == tutorialWindow) addChild(live->graphics);
+        if (live && live == open.tutorialWindow) addChild(live->graphics);
     };
     platform_.tweens.to(holder, 0.5, {{TweenProp::X, screen.levelX}, {TweenProp::Y, screen.levelY}}, slide);
 }
 
 void Main::swapWindow() {
-    auto page = tutorialWindow;
+    auto page = open.tutorialWindow;
     // Only a page that has landed has a Start to press, and only once.
     if (!page || page->graphics->parent() != this) return;
     if (tutorialHolder_) tutorialHolder_->removeFromParent();
@@ -118,19 +118,19 @@ void Main::swapWindow() {
     addChild(holder);
 
     std::weak_ptr<TutorialWindow> shown = page;
-    std::weak_ptr<Level> playing = level;
+    std::weak_ptr<Level> playing = open.level;
     TweenOptions slide;
     slide.ease = Ease::BackIn;
     slide.onComplete = [this, shown, playing, holder] {
         holder->removeFromParent();
         if (tutorialHolder_ == holder) tutorialHolder_.reset();
         auto closing = shown.lock();
-        if (!closing || closing != tutorialWindow) return;  // the level was left meanwhile
+        if (!closing || closing != open.tutorialWindow) return;  // the level was left meanwhile
         removeWindowFader(closing.get());
-        retire(tutorialWindow);
-        tutorialWindow.reset();
+        retire(open.tutorialWindow);
+        open.tutorialWindow.reset();
         auto running = playing.lock();
-        if (running && running == level) level->showButtons();
+        if (running && running == open.level) open.level->showButtons();
         frame.pause = false;
     };
     platform_.tweens.to(holder, 0.5, {{TweenProp::Y, screen.levelY + 960}}, slide);
@@ -139,17 +139,17 @@ void Main::swapWindow() {
 void Main::closeTutorialWindow() {
     if (tutorialHolder_) tutorialHolder_->removeFromParent();
     tutorialHolder_.reset();
-    closeWindow(tutorialWindow);
+    closeWindow(open.tutorialWindow);
 }
 
 // Straight into play past the level's tutorial page or pre-level window: the
 // runner's and the desktop's `level N`.
 void Main::startPlayAtOnce() {
-    if (!level) return;
+    if (!open.level) return;
     closeTutorialWindow();
-    if (chooseBoosterWindow) deleteFbWindow();
+    if (open.chooseBoosterWindow) deleteFbWindow();
     frame.pause = false;
-    level->showButtons();
+    open.level->showButtons();
 }
 
 // ---------------------------------------------------------------- pre-level window and leaderboard panel
@@ -158,15 +158,15 @@ namespace {
 // The leaderboard panel stands beside the window unless the player is logged
 // in to Facebook while not logged in to the game server.
 bool besidePanel(const Main& root) {
-    return !(root.facebookConnect && root.facebookConnect->authenticated()) || ServerSession::login;
+    return !(root.services.facebookConnect && root.services.facebookConnect->authenticated()) || ServerSession::login;
 }
 }  // namespace
 
 void Main::addFbWindow(bool restartAction) {
-    if (chooseBoosterWindow) deleteFbWindow();  // one at a time: a second opening replaces it
+    if (open.chooseBoosterWindow) deleteFbWindow();  // one at a time: a second opening replaces it
     frame.pause = true;
     auto window = std::make_shared<ChooseBoosterWindow>(ui, progress.levelNumber, restartAction);
-    chooseBoosterWindow = window;
+    open.chooseBoosterWindow = window;
     double x = screen.levelX;
     if (besidePanel(*this)) {
         x = screen.levelX - 100;
@@ -174,43 +174,43 @@ void Main::addFbWindow(bool restartAction) {
     }
     std::weak_ptr<ChooseBoosterWindow> shown = window;
     placeSliding(window->graphics, x, screen.levelY, [this, shown] {
-        if (shown.lock() == chooseBoosterWindow && chooseBoosterWindow && soundManager)
-            soundManager->swooshSound(sound.gameSound);
+        if (shown.lock() == open.chooseBoosterWindow && open.chooseBoosterWindow && services.soundManager)
+            services.soundManager->swooshSound(sound.gameSound);
     });
 }
 
 void Main::removeFbWindow(bool restartAction) {
     frame.pause = false;
     removeFriendsBoxWindow();
-    if (chooseBoosterWindow) chooseBoosterWindow->graphics->removeFromParent();
-    retire(chooseBoosterWindow);
-    chooseBoosterWindow.reset();
-    if (!level) return;
-    if (!restartAction) level->showButtons();
-    level->boostersActivate();
+    if (open.chooseBoosterWindow) open.chooseBoosterWindow->graphics->removeFromParent();
+    retire(open.chooseBoosterWindow);
+    open.chooseBoosterWindow.reset();
+    if (!open.level) return;
+    if (!restartAction) open.level->showButtons();
+    open.level->boostersActivate();
 }
 
 void Main::deleteFbWindow() {
     removeFriendsBoxWindow();
-    if (chooseBoosterWindow) chooseBoosterWindow->graphics->removeFromParent();
-    retire(chooseBoosterWindow);
-    chooseBoosterWindow.reset();
+    if (open.chooseBoosterWindow) open.chooseBoosterWindow->graphics->removeFromParent();
+    retire(open.chooseBoosterWindow);
+    open.chooseBoosterWindow.reset();
     frame.pause = false;
 }
 
 void Main::addFriendsBoxWindow(const std::string& state) {
-    if (friendsBox) removeFriendsBoxWindow();
+    if (open.friendsBox) removeFriendsBoxWindow();
     auto panel = std::make_shared<FriendsBox>(ui, progress.levelNumber, state);
     addWindowFader(panel.get());
     Log::write("FRIENDS BOX");
-    friendsBox = panel;
+    open.friendsBox = panel;
     placeSliding(panel->graphics, screen.levelX + 320, screen.levelY + 40, nullptr);
 }
 
 void Main::removeFriendsBoxWindow() {
-    if (!friendsBox) return;
-    auto panel = friendsBox;
-    closeWindow(friendsBox);
+    if (!open.friendsBox) return;
+    auto panel = open.friendsBox;
+    closeWindow(open.friendsBox);
     panel->remover();
     Log::write("REMOVED");
 }
@@ -219,11 +219,11 @@ void Main::removeFriendsBoxWindow() {
 
 void Main::addLevelWindow(double number, double stars, double totalScore, bool newRecord, bool victory,
                           int sheriffStarsGot, int lifesGot) {
-    if (victory && soundManager) soundManager->cheersSound(sound.gameSound);
+    if (victory && services.soundManager) services.soundManager->cheersSound(sound.gameSound);
     auto window = std::make_shared<LevelWindow>(ui, number, stars, totalScore, newRecord, victory,
                                                 sheriffStarsGot, lifesGot);
-    if (levelWindow) removeLevelWindow();
-    levelWindow = window;
+    if (open.levelWindow) removeLevelWindow();
+    open.levelWindow = window;
     double x = screen.levelX;
     if (victory && besidePanel(*this)) {
         x = screen.levelX - 100;
@@ -232,133 +232,133 @@ void Main::addLevelWindow(double number, double stars, double totalScore, bool n
         addWindowFader(window.get());
     }
     std::weak_ptr<LevelWindow> shown = window;
-    std::weak_ptr<Level> playing = level;
+    std::weak_ptr<Level> playing = open.level;
     placeSliding(window->graphics, x, screen.levelY, [this, shown, playing] {
-        auto open = shown.lock();
-        if (!open || open != levelWindow) return;  // closed during the delay
-        if (soundManager) soundManager->swooshSound(sound.gameSound);
+        auto window = shown.lock();
+        if (!window || window != open.levelWindow) return;  // closed during the delay
+        if (services.soundManager) services.soundManager->swooshSound(sound.gameSound);
         frame.pause = true;
-        if (auto running = playing.lock(); running && running == level) level->levelStop = true;
-        open->windowOnStage = true;
+        if (auto running = playing.lock(); running && running == open.level) open.level->levelStop = true;
+        window->windowOnStage = true;
     });
 }
 
 void Main::removeLevelWindow() {
-    if (!levelWindow) return;
+    if (!open.levelWindow) return;
     // Beside the panel the window stands on the panel's backdrop; else on its own.
     removeFriendsBoxWindow();
-    auto window = levelWindow;
-    closeWindow(levelWindow);
+    auto window = open.levelWindow;
+    closeWindow(open.levelWindow);
     window->levelWindowRemover();
 }
 
 // ---------------------------------------------------------------- pause window and shop
 
 void Main::addPauseWindow() {
-    if (pauseWindow) return;
+    if (open.pauseWindow) return;
     frame.pause = true;
     Log::write("PAUSE WINDOW");
-    if (level) level->updateButtons();
+    if (open.level) open.level->updateButtons();
     platform_.sound->stopAll();
-    openWindow(pauseWindow, std::make_shared<PauseWindow>(ui, progress.levelNumber, level ? level->stars : 0));
+    openWindow(open.pauseWindow, std::make_shared<PauseWindow>(ui, progress.levelNumber, open.level ? open.level->stars : 0));
 }
 
 void Main::removePauseWindow() {
-    auto window = pauseWindow;
-    if (closeWindow(pauseWindow)) window->pauseWindowRemover();
+    auto window = open.pauseWindow;
+    if (closeWindow(open.pauseWindow)) window->pauseWindowRemover();
 }
 
 void Main::addShopMenu(const std::string& stuffType) {
-    if (shopMenu) return;
+    if (open.shopMenu) return;
     frame.pause = true;
-    openWindow(shopMenu, std::make_shared<ShopMenu>(ui, stuffType));
+    openWindow(open.shopMenu, std::make_shared<ShopMenu>(ui, stuffType));
 }
 
 void Main::removeShopMenu() {
-    if (!shopMenu) return;
-    shopMenu->dropBalanceWait();
-    closeWindow(shopMenu);
+    if (!open.shopMenu) return;
+    open.shopMenu->dropBalanceWait();
+    closeWindow(open.shopMenu);
     removeSmallWindow();
     // Back to a level that is still running: it waits behind the pause window.
-    if (level && !chooseBoosterWindow && !level->levelGameOver && !pauseWindow) {
-        level->updateButtons();
+    if (open.level && !open.chooseBoosterWindow && !open.level->levelGameOver && !open.pauseWindow) {
+        open.level->updateButtons();
         addPauseWindow();
     }
-    if (levelMenu) levelMenu->heartUpdate();
+    if (open.levelMenu) open.levelMenu->heartUpdate();
 }
 
 // ---------------------------------------------------------------- dialogs that replace one of their kind
 
 void Main::addSmallWindow(const std::string& type, std::function<void()> callback, double offerWallFunds) {
-    openWindow(smallWindow, std::make_shared<SmallWindow>(ui, type, std::move(callback), offerWallFunds));
-    auto& node = smallWindow->graphics;
+    openWindow(open.smallWindow, std::make_shared<SmallWindow>(ui, type, std::move(callback), offerWallFunds));
+    auto& node = open.smallWindow->graphics;
     node->scaleX = node->scaleY = 0.75;
     TweenOptions grow;
     grow.ease = Ease::ElasticOut;
     platform_.tweens.to(node, 0.25, {{TweenProp::ScaleX, 1}, {TweenProp::ScaleY, 1}}, grow);
-    if (heartsWindowSmall) heartsWindowSmall->dialogOver(true);
+    if (open.heartsWindowSmall) open.heartsWindowSmall->dialogOver(true);
 }
 
 void Main::removeSmallWindow() {
-    if (closeWindow(smallWindow) && heartsWindowSmall) heartsWindowSmall->dialogOver(false);
+    if (closeWindow(open.smallWindow) && open.heartsWindowSmall) open.heartsWindowSmall->dialogOver(false);
 }
 
-void Main::addRateWindow() { openWindow(rateWindow, std::make_shared<RateWindow>(ui)); }
-void Main::removeRateWindow() { closeWindow(rateWindow); }
+void Main::addRateWindow() { openWindow(open.rateWindow, std::make_shared<RateWindow>(ui)); }
+void Main::removeRateWindow() { closeWindow(open.rateWindow); }
 
-void Main::addExitWindow() { openWindow(exitWindow, std::make_shared<ExitWindow>(ui, [this] { exitGame(); })); }
-void Main::removeExitWindow() { closeWindow(exitWindow); }
+void Main::addExitWindow() { openWindow(open.exitWindow, std::make_shared<ExitWindow>(ui, [this] { exitGame(); })); }
+void Main::removeExitWindow() { closeWindow(open.exitWindow); }
 
 // ---------------------------------------------------------------- pages and small windows
 
 void Main::addRulesWindow() {
-    openWindow(rulesWindow, std::make_shared<RulesWindow>(ui));
+    openWindow(open.rulesWindow, std::make_shared<RulesWindow>(ui));
 }
-void Main::removeRulesWindow() { closeWindow(rulesWindow); }
+void Main::removeRulesWindow() { closeWindow(open.rulesWindow); }
 
 void Main::addBoostersWindow() {
-    openWindow(boostersWindow, std::make_shared<BoostersWindow>(ui));
+    openWindow(open.boostersWindow, std::make_shared<BoostersWindow>(ui));
 }
-void Main::removeBoostersWindow() { closeWindow(boostersWindow); }
+void Main::removeBoostersWindow() { closeWindow(open.boostersWindow); }
 
 void Main::addHeartsWindow() {
-    openWindow(heartsWindow, std::make_shared<HeartsWindow>(ui));
+    openWindow(open.heartsWindow, std::make_shared<HeartsWindow>(ui));
 }
-void Main::removeHeartsWindow() { closeWindow(heartsWindow); }
+void Main::removeHeartsWindow() { closeWindow(open.heartsWindow); }
 
 void Main::addHeartsWindowSmall() {
-    openWindow(heartsWindowSmall, std::make_shared<HeartsWindowSmall>(ui));
+    openWindow(open.heartsWindowSmall, std::make_shared<HeartsWindowSmall>(ui));
 }
-void Main::removeHeartsWindowSmall() { closeWindow(heartsWindowSmall); }
+void Main::removeHeartsWindowSmall() { closeWindow(open.heartsWindowSmall); }
 
 // ---------------------------------------------------------------- social windows
 
 void Main::addFbPresentWindow() {
-    openWindow(fbPresentWindow, std::make_shared<FbPresentWindow>(ui));
+    openWindow(open.fbPresentWindow, std::make_shared<FbPresentWindow>(ui));
 }
 void Main::addFbInviteWindow() {
-    openWindow(fbInviteWindow, std::make_shared<FbInviteWindow>(ui));
+    openWindow(open.fbInviteWindow, std::make_shared<FbInviteWindow>(ui));
 }
 void Main::addFbGetPresentWindow() {
-    openWindow(fbGetPresentWindow, std::make_shared<FbGetPresentWindow>(ui));
+    openWindow(open.fbGetPresentWindow, std::make_shared<FbGetPresentWindow>(ui));
 }
 
 void Main::removeFbPresentWindow() {
-    closeWindow(fbPresentWindow);
+    closeWindow(open.fbPresentWindow);
     afterSocialWindow();
 }
 void Main::removeFbInviteWindow() {
-    closeWindow(fbInviteWindow);
+    closeWindow(open.fbInviteWindow);
     afterSocialWindow();
 }
 void Main::removeFbGetPresentWindow() {
-    closeWindow(fbGetPresentWindow);
+    closeWindow(open.fbGetPresentWindow);
     afterSocialWindow();
 }
 
 // After a social window the map's list of friends to invite may have changed.
 void Main::afterSocialWindow() {
-    if (levelMenu) levelMenu->updateInvitableFriends();
+    if (open.levelMenu) open.levelMenu->updateInvitableFriends();
     fullScreen();
 }
 

@@ -26,6 +26,11 @@ public:
     static constexpr double kTapSlop = 20;
 
     DragList(Tweener& tweens, DisplayObject::Ptr list, DisplayObject::Ptr box, Axis axis);
+    // The hit area may outlive the list (its node goes at the frame's end): the list's
+    // listeners go with it.
+    ~DragList() { detach(); }
+    DragList(const DragList&) = delete;
+    DragList& operator=(const DragList&) = delete;
 
     // Edges of the box's position along the axis: `low` <= position <= `high` at rest.
     void setEdges(double low, double high);

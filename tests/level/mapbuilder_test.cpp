@@ -39,11 +39,16 @@ struct Cell {
 };
 
 struct MapFixture : ::testing::Test {
-    std::unique_ptr<Platform> platform = Platform::forTests(1248, 960);
+    std::unique_ptr<Platform> platform = Platform::forTests(1536, 960);
     testing::LevelTestState state;
     testing::TestLevelHost host{*platform, state};
 
-    MapFixture() { Log::setEcho(false); }
+    // The level at rest shows the whole map and the strips beside it, a device pixel a unit.
+    MapFixture() {
+        Log::setEcho(false);
+        host.canvasNode->x = 288;
+        host.canvasNode->y = 160;
+    }
     ~MapFixture() override { Log::setEcho(true); }
 
     void script(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
@@ -74,11 +79,6 @@ std::vector<ClipPtr> piecesAt(const DisplayObject& layer, double x, double y) {
     return out;
 }
 
-// The strip beside the map on the given side (-1 left, 1 right).
-const Bitmap& strip(const std::vector<std::shared_ptr<Bitmap>>& strips, int side) {
-    return *(side < 0 ? (strips[0]->x < strips[1]->x ? strips[0] : strips[1])
-                      : (strips[0]->x < strips[1]->x ? strips[1] : strips[0]));
-}
 
 enum class On { Back, Block, Building };
 enum class In { None, Bonus, Cross, Repair, Puddle, Ice, Tunnel };
@@ -539,8 +539,12 @@ TEST_F(MapFixture, LevelOne) {
     for (const auto& picture : {level->bmp, level->bmpBuilding}) {
         EXPECT_EQ(picture->x, -624);
         EXPECT_EQ(picture->y, -480);
-        EXPECT_EQ(picture->bitmapData->width(), 1248);
-        EXPECT_EQ(picture->bitmapData->height(), 960);
+        EXPECT_EQ(picture->scale(), 1);
+        const Rect bounds = picture->contentBounds();
+        EXPECT_EQ(bounds.x, -144) << "the strips beside the map";
+        EXPECT_EQ(bounds.width, 1536);
+        EXPECT_EQ(bounds.y, 0);
+        EXPECT_EQ(bounds.height, 960);
     }
     EXPECT_FALSE(level->backScreen);
     EXPECT_FALSE(level->buildingScreen);
@@ -613,9 +617,9 @@ TEST_F(MapFixture, GroundPicturePixelsShowTheirLevelPoint) {
         auto expected = reference(c.look);
         int x = static_cast<int>(cellX(c.level.column)) + 624, y = static_cast<int>(cellY(c.level.row)) + 480;
         for (auto [dx, dy] : offsets)
-            EXPECT_EQ(level->bmp->bitmapData->pixel(x + dx, y + dy), expected->pixel(24 + dx, 24 + dy))
+            EXPECT_EQ(level->bmp->pixel(x + dx, y + dy), expected->pixel(24 + dx, 24 + dy))
                 << "offset " << dx << ", " << dy;
-        EXPECT_EQ(level->bmpBuilding->bitmapData->pixel(x, y) >> 24, 0u);
+        EXPECT_EQ(level->bmpBuilding->pixel(x, y) >> 24, 0u);
     }
     // The kerb's look depends on its rotation at these points, so a wrong turn shows.
     auto turned = reference({{"RoadBorderBlockMC", 1, 180, 1}});
@@ -649,12 +653,10 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
         return bitmap;
     };
     const int offsets[][2] = {{-20, -20}, {0, 0}, {15, -10}, {-10, 18}, {20, 5}};
-    // Whether `picture`, standing at (left, top), shows `expected` round the level point (x, y).
-    auto shows = [&](const BitmapData& picture, double left, double top, double x, double y, const BitmapData& expected) {
+    // Whether `picture` shows `expected` round the level point (x, y).
+    auto shows = [&](const TiledPicture& picture, double x, double y, const BitmapData& expected) {
         for (auto [dx, dy] : offsets)
-            if (picture.pixel(static_cast<int>(x - left) + dx, static_cast<int>(y - top) + dy) !=
-                expected.pixel(24 + dx, 24 + dy))
-                return false;
+            if (picture.pixel(x - picture.x + dx, y - picture.y + dy) != expected.pixel(24 + dx, 24 + dy)) return false;
         return true;
     };
     auto road = reference("RoadBlockEmptyMC", 1, 0);
@@ -663,46 +665,32 @@ TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
     auto ground = reference(nullptr, 1, 0);
     auto footpath = reference("FootRoadBlockMC", 4, 0);
 
-    const BitmapData& map = *level->bmp->bitmapData;
-    EXPECT_TRUE(shows(map, -624, -480, cellX(0), cellY(11), *road));
-    EXPECT_TRUE(shows(map, -624, -480, cellX(25), cellY(11), *road)) << "a bonus block runs on as plain road";
-    EXPECT_TRUE(shows(map, -624, -480, cellX(16), cellY(0), *southLane));
-    EXPECT_TRUE(shows(map, -624, -480, cellX(0), cellY(15), *footpath)) << "a pedestrian entry shows its footpath";
+    const TiledPicture& map = *level->bmp;
+    EXPECT_TRUE(shows(map, cellX(0), cellY(11), *road));
+    EXPECT_TRUE(shows(map, cellX(25), cellY(11), *road)) << "a bonus block runs on as plain road";
+    EXPECT_TRUE(shows(map, cellX(16), cellY(0), *southLane));
+    EXPECT_TRUE(shows(map, cellX(0), cellY(15), *footpath)) << "a pedestrian entry shows its footpath";
 
-    std::vector<std::shared_ptr<Bitmap>> strips, buildingStrips;
-    const long groundAt = level->graphics->childIndex(level->bmp.get());
-    for (const auto& child : level->graphics->children())
-        if (auto picture = std::dynamic_pointer_cast<Bitmap>(child);
-            picture && picture != level->bmp && picture != level->bmpBuilding)
-            (level->graphics->childIndex(picture.get()) < groundAt ? strips : buildingStrips).push_back(picture);
-    ASSERT_EQ(strips.size(), 2u);
-    ASSERT_EQ(buildingStrips.size(), 2u);
-    for (const auto& s : buildingStrips) {
-        EXPECT_GT(level->graphics->childIndex(s.get()), level->graphics->childIndex(level->carScreen.get()));
-        EXPECT_LT(level->graphics->childIndex(s.get()), level->graphics->childIndex(level->bmpBuilding.get()));
-    }
-    const Bitmap& left = strip(strips, -1), &right = strip(strips, 1);
     // The building's roof at 20 px beyond the map's edge, as its art draws it there.
-    const Bitmap& buildings = strip(buildingStrips, -1);
     auto roof = platform->art->create("BuildingMiddleMC");
     auto drawn = renderer.createBitmap(48, 48);
     renderer.drawNode(*drawn, *roof, Matrix::translation(24 + 44, 24));
     const uint32_t expected = drawn->pixel(24, 24);
     EXPECT_EQ(expected >> 24, 255u);
-    EXPECT_EQ(buildings.bitmapData->pixel(static_cast<int>(-644 - buildings.x), static_cast<int>(cellY(3) - buildings.y)),
-              expected);
+    const TiledPicture& buildings = *level->bmpBuilding;
+    EXPECT_EQ(buildings.pixel(-644 - buildings.x, cellY(3) - buildings.y), expected);
     for (int k : {1, 3}) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(11), *road));
-        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(10), *kerb));
-        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(5), *ground));
-        EXPECT_TRUE(shows(*left.bitmapData, left.x, left.y, cellX(-k), cellY(15), *footpath));
-        EXPECT_TRUE(shows(*right.bitmapData, right.x, right.y, cellX(25 + k), cellY(11), *road));
-        EXPECT_TRUE(shows(*right.bitmapData, right.x, right.y, cellX(25 + k), cellY(12), *ground))
-            << "only the map's own edge column runs on";
+        EXPECT_TRUE(shows(map, cellX(-k), cellY(11), *road));
+        EXPECT_TRUE(shows(map, cellX(-k), cellY(10), *kerb));
+        EXPECT_TRUE(shows(map, cellX(-k), cellY(5), *ground));
+        EXPECT_TRUE(shows(map, cellX(-k), cellY(15), *footpath));
+        EXPECT_TRUE(shows(map, cellX(25 + k), cellY(11), *road));
+        EXPECT_TRUE(shows(map, cellX(25 + k), cellY(12), *ground)) << "only the map's own edge column runs on";
     }
-    EXPECT_LE(left.x, cellX(-3) - 24);
-    EXPECT_GE(right.x + right.bitmapData->width(), cellX(28) + 24);
+    const Rect bounds = map.contentBounds();
+    EXPECT_LE(map.x + bounds.x, cellX(-3) - 24);
+    EXPECT_GE(map.x + bounds.right(), cellX(28) + 24);
 }
 
 // A lake's pieces meet without a seam: where a shore piece turned by 180 degrees meets the
@@ -715,7 +703,7 @@ TEST_F(MapFixture, LakePiecesMeetWithoutASeam) {
     grids(2, lake);
     script({0.0});
     auto level = built(2);
-    const BitmapData& picture = *level->bmpBuilding->bitmapData;
+    const TiledPicture& picture = *level->bmpBuilding;
     auto at = [&](double x, double y) { return picture.pixel(static_cast<int>(x) + 624, static_cast<int>(y) + 480); };
     const uint32_t water = at(cellX(6), cellY(6));
     for (int d = -20; d <= 20; d += 4) {
@@ -736,7 +724,6 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     host.level = std::shared_ptr<Level>(level.get(), [](Level*) {});
 
     auto bmp = level->bmp, building = level->bmpBuilding;
-    auto groundData = bmp->bitmapData, buildingData = building->bitmapData;
     auto block = level->blockScreen, car = level->carScreen, man = level->manScreen, shadow = level->shadowScreen,
          cloud = level->cloudBlock;
     auto vignette = level->vignette;
@@ -752,14 +739,12 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     auto puddles = level->puddleArray;
     auto places = level->colorPlaceArray.size();
     std::vector<uint32_t> pixels;
-    for (int i = 0; i < 1248 * 960; i += 7919) pixels.push_back(groundData->pixel(i % 1248, i / 1248));
+    for (int i = 0; i < 1248 * 960; i += 7919) pixels.push_back(bmp->pixel(i % 1248, i / 1248));
 
     level->restartLevel();
 
     EXPECT_EQ(level->bmp, bmp);
-    EXPECT_EQ(level->bmp->bitmapData, groundData);
     EXPECT_EQ(level->bmpBuilding, building);
-    EXPECT_EQ(level->bmpBuilding->bitmapData, buildingData);
     EXPECT_EQ(level->blockScreen, block);
     EXPECT_EQ(level->carScreen, car);
     EXPECT_EQ(level->manScreen, man);
@@ -779,7 +764,7 @@ TEST_F(MapFixture, RestartReusesTheBuild) {
     EXPECT_EQ(level->puddleArray, puddles);
     EXPECT_EQ(level->colorPlaceArray.size(), places);
     std::vector<uint32_t> after;
-    for (int i = 0; i < 1248 * 960; i += 7919) after.push_back(groundData->pixel(i % 1248, i / 1248));
+    for (int i = 0; i < 1248 * 960; i += 7919) after.push_back(bmp->pixel(i % 1248, i / 1248));
     EXPECT_EQ(after, pixels);
     host.level.reset();
 }

@@ -25,7 +25,7 @@ struct SocialRoot : UiRoot {
             if (call.method == "GET") out.push_back(call.path);
         return out;
     }
-    void emit(const char* type, nlohmann::json data) { m->serverConnect->emit({type, std::move(data)}); }
+    void emit(const char* type, nlohmann::json data) { m->services.serverConnect->emit({type, std::move(data)}); }
     // A press, moves in small steps and a release, as a finger would.
     void swipe(Point from, Point to, int steps = 10) {
         auto& stage = *platform->stage;

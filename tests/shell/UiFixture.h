@@ -102,11 +102,11 @@ struct UiRoot : Root {
         frame();  // the text file arrives; the title screen opens
         auto s = std::make_unique<ScriptedServer>(*platform->socket, *platform->clock);
         server = s.get();
-        m.serverConnect = std::move(s);
-        m.facebookConnect.reset();  // the bridge takes one wrapper's answers: the old one lets go first
+        m.services.serverConnect = std::move(s);
+        m.services.facebookConnect.reset();  // the bridge takes one wrapper's answers: the old one lets go first
         auto f = std::make_unique<ScriptedFacebook>(platform->social.get());
         facebook = f.get();
-        m.facebookConnect = std::move(f);
+        m.services.facebookConnect = std::move(f);
         return m;
     }
     void tap(const DisplayObject::Ptr& node) { tapNode(*platform->stage, node); }

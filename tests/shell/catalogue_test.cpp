@@ -11,7 +11,7 @@ struct Catalogue : ::testing::Test, UiRoot {
     void SetUp() override {
         m = &startWithServices();
         m->addBoostersWindow();
-        window = m->boostersWindow.get();
+        window = m->open.boostersWindow.get();
         frame();
     }
     std::string message() const { return text(window->graphics->clip("boosterHint"), "hintTxt"); }
@@ -94,15 +94,15 @@ TEST_F(Catalogue, CloseActsOnceAndTakesItsBackdropAway) {
     auto close = window->graphics->clip("closeButton");
     tap(close);
     tap(close);  // a second press before the spring-back ends is not taken
-    EXPECT_TRUE(m->boostersWindow);
+    EXPECT_TRUE(m->open.boostersWindow);
     frames(16);
-    EXPECT_FALSE(m->boostersWindow);
+    EXPECT_FALSE(m->open.boostersWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
     // Another catalogue opened meanwhile is left alone by a late completion.
     m->addBoostersWindow();
-    auto next = m->boostersWindow;
+    auto next = m->open.boostersWindow;
     frames(20);
-    EXPECT_EQ(m->boostersWindow, next);
+    EXPECT_EQ(m->open.boostersWindow, next);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(FramePixels, FastPathsDrawWhatThePlainPathDraws) {
         m.addLevel(c.level, "start");
         m.startPlayAtOnce();
         for (int i = 0; i < c.frames; ++i) {
-            if (c.shaking && i + 3 >= c.frames) m.level->quakeTimer = 10;
+            if (c.shaking && i + 3 >= c.frames) m.open.level->quakeTimer = 10;
             r.frame();
         }
         Renderer& renderer = *r.platform->renderer;

@@ -58,7 +58,7 @@ TEST(FrameLoop, SlowAverageWithALevelFallsBackTo40) {
         auto fake = std::make_unique<FakeLevel>();
         FakeLevel* level = fake.get();
         if (c.level) {
-            l.m.levelStep = std::move(fake);
+            l.m.open.levelStep = std::move(fake);
             l.m.frame.levelOnStage = true;
             l.m.frame.pause = true;  // paused under a window: the rate still falls back
         }
@@ -75,7 +75,7 @@ TEST(FrameLoop, SlowAverageWithALevelFallsBackTo40) {
 
 TEST(FrameLoop, RateIsNotRaisedAgainByTheLoop) {
     Loop l;
-    l.m.levelStep = std::make_unique<FakeLevel>();
+    l.m.open.levelStep = std::make_unique<FakeLevel>();
     for (int i = 0; i < 59; ++i) l.step(30);
     ASSERT_EQ(l.platform->device.frameRate(), 40);
     for (int i = 0; i < 59; ++i) l.step(10);
@@ -98,7 +98,7 @@ TEST(FrameLoop, LevelStepsOnlyWhenShownUnpausedAndReady) {
         auto fake = std::make_unique<FakeLevel>();
         fake->ready = c.ready;
         FakeLevel* level = fake.get();
-        l.m.levelStep = std::move(fake);
+        l.m.open.levelStep = std::move(fake);
         l.m.frame.levelOnStage = c.onStage;
         l.m.frame.pause = c.pause;
         l.step(16);
@@ -148,31 +148,31 @@ TEST(Sparkles, MoveOutwardShrinkAndVanishWithoutSkipping) {
     l.m.addStarFx(100, 100, 0, 0, 0.75);       // lives 13 frames
     l.m.addStarFx(100, 100, M_PI / 2, 0, 0.75);  // expires in the same frame as the first
     l.m.addStarFx(100, 100, M_PI, 0, 1.25);    // lives 23 frames
-    auto right = l.m.starFxArray[0].holder, down = l.m.starFxArray[1].holder, left = l.m.starFxArray[2].holder;
+    auto right = l.m.open.starFxArray[0].holder, down = l.m.open.starFxArray[1].holder, left = l.m.open.starFxArray[2].holder;
     l.step(16);
     EXPECT_NEAR(right->x, 103, 1e-9);
     EXPECT_NEAR(down->y, 103, 1e-9);
     EXPECT_NEAR(left->x, 97, 1e-9);
     EXPECT_NEAR(right->scaleX, 0.70, 1e-9);
     for (int i = 2; i <= 12; ++i) l.step(16);
-    EXPECT_EQ(l.m.starFxArray.size(), 3u);
+    EXPECT_EQ(l.m.open.starFxArray.size(), 3u);
     l.step(16);  // frame 13
-    ASSERT_EQ(l.m.starFxArray.size(), 1u);
+    ASSERT_EQ(l.m.open.starFxArray.size(), 1u);
     EXPECT_EQ(right->parent(), nullptr);
     EXPECT_EQ(down->parent(), nullptr);
     for (int i = 14; i <= 22; ++i) l.step(16);
-    EXPECT_EQ(l.m.starFxArray.size(), 1u);
+    EXPECT_EQ(l.m.open.starFxArray.size(), 1u);
     l.step(16);  // frame 23
-    EXPECT_TRUE(l.m.starFxArray.empty());
+    EXPECT_TRUE(l.m.open.starFxArray.empty());
     EXPECT_EQ(left->parent(), nullptr);
 }
 
 TEST(Sparkles, RemoveFxTakesThemAllOff) {
     Loop l;
     for (int i = 0; i < 5; ++i) l.m.addStarFx(10, 10, 0, 0, 1);
-    auto one = l.m.starFxArray[0].holder;
+    auto one = l.m.open.starFxArray[0].holder;
     l.m.removeFx();
-    EXPECT_TRUE(l.m.starFxArray.empty());
+    EXPECT_TRUE(l.m.open.starFxArray.empty());
     EXPECT_EQ(one->parent(), nullptr);
 }
 

@@ -14,11 +14,11 @@ using nlohmann::json;
 
 struct FriendsBoxTest : ::testing::Test, SocialRoot {
     void SetUp() override { open(); }
-    FriendsBox& panel() { return *m->friendsBox; }
+    FriendsBox& panel() { return *m->open.friendsBox; }
     void openLevel(int level) {
         m->addLevel(level);
         frames(60);  // slid in
-        ASSERT_TRUE(m->friendsBox);
+        ASSERT_TRUE(m->open.friendsBox);
     }
     static json stats(std::initializer_list<std::pair<std::vector<int>, std::vector<int>>> list) {
         json out = json::array();
@@ -100,13 +100,13 @@ TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) 
         m->progress.survivalArray[9] = 500;
         m->social.playFriendsArray = friends(2);
         openLevel(9);
-        double before = m->level->scoreTarget;
+        double before = m->open.level->scoreTarget;
         emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {720}}})}});
         if (code == 5) {
-            EXPECT_EQ(m->level->scoreTarget, 720);
-            EXPECT_EQ(text(m->chooseBoosterWindow->graphics, "goalText_01"), GoalText::of(m->ui, 9, 5, 720).first);
+            EXPECT_EQ(m->open.level->scoreTarget, 720);
+            EXPECT_EQ(text(m->open.chooseBoosterWindow->graphics, "goalText_01"), GoalText::of(m->ui, 9, 5, 720).first);
         } else {
-            EXPECT_EQ(m->level->scoreTarget, before);
+            EXPECT_EQ(m->open.level->scoreTarget, before);
         }
         m->deleteFbWindow();
         m->removeLevel();
@@ -120,12 +120,12 @@ TEST_F(FriendsBoxTest, AFriendsTargetIsHeldToTheHighestScoreOfTheLevel) {
     m->progress.survivalArray[9] = 500;
     m->social.playFriendsArray = friends(2);
     openLevel(9);
-    const double highest = m->level->highestScore();
+    const double highest = m->open.level->highestScore();
     EXPECT_GT(highest, 21000 + 990 * 60);
     EXPECT_LT(highest, 5e6) << "a bound a level's rules give, not a number no one reaches";
     emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {2000000000}}})}});
-    EXPECT_EQ(m->level->scoreTarget, std::floor(highest));
-    EXPECT_EQ(text(m->chooseBoosterWindow->graphics, "goalText_01"),
+    EXPECT_EQ(m->open.level->scoreTarget, std::floor(highest));
+    EXPECT_EQ(text(m->open.chooseBoosterWindow->graphics, "goalText_01"),
               GoalText::of(m->ui, 9, 5, std::floor(highest)).first);
 }
 
@@ -198,8 +198,8 @@ TEST_F(FriendsBoxTest, OneTapOpensAtMostOneWindow) {
     Point at = row->parent()->localToGlobal({row->x + 115, row->y + 32});
     platform->stage->pointer(PointerType::Press, at);
     platform->stage->pointer(PointerType::Release, at);
-    EXPECT_TRUE(m->fbPresentWindow);
-    EXPECT_FALSE(m->fbInviteWindow);
+    EXPECT_TRUE(m->open.fbPresentWindow);
+    EXPECT_FALSE(m->open.fbInviteWindow);
 }
 
 TEST_F(FriendsBoxTest, APressAtOffsetZeroDragsTheList) {
@@ -238,11 +238,11 @@ TEST_F(FriendsBoxTest, SubscriptionsEndWhenThePanelGoes) {
     m->progress.survivalArray[7] = 0;
     openLevel(7);
     m->addLevelWindow(7, 1, 10, false, true);  // the result panel waits for the report's acknowledgement
-    ASSERT_TRUE(m->friendsBox);
+    ASSERT_TRUE(m->open.friendsBox);
     EXPECT_EQ(server->listeners(ServerEvent::SAVE_STAT_OK), 1u);
     EXPECT_EQ(server->listeners(ServerEvent::GET_FRIENDS_STATS), 1u);
     m->removeLevelWindow();
-    EXPECT_FALSE(m->friendsBox);
+    EXPECT_FALSE(m->open.friendsBox);
     for (const char* type : {ServerEvent::SAVE_STAT_OK, ServerEvent::GET_FRIENDS_STATS, ServerEvent::GET_GLOBAL_STATS})
         EXPECT_EQ(server->listeners(type), 0u) << type;
 }
@@ -280,12 +280,12 @@ TEST_F(FriendsBoxTest, BesideTheResultWindowTheWorldListFollowsTheLoginAndTheAck
         m->deleteFbWindow();
         m->addLevelWindow(7, 1, 10, false, true);
         frames(60);
-        ASSERT_TRUE(m->friendsBox);
+        ASSERT_TRUE(m->open.friendsBox);
         ASSERT_TRUE(panel().connectWindow());
         const int before = worldRequests();
         auto logIn = [&] {
             facebook->loggedIn = true;
-            m->friendsBox->friendsBoxUpdate();
+            m->open.friendsBox->friendsBoxUpdate();
         };
         if (acknowledgedFirst) {
             emit(ServerEvent::SAVE_STAT_OK, json::object());
@@ -335,10 +335,10 @@ TEST_F(FriendsBoxTest, ALoginElsewhereTurnsTheConnectViewIntoTheTabsOnTheSync) {
     facebook->loggedIn = false;
     openLevel(7);
     ASSERT_TRUE(panel().connectWindow());
-    m->friendsBox->friendsBoxUpdate();
+    m->open.friendsBox->friendsBoxUpdate();
     EXPECT_TRUE(panel().connectWindow()) << "still not logged in";
     facebook->loggedIn = true;
-    m->friendsBox->friendsBoxUpdate();
+    m->open.friendsBox->friendsBoxUpdate();
     EXPECT_FALSE(panel().connectWindow());
     EXPECT_TRUE(panel().friendsWindow());
     EXPECT_TRUE(facebook->logins.empty());

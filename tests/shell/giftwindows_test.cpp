@@ -15,7 +15,7 @@ struct GiftWindowsTest : ::testing::Test, SocialRoot {
         open();
         m->social.presentDate = {2000, 0, 1};
     }
-    std::string dialogKind() const { return m->smallWindow ? m->smallWindow->type : ""; }
+    std::string dialogKind() const { return m->open.smallWindow ? m->open.smallWindow->type : ""; }
     // A release on a button of a window, then its spring-back.
     void release(const ClipPtr& button) {
         ASSERT_TRUE(button);
@@ -42,7 +42,7 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     requests.push_back({"r9", "invitation", "10"});
     requests.push_back({"r8", "carStop", "10"});
     facebook->requestsAsked[0](requests);
-    auto& window = *m->fbGetPresentWindow;
+    auto& window = *m->open.fbGetPresentWindow;
     ASSERT_EQ(window.frame().tiles().size(), 4u);  // three senders of a life, one of a stop
     auto last = window.frame().tiles()[3];
     EXPECT_EQ(last->clip("presentBlock")->currentFrame(), 2);
@@ -58,8 +58,8 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     ASSERT_EQ(facebook->removed.size(), 1u);
     EXPECT_EQ(facebook->removed[0].size(), 5u) << "the wrapper keeps the invitations";
     EXPECT_TRUE(m->social.presentsArray.empty());
-    EXPECT_FALSE(m->fbGetPresentWindow);
-    EXPECT_TRUE(m->fbPresentWindow) << "a gift day with friends who play: give back";
+    EXPECT_FALSE(m->open.fbGetPresentWindow);
+    EXPECT_TRUE(m->open.fbPresentWindow) << "a gift day with friends who play: give back";
     EXPECT_EQ(m->windowFaders(), 1u);
 
     // Opened again before the map reloads the list: the dialog, without asking the network.
@@ -68,7 +68,7 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     frame();
     EXPECT_EQ(facebook->requestsAsked.size(), 1u);
     EXPECT_EQ(dialogKind(), "gifts");
-    EXPECT_FALSE(m->fbGetPresentWindow);
+    EXPECT_FALSE(m->open.fbGetPresentWindow);
 
     // The same requests listed again by the network grant nothing more.
     m->social.presentsArray.clear();
@@ -77,7 +77,7 @@ TEST_F(GiftWindowsTest, ReceivedGiftsAreShownCollectedOnceAndDeleted) {
     m->addFbGetPresentWindow();
     frame();
     facebook->requestsAsked.back()(requests);
-    release(m->fbGetPresentWindow->graphics->clip("getPresentButton"));
+    release(m->open.fbGetPresentWindow->graphics->clip("getPresentButton"));
     EXPECT_EQ(m->lives.heart, 8);
 }
 
@@ -94,7 +94,7 @@ TEST_F(GiftWindowsTest, AFloodOfGiftsFillsTheListAndGrantsOneADayPerSenderAndKin
     for (int i = 0; i < 10000; ++i)
         requests.push_back({"q" + std::to_string(i), "heart", {std::to_string(100 + i % 3000), ""}});
     facebook->requestsAsked[0](requests);
-    auto& window = *m->fbGetPresentWindow;
+    auto& window = *m->open.fbGetPresentWindow;
     EXPECT_EQ(window.frame().tiles().size(), FbGetPresentWindow::kMaxTiles);
     release(window.graphics->clip("getPresentButton"));
     EXPECT_EQ(m->lives.heart, 5 + static_cast<int>(FbGetPresentWindow::kMaxTiles));
@@ -114,9 +114,9 @@ TEST_F(GiftWindowsTest, AWindowWhoseAnswerNeverComesClosesWithItsDialog) {
         bool (*isOpen)(const Main&);
     };
     const Case cases[] = {
-        {&Main::addFbGetPresentWindow, "gifts", [](const Main& r) { return r.fbGetPresentWindow != nullptr; }},
-        {&Main::addFbPresentWindow, "inviteFriends", [](const Main& r) { return r.fbPresentWindow != nullptr; }},
-        {&Main::addFbInviteWindow, "invitableFriends", [](const Main& r) { return r.fbInviteWindow != nullptr; }},
+        {&Main::addFbGetPresentWindow, "gifts", [](const Main& r) { return r.open.fbGetPresentWindow != nullptr; }},
+        {&Main::addFbPresentWindow, "inviteFriends", [](const Main& r) { return r.open.fbPresentWindow != nullptr; }},
+        {&Main::addFbInviteWindow, "invitableFriends", [](const Main& r) { return r.open.fbInviteWindow != nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -137,7 +137,7 @@ TEST_F(GiftWindowsTest, GiftGoesToAtMostFiftyFriendsThroughOneDialog) {
     frame();
     ASSERT_EQ(facebook->playersAsked.size(), 1u);
     facebook->playersAsked[0](friends(80));
-    auto& window = *m->fbPresentWindow;
+    auto& window = *m->open.fbPresentWindow;
     EXPECT_EQ(window.frame().tiles().size(), 50u);
     EXPECT_EQ(m->social.playFriendsArray.size(), 80u);
     EXPECT_EQ(text(window.graphics, "friendsStats"),
@@ -149,7 +149,7 @@ TEST_F(GiftWindowsTest, GiftGoesToAtMostFiftyFriendsThroughOneDialog) {
     release(send);  // a second press before the object's id: still one object, one dialog
     ASSERT_EQ(facebook->objectsAsked.size(), 1u);
     facebook->objectsAsked[0]("777");
-    EXPECT_FALSE(m->fbPresentWindow);
+    EXPECT_FALSE(m->open.fbPresentWindow);
     ASSERT_EQ(facebook->dialogs.size(), 1u);
     const auto& message = facebook->dialogs[0].message;
     EXPECT_EQ(message.data, "heart");
@@ -170,7 +170,7 @@ TEST_F(GiftWindowsTest, InvitationOffersTheUninvitedAndCountsThem) {
     m->social.invitedFriendsArray = {"Friend2", "Friend5", "Friend9"};
     m->addFbInviteWindow();
     frame();
-    auto& window = *m->fbInviteWindow;
+    auto& window = *m->open.fbInviteWindow;
     EXPECT_TRUE(window.graphics->visible);
     ASSERT_EQ(window.frame().tiles().size(), 7u);
     EXPECT_EQ(text(window.graphics, "friendsStats"),
@@ -184,7 +184,7 @@ TEST_F(GiftWindowsTest, InvitationOffersTheUninvitedAndCountsThem) {
     window.tap({tiles[4]->x, tiles[4]->y});
     EXPECT_EQ(tiles[0]->currentFrame(), 1);
     release(window.graphics->clip("sendButton"));
-    EXPECT_FALSE(m->fbInviteWindow);
+    EXPECT_FALSE(m->open.fbInviteWindow);
     ASSERT_EQ(facebook->dialogs.size(), 1u);
     EXPECT_EQ(facebook->dialogs[0].message.data, "invitation");
     EXPECT_EQ(facebook->dialogs[0].message.to.size(), 5u);
@@ -198,9 +198,9 @@ TEST_F(GiftWindowsTest, FirstInvitationAsksOnATapOfTheButton) {
     m->social.invitedFriendsArray = {};
     m->addFbInviteWindow();
     frame();
-    ASSERT_DOUBLE_EQ(m->fbInviteWindow->graphics->clip("friendsBar")->clip("bar")->scaleX, 0);
-    tap(m->fbInviteWindow->graphics->clip("sendButton"));
-    EXPECT_FALSE(m->fbInviteWindow);
+    ASSERT_DOUBLE_EQ(m->open.fbInviteWindow->graphics->clip("friendsBar")->clip("bar")->scaleX, 0);
+    tap(m->open.fbInviteWindow->graphics->clip("sendButton"));
+    EXPECT_FALSE(m->open.fbInviteWindow);
     ASSERT_EQ(facebook->dialogs.size(), 1u);
     EXPECT_EQ(facebook->dialogs[0].message.to.size(), 3u);
 }
@@ -210,9 +210,9 @@ TEST_F(GiftWindowsTest, InvitationWithNobodyLeftShowsOnlyTheDialog) {
     m->addFbInviteWindow();
     frame();
     ASSERT_EQ(facebook->friendsAsked.size(), 1u);
-    EXPECT_FALSE(m->fbInviteWindow->graphics->visible);
+    EXPECT_FALSE(m->open.fbInviteWindow->graphics->visible);
     facebook->friendsAsked[0]({});
-    EXPECT_FALSE(m->fbInviteWindow);
+    EXPECT_FALSE(m->open.fbInviteWindow);
     EXPECT_EQ(dialogKind(), "invitableFriends");
 }
 
@@ -228,7 +228,7 @@ TEST_F(GiftWindowsTest, InviteTapsToggleOnlyWithoutADragOnceTheListScrolls) {
         m->social.invitedFriendsArray = {};
         m->addFbInviteWindow();
         frame();
-        auto& window = *m->fbInviteWindow;
+        auto& window = *m->open.fbInviteWindow;
         auto tile = window.frame().tiles()[1];
         auto box = window.frame().friendsBox();
         // Pressed beside the tile, released on it.
@@ -244,12 +244,12 @@ TEST_F(GiftWindowsTest, ConnectPanelLogsInAndRewards) {
     m->wallet.evacuatorStuff = 5;
     m->addFbGetPresentWindow();
     frame();
-    auto& window = *m->fbGetPresentWindow;
+    auto& window = *m->open.fbGetPresentWindow;
     ASSERT_TRUE(window.frame().connectWindow->visible);
     server->connected = false;
     release(window.frame().connectWindow->clip("fbButton"));
     EXPECT_EQ(dialogKind(), "internet");
-    EXPECT_TRUE(m->fbGetPresentWindow) << "the window stays";
+    EXPECT_TRUE(m->open.fbGetPresentWindow) << "the window stays";
     m->removeSmallWindow();
     server->connected = true;
     release(window.frame().connectWindow->clip("fbButton"));

@@ -19,42 +19,42 @@ TEST(LevelScreens, AddLevelStacksTheLayersAndTheLoopStepsTheLevel) {
     m.frame.pause = true;
     int stopsBefore = r.sound().stops;
     m.addLevel(5, "start");
-    ASSERT_TRUE(m.level);
+    ASSERT_TRUE(m.open.level);
     EXPECT_TRUE(m.frame.levelOnStage);
-    ASSERT_TRUE(m.chooseBoosterWindow) << "level 5 opens with the pre-level window";
+    ASSERT_TRUE(m.open.chooseBoosterWindow) << "level 5 opens with the pre-level window";
     EXPECT_TRUE(m.frame.pause) << "which holds the level";
     EXPECT_GT(r.sound().stops, stopsBefore) << "adding a level stops all sounds";
     EXPECT_EQ(m.progress.levelNumber, 5);
 
-    long levelAt = m.childIndex(m.level->graphics.get());
-    long backAt = m.childIndex(m.buttonBackScreen.get());
-    long touchAt = m.childIndex(m.touchScreen.get());
-    long frontAt = m.childIndex(m.buttonScreen.get());
+    long levelAt = m.childIndex(m.open.level->graphics.get());
+    long backAt = m.childIndex(m.open.buttonBackScreen.get());
+    long touchAt = m.childIndex(m.open.touchScreen.get());
+    long frontAt = m.childIndex(m.open.buttonScreen.get());
     ASSERT_GE(levelAt, 0);
     EXPECT_LT(levelAt, backAt);
     EXPECT_LT(backAt, touchAt);
     EXPECT_LT(touchAt, frontAt);
-    EXPECT_DOUBLE_EQ(m.touchScreen->alpha, 0);
-    EXPECT_DOUBLE_EQ(m.level->graphics->x, 480);
-    EXPECT_DOUBLE_EQ(m.level->graphics->y, 320);
+    EXPECT_DOUBLE_EQ(m.open.touchScreen->alpha, 0);
+    EXPECT_DOUBLE_EQ(m.open.level->graphics->x, 480);
+    EXPECT_DOUBLE_EQ(m.open.level->graphics->y, 320);
 
     // Not ready: the loop leaves it alone; once play starts it counts down.
-    double clockBefore = m.level->levelTimer;
+    double clockBefore = m.open.level->levelTimer;
     for (int i = 0; i < 120; ++i) r.frame();
-    EXPECT_EQ(m.level->levelTimer, clockBefore);
+    EXPECT_EQ(m.open.level->levelTimer, clockBefore);
     m.removeFbWindow();  // Play: the window goes and play starts
     EXPECT_FALSE(m.frame.pause);
     for (int i = 0; i < 130; ++i) r.frame();
-    EXPECT_LT(m.level->levelTimer, clockBefore);
+    EXPECT_LT(m.open.level->levelTimer, clockBefore);
 
-    std::weak_ptr<Level> gone = m.level;
-    auto levelNode = m.level->graphics;
+    std::weak_ptr<Level> gone = m.open.level;
+    auto levelNode = m.open.level->graphics;
     m.removeLevel();
-    EXPECT_FALSE(m.level);
+    EXPECT_FALSE(m.open.level);
     EXPECT_FALSE(m.frame.levelOnStage);
-    EXPECT_FALSE(m.touchScreen);
+    EXPECT_FALSE(m.open.touchScreen);
     EXPECT_EQ(m.childIndex(levelNode.get()), -1);
-    EXPECT_EQ(m.childIndex(m.buttonScreen.get()), -1);
+    EXPECT_EQ(m.childIndex(m.open.buttonScreen.get()), -1);
     EXPECT_FALSE(gone.expired()) << "the level lives to the end of the frame that closed it";
     r.frame();  // the loop copes with no level
     EXPECT_TRUE(gone.expired()) << "nothing keeps the level alive once it is removed";
@@ -72,7 +72,7 @@ TEST(LevelScreens, WindowsOverTheLevelHideItsPauseButtonAndHints) {
         {"dialog during play", [](Main& m) { m.addSmallWindow("credits"); }, [](Main& m) { m.removeSmallWindow(); }},
         {"result",
          [](Main& m) {
-             m.level->levelGameOver = true;
+             m.open.level->levelGameOver = true;
              m.addLevelWindow(6, 0, 10, false, false);
          },
          [](Main& m) { m.removeLevelWindow(); }},
@@ -85,9 +85,9 @@ TEST(LevelScreens, WindowsOverTheLevelHideItsPauseButtonAndHints) {
         m.removeMainMenu();
         m.addLevel(6);  // a level with a fixed hint
         m.startPlayAtOnce();
-        m.level->addTutorialBubble(0, 0, "broken");
+        m.open.level->addTutorialBubble(0, 0, "broken");
         for (int i = 0; i < 40; ++i) r.frame();
-        Level& level = *m.level;
+        Level& level = *m.open.level;
         ASSERT_TRUE(level.pauseButton);
         ASSERT_EQ(level.tutorialBubblesBigArray.size(), 1u);
         auto shown = [&] {
@@ -116,13 +116,13 @@ TEST(LevelScreens, WindowsOverTheLevelHideItsPauseButtonAndHints) {
 TEST(LevelScreens, ThePauseButtonPausesUnlessPausedOrTheClockHasRunOut) {
     Root r;
     Main& m = r.make();
-    m.buttonScreen = make<DisplayObject>();
-    m.buttonBackScreen = make<DisplayObject>();
+    m.open.buttonScreen = make<DisplayObject>();
+    m.open.buttonBackScreen = make<DisplayObject>();
     m.progress.timeArray[20] = 60 * 600;
     auto level = std::make_shared<Level>(m.levelHost(), 20, "start", false);
     level->maxSpeed = 1.6;
     level->levelReady = true;
-    m.level = level;
+    m.open.level = level;
     level->showTopBar();
     level->levelGameOver = true;
     level->pauseButtonPressed();

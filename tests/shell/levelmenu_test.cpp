@@ -18,9 +18,9 @@ struct LevelMapTest : ::testing::Test, UiRoot {
     }
     LevelMenu& open(double level = 1) {
         m->addLevelMenu(1, level);
-        return *m->levelMenu;
+        return *m->open.levelMenu;
     }
-    LevelStrip& strip() { return m->levelMenu->strip(); }
+    LevelStrip& strip() { return m->open.levelMenu->strip(); }
     // Levels 1 to n completed with three stars.
     void complete(int n) {
         for (int i = 1; i <= n; ++i) m->progress.starsArray[static_cast<size_t>(i)] = 5;
@@ -31,7 +31,7 @@ struct LevelMapTest : ::testing::Test, UiRoot {
         return {c.x + strip().x(), c.y + strip().block->y};
     }
     void pointer(PointerType type, Point onMap) {
-        platform->stage->pointer(type, m->levelMenu->graphics->localToGlobal(onMap));
+        platform->stage->pointer(type, m->open.levelMenu->graphics->localToGlobal(onMap));
     }
     void tapAt(Point onMap) {
         pointer(PointerType::Press, onMap);
@@ -249,10 +249,10 @@ TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
     EXPECT_DOUBLE_EQ(strip().x(), 0);
     tapAt(button(1));
     frames(30);
-    ASSERT_TRUE(m->level);
+    ASSERT_TRUE(m->open.level);
     EXPECT_DOUBLE_EQ(m->progress.levelNumber, 1);
-    EXPECT_FALSE(m->levelMenu);
-    EXPECT_TRUE(m->tutorialWindow);
+    EXPECT_FALSE(m->open.levelMenu);
+    EXPECT_TRUE(m->open.tutorialWindow);
 }
 
 // Opening at a level near the far end: the strip stops at the drag's lower limit, and the
@@ -279,7 +279,7 @@ TEST_F(LevelMapTest, ReleaseOrLeaveWithoutAPressOnTheStripLeavesItAtRest) {
     drag({0, 200}, {-400, 200});
     frames(300);
     double rest = s.x();
-    auto avatar = m->levelMenu->control("girlAvatar");
+    auto avatar = m->open.levelMenu->control("girlAvatar");
     Point onAvatar = avatar->parent()->globalToLocal(avatar->localToGlobal({0, 0}));
     for (PointerType end : {PointerType::Release, PointerType::Leave}) {
         SCOPED_TRACE(end == PointerType::Release ? "release" : "leave");
@@ -312,14 +312,14 @@ TEST_F(LevelMapTest, ATapTakesTheFirstButtonWithinReachAndOnlyOpensAnOpenLevel) 
     frames(30);
     EXPECT_EQ(sound().played("ClickSound"), 1u);
     EXPECT_DOUBLE_EQ(s.buttonsArray[6]->scaleX, 1);
-    EXPECT_TRUE(m->levelMenu);
+    EXPECT_TRUE(m->open.levelMenu);
     // Two buttons in reach: the lower level number.
     s.buttonsArray[3]->x = s.buttonsArray[2]->x + 50;
     tapAt({button(2).x + 30, button(2).y});
     frames(30);
-    ASSERT_TRUE(m->level);
+    ASSERT_TRUE(m->open.level);
     EXPECT_DOUBLE_EQ(m->progress.levelNumber, 2);
-    EXPECT_FALSE(m->levelMenu);
+    EXPECT_FALSE(m->open.levelMenu);
     EXPECT_EQ(count("LEVEL MENU: START 2"), 1);
 }
 
@@ -337,10 +337,10 @@ TEST_F(LevelMapTest, AReleaseAfterTheFingerOrTheStripMovedTwentyPixelsIsNoTap) {
         EXPECT_EQ(strip().buttonsArray[1]->scaleX < 1, tap);
         frames(60);
         if (tap) {
-            EXPECT_TRUE(m->level);
+            EXPECT_TRUE(m->open.level);
             return;
         }
-        EXPECT_FALSE(m->level);
+        EXPECT_FALSE(m->open.level);
     }
 }
 
@@ -352,16 +352,16 @@ TEST_F(LevelMapTest, AReleaseWhosePressWasOffTheStripIsNoTap) {
     pointer(PointerType::Press, one);
     pointer(PointerType::Release, {one.x + 30, one.y});
     // Then a press on the avatar, released on that point.
-    auto avatar = m->levelMenu->control("girlAvatar");
-    pointer(PointerType::Press, m->levelMenu->graphics->globalToLocal(avatar->localToGlobal({0, 0})));
+    auto avatar = m->open.levelMenu->control("girlAvatar");
+    pointer(PointerType::Press, m->open.levelMenu->graphics->globalToLocal(avatar->localToGlobal({0, 0})));
     pointer(PointerType::Release, one);
     frames(30);
-    EXPECT_FALSE(m->level);
+    EXPECT_FALSE(m->open.level);
     EXPECT_EQ(sound().played("ClickSound"), 0u);
     // The same release after a press of its own on the strip is a tap.
     tapAt(one);
     frames(30);
-    EXPECT_TRUE(m->level);
+    EXPECT_TRUE(m->open.level);
 }
 
 // A second tap during the first one's spring-back finds the map gone.
@@ -372,7 +372,7 @@ TEST_F(LevelMapTest, ASecondTapDuringTheSpringBackOpensNothingMore) {
     frames(5);
     tapAt(button(3));
     frames(60);
-    ASSERT_TRUE(m->level);
+    ASSERT_TRUE(m->open.level);
     EXPECT_DOUBLE_EQ(m->progress.levelNumber, 2);
     EXPECT_EQ(count("LEVEL MENU: START"), 1);
     EXPECT_EQ(sound().stops, 2);  // the map's own stop as it starts the level, then the new level's
@@ -496,7 +496,7 @@ TEST_F(LevelMapTest, OfferCountdownCountsToTheOffersEndAndHidesTheButtonThen) {
 
 TEST_F(LevelMapTest, EverySecondOpeningShowsAnInterstitialWhileTheyAreAllowed) {
     auto& ads = static_cast<RecordingAdService&>(*platform->adverts);
-    ASSERT_EQ(m->adService, &ads);
+    ASSERT_EQ(m->services.adService, &ads);
     auto openAndClose = [&] {
         ads.calls.clear();
         open();
@@ -525,11 +525,11 @@ TEST_F(LevelMapTest, ControlsOpenTheirScreensAfterTheirSpringBack) {
         std::function<bool(Main&)> opened;
     };
     const Case cases[] = {
-        {"fundsBlock", 0.6, [](Main& r) { return r.shopMenu != nullptr; }},
-        {"specialOfferButton", 0.6, [](Main& r) { return r.shopMenu != nullptr; }},
-        {"heartBlock", 0.6, [](Main& r) { return r.heartsWindowSmall != nullptr; }},
-        {"rateUsButton", 0.8, [](Main& r) { return r.rateWindow != nullptr; }},
-        {"backButton", 0.75, [](Main& r) { return r.mainMenuOnStage() && !r.levelMenu; }},
+        {"fundsBlock", 0.6, [](Main& r) { return r.open.shopMenu != nullptr; }},
+        {"specialOfferButton", 0.6, [](Main& r) { return r.open.shopMenu != nullptr; }},
+        {"heartBlock", 0.6, [](Main& r) { return r.open.heartsWindowSmall != nullptr; }},
+        {"rateUsButton", 0.8, [](Main& r) { return r.open.rateWindow != nullptr; }},
+        {"backButton", 0.75, [](Main& r) { return r.mainMenuOnStage() && !r.open.levelMenu; }},
     };
     m->wallet.specialOffer = {3, static_cast<uint64_t>(m->now() + 600)};
     m->ratePrompt.showRateButton = true;
@@ -554,7 +554,7 @@ TEST_F(LevelMapTest, ControlsOpenTheirScreensAfterTheirSpringBack) {
     tap(map.control("fundsBlock"));
     m->removeLevelMenu();
     frames(20);
-    EXPECT_FALSE(m->shopMenu);
+    EXPECT_FALSE(m->open.shopMenu);
 }
 
 TEST_F(LevelMapTest, RateButtonShowsUntilTheGameIsRatedAndGoesWhenItIs) {
@@ -574,7 +574,7 @@ TEST_F(LevelMapTest, RateButtonShowsUntilTheGameIsRatedAndGoesWhenItIs) {
     rate->visible = true;  // even if seen again, it has no handler any more
     tap(rate);
     frames(20);
-    EXPECT_FALSE(m->rateWindow);
+    EXPECT_FALSE(m->open.rateWindow);
 }
 
 TEST_F(LevelMapTest, CornerControlsMoveHalfTheExtraScreenTowardTheirCorner) {
@@ -613,14 +613,14 @@ TEST_F(LevelMapTest, UpdateButtonsRaisesTheFurthestLevelAndRebuildsTheMap) {
         m->progress.mainLevelNumber = 1;
         auto& map = open(1);
         if (highest == 0) m->progress.mainLevelNumber = 9;  // a level played beyond, not won
-        auto old = m->levelMenu;
+        auto old = m->open.levelMenu;
         int counter = m->wallet.levelMenuInterstitialCounter;
         map.updateButtons();
         EXPECT_DOUBLE_EQ(m->progress.mainLevelNumber, furthest);
-        ASSERT_TRUE(m->levelMenu);
-        EXPECT_NE(m->levelMenu, old);
+        ASSERT_TRUE(m->open.levelMenu);
+        EXPECT_NE(m->open.levelMenu, old);
         EXPECT_FALSE(old->live());
-        EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, furthest);
+        EXPECT_DOUBLE_EQ(m->open.levelMenu->levelNumber, furthest);
         EXPECT_EQ(m->wallet.levelMenuInterstitialCounter, counter + 1 > 1 ? 0 : counter + 1);
         m->removeLevelMenu();
     }
@@ -630,23 +630,23 @@ TEST_F(LevelMapTest, UpdateButtonsRaisesTheFurthestLevelAndRebuildsTheMap) {
 // rebuilds the map at the profile's furthest level.
 TEST_F(LevelMapTest, TheSyncAfterAProfileSwitchRebuildsTheMapAtTheFurthestLevel) {
     open(1);
-    auto old = m->levelMenu;
+    auto old = m->open.levelMenu;
     nlohmann::json levels = nlohmann::json::array();
     for (int n = 1; n <= 6; ++n) levels.push_back({{"level", n}, {"score", 1000}, {"stars", 2}});
     m->social.levelMenuConnect = true;
     m->setUser({ServerEvent::GET_USER, {{"userArray", levels}, {"sheriffStars", 900}}});
-    ASSERT_TRUE(m->levelMenu);
-    EXPECT_NE(m->levelMenu, old);
+    ASSERT_TRUE(m->open.levelMenu);
+    EXPECT_NE(m->open.levelMenu, old);
     EXPECT_FALSE(m->social.levelMenuConnect);
     EXPECT_DOUBLE_EQ(m->progress.mainLevelNumber, 7);
-    EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, 7);
+    EXPECT_DOUBLE_EQ(m->open.levelMenu->levelNumber, 7);
     EXPECT_EQ(strip().looks[6].code, 4);
     EXPECT_EQ(strip().looks[7].code, 2);
-    EXPECT_EQ(text(m->levelMenu->control("fundsBlock"), "fundsNumber"), "900");
+    EXPECT_EQ(text(m->open.levelMenu->control("fundsBlock"), "fundsNumber"), "900");
     // Without a switch the answer only refreshes the balance.
-    auto same = m->levelMenu;
+    auto same = m->open.levelMenu;
     m->setUser({ServerEvent::GET_USER, {{"userArray", nlohmann::json::array()}, {"sheriffStars", 40}}});
-    EXPECT_EQ(m->levelMenu, same);
+    EXPECT_EQ(m->open.levelMenu, same);
     EXPECT_EQ(text(same->control("fundsBlock"), "fundsNumber"), "40");
 }
 
@@ -685,7 +685,7 @@ TEST_F(LevelMapTest, SocialHooksPutBadgesAndFacesOnTheMap) {
 TEST_F(LevelMapTest, TheRemoverDetachesEverythingAndLateCallsDoNothing) {
     complete(10);
     auto& map = open(5);
-    auto keep = m->levelMenu;
+    auto keep = m->open.levelMenu;
     auto block = strip().block;
     m->removeLevelMenu();
     EXPECT_FALSE(keep->live());
@@ -699,7 +699,7 @@ TEST_F(LevelMapTest, TheRemoverDetachesEverythingAndLateCallsDoNothing) {
     map.updateFunds();
     map.updateButtons();
     map.updateRateButton(true);
-    EXPECT_FALSE(m->levelMenu);
+    EXPECT_FALSE(m->open.levelMenu);
     EXPECT_FALSE(map.addFace(3));
 }
 

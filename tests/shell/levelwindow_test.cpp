@@ -23,7 +23,7 @@ struct ResultGame : Game {
     ResultGame() {
         auto f = std::make_unique<ScriptedFacebook>();
         facebook = f.get();
-        m.facebookConnect = std::move(f);
+        m.services.facebookConnect = std::move(f);
     }
 
     void frames(int n) {
@@ -41,26 +41,26 @@ struct ResultGame : Game {
         // The pre-level window asked the server for the balance.
         if (ServerSession::login) deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 250));
         m.startPlayAtOnce();
-        ASSERT_TRUE(m.level);
+        ASSERT_TRUE(m.open.level);
     }
     // The run ends as the level ends it; the window slides in.
     void end(int level, bool won, double stars, double score, bool record = false, int badges = 0) {
         play(level);
-        m.level->sheriffStarsGot = badges;
+        m.open.level->sheriffStarsGot = badges;
         if (won) {
             m.addLevelWindow(level, stars, score, record, won, badges, 0);
         } else {
             // The clock runs out short of the target.
-            m.level->setScore(score);
-            m.level->levelTimer = 0;
+            m.open.level->setScore(score);
+            m.open.level->levelTimer = 0;
             frame();
         }
-        ASSERT_TRUE(m.levelWindow);
+        ASSERT_TRUE(m.open.levelWindow);
         frames(52);  // 0.35 s and the 0.5 s slide
-        ASSERT_TRUE(m.levelWindow->windowOnStage);
+        ASSERT_TRUE(m.open.levelWindow->windowOnStage);
     }
-    LevelWindow& window() { return *m.levelWindow; }
-    ClipPtr button(const std::string& name) { return m.levelWindow ? m.levelWindow->graphics->clip(name) : nullptr; }
+    LevelWindow& window() { return *m.open.levelWindow; }
+    ClipPtr button(const std::string& name) { return m.open.levelWindow ? m.open.levelWindow->graphics->clip(name) : nullptr; }
     // A press and a release on a button, then long enough for its spring-back (Restart's is 0.5 s).
     void press(const std::string& name) {
         auto b = button(name);
@@ -70,7 +70,7 @@ struct ResultGame : Game {
         platform->stage->pointer(PointerType::Release, p);
         frames(name == "restartButton" ? 32 : 17);
     }
-    std::string dialog() const { return m.smallWindow ? m.smallWindow->type : ""; }
+    std::string dialog() const { return m.open.smallWindow ? m.open.smallWindow->type : ""; }
     std::vector<protocol::SaveStatMessage> reports() {
         std::vector<protocol::SaveStatMessage> out;
         for (const auto& t : written())
@@ -117,36 +117,36 @@ TEST(ResultWindowPaths, ButtonsLeadOnAndTakeALifeOnlyWhereTheyShould) {
         ResultGame t;
         t.end(c.level, c.won, c.won ? 3 : 0, c.won ? 500 : 0);
         t.m.lives.heart = c.hearts;
-        auto shown = t.m.levelWindow;
+        auto shown = t.m.open.levelWindow;
         t.press(c.button);
         EXPECT_EQ(t.m.lives.heart, c.heartsAfter);
         EXPECT_EQ(t.dialog(), c.dialog);
         switch (c.leads) {
         case Leads::NextLevel:
-            ASSERT_TRUE(t.m.level);
-            EXPECT_EQ(t.m.level->levelNumber, c.level + 1);
-            EXPECT_FALSE(t.m.levelWindow);
+            ASSERT_TRUE(t.m.open.level);
+            EXPECT_EQ(t.m.open.level->levelNumber, c.level + 1);
+            EXPECT_FALSE(t.m.open.levelWindow);
             break;
         case Leads::Map:
-            ASSERT_TRUE(t.m.levelMenu);
-            EXPECT_EQ(t.m.levelMenu->levelNumber, c.level);
-            EXPECT_FALSE(t.m.level);
-            EXPECT_FALSE(t.m.levelWindow);
+            ASSERT_TRUE(t.m.open.levelMenu);
+            EXPECT_EQ(t.m.open.levelMenu->levelNumber, c.level);
+            EXPECT_FALSE(t.m.open.level);
+            EXPECT_FALSE(t.m.open.levelWindow);
             EXPECT_EQ(t.m.windowFaders(), 0u);
             break;
         case Leads::Restarted:
-            EXPECT_FALSE(t.m.levelWindow);
-            ASSERT_TRUE(t.m.level);
-            EXPECT_EQ(t.m.level->levelNumber, c.level);
-            EXPECT_TRUE(t.m.chooseBoosterWindow || t.m.tutorialWindow || c.level <= 4);
+            EXPECT_FALSE(t.m.open.levelWindow);
+            ASSERT_TRUE(t.m.open.level);
+            EXPECT_EQ(t.m.open.level->levelNumber, c.level);
+            EXPECT_TRUE(t.m.open.chooseBoosterWindow || t.m.open.tutorialWindow || c.level <= 4);
             break;
         case Leads::Stays:
-            EXPECT_EQ(t.m.levelWindow, shown);
+            EXPECT_EQ(t.m.open.levelWindow, shown);
             // The dialog closed, the window's buttons still work.
             t.m.removeSmallWindow();
             t.m.lives.heart = 1;
             t.press(c.button);
-            EXPECT_FALSE(t.m.levelWindow);
+            EXPECT_FALSE(t.m.open.levelWindow);
             break;
         }
     }
@@ -166,7 +166,7 @@ TEST(ResultWindowPaths, ViewsShowTheirTexts) {
     LevelWindow& w = lost.window();
     EXPECT_EQ(w.graphics->currentFrame(), 2);
     EXPECT_EQ(UiRoot::text(w.graphics, "highScoreTxt"), "Your score") << "the run's score is not the best score";
-    EXPECT_EQ(UiRoot::text(w.graphics, "scoreTxt"), "123/" + std::to_string(static_cast<int>(lost.m.level->scoreTarget)));
+    EXPECT_EQ(UiRoot::text(w.graphics, "scoreTxt"), "123/" + std::to_string(static_cast<int>(lost.m.open.level->scoreTarget)));
     EXPECT_EQ(UiRoot::text(w.graphics->clip("fundsBlock"), "fundsNumber"), "250");
     EXPECT_EQ(UiRoot::label(w.graphics, "playButton"), lost.m.texts.text("continueButton"));
     EXPECT_EQ(UiRoot::text(w.graphics->clip("playButton"), "priceTxt"), "49");
@@ -250,13 +250,13 @@ TEST_F(ResultWindow, TheRunIsReportedOnceAndItsCountersStartAgain) {
     EXPECT_EQ(sent[0].score(), 777);
     EXPECT_EQ(sent[0].stars(), 2);
     EXPECT_EQ(sent[0].sheriff_stars_got(), 4u);
-    EXPECT_EQ(m.level->sheriffStarsGot, 0);
+    EXPECT_EQ(m.open.level->sheriffStarsGot, 0);
 
     // A restart and a lost second attempt: only the second attempt's badges.
     press("restartButton");
     m.removeFbWindow(true);
-    m.level->sheriffStarsGot = 1;
-    m.addLevelWindow(9, 0, 10, false, false, m.level->sheriffStarsGot, 0);
+    m.open.level->sheriffStarsGot = 1;
+    m.addLevelWindow(9, 0, 10, false, false, m.open.level->sheriffStarsGot, 0);
     frames(60);
     sent = reports();
     ASSERT_EQ(sent.size(), 2u);
@@ -291,7 +291,7 @@ TEST(ResultWindowPaths, ContinueBuysThirtySecondsOnlyWithTheServersConsent) {
         t.m.wallet.moneyCounter = 100;
         if (c.ack == Ack::Before) t.acknowledge();
         int connectsBefore = t.socket().connects;
-        double clock = t.m.level->levelTimer;
+        double clock = t.m.open.level->levelTimer;
         t.press("playButton");
         t.press("playButton");  // a second press sends nothing more
         if (c.ack == Ack::AfterPress) {
@@ -308,16 +308,16 @@ TEST(ResultWindowPaths, ContinueBuysThirtySecondsOnlyWithTheServersConsent) {
         EXPECT_EQ(t.purchases(), c.purchasesSent);
         EXPECT_EQ(t.dialog(), c.dialog);
         if (c.continues) {
-            EXPECT_FALSE(t.m.levelWindow);
+            EXPECT_FALSE(t.m.open.levelWindow);
             EXPECT_EQ(t.m.wallet.moneyCounter, 51);
-            EXPECT_NEAR(t.m.level->levelTimer, clock + 1800, 60) << "the clock may have ticked since";
-            EXPECT_EQ(t.m.level->time, 42) << "the score stays";
+            EXPECT_NEAR(t.m.open.level->levelTimer, clock + 1800, 60) << "the clock may have ticked since";
+            EXPECT_EQ(t.m.open.level->time, 42) << "the score stays";
             EXPECT_FALSE(t.m.frame.pause);
-            EXPECT_FALSE(t.m.level->levelStop);
+            EXPECT_FALSE(t.m.open.level->levelStop);
         } else {
-            EXPECT_TRUE(t.m.levelWindow);
+            EXPECT_TRUE(t.m.open.levelWindow);
             EXPECT_EQ(t.m.wallet.moneyCounter, 100);
-            EXPECT_EQ(t.m.level->levelTimer, clock);
+            EXPECT_EQ(t.m.open.level->levelTimer, clock);
         }
     }
 }
@@ -325,35 +325,35 @@ TEST(ResultWindowPaths, ContinueBuysThirtySecondsOnlyWithTheServersConsent) {
 // Closed, the window lets go of everything: its buttons, the acknowledgement, late answers.
 TEST_F(ResultWindow, HandlersAreGoneAfterClose) {
     logInSynced();
-    size_t acks = m.serverConnect->listeners(ServerEvent::SAVE_STAT_OK);
+    size_t acks = m.services.serverConnect->listeners(ServerEvent::SAVE_STAT_OK);
     end(7, false, 0, 42);
-    EXPECT_EQ(m.serverConnect->listeners(ServerEvent::SAVE_STAT_OK), acks + 1);
+    EXPECT_EQ(m.services.serverConnect->listeners(ServerEvent::SAVE_STAT_OK), acks + 1);
     acknowledge();
-    EXPECT_EQ(m.serverConnect->listeners(ServerEvent::SAVE_STAT_OK), acks) << "one acknowledgement is enough";
+    EXPECT_EQ(m.services.serverConnect->listeners(ServerEvent::SAVE_STAT_OK), acks) << "one acknowledgement is enough";
 
     press("playButton");
     EXPECT_EQ(purchases(), 1);
-    auto gone = m.levelWindow;
+    auto gone = m.open.levelWindow;
     auto play = button("playButton"), menu = button("menuButton");
     m.removeLevelWindow();
     EXPECT_FALSE(play->hasListeners());
     EXPECT_FALSE(menu->hasListeners());
-    double clock = m.level->levelTimer;
+    double clock = m.open.level->levelTimer;
     deliver(balanceAnswer(Transport::S_PURCHASE_RESULT, true, 5));
     EXPECT_EQ(m.wallet.moneyCounter, 5) << "the balance is the server's";
-    EXPECT_EQ(m.level->levelTimer, clock) << "but no closed window continues the run";
-    EXPECT_FALSE(m.levelWindow);
+    EXPECT_EQ(m.open.level->levelTimer, clock) << "but no closed window continues the run";
+    EXPECT_FALSE(m.open.levelWindow);
 
 }
 
 // Closed while "+ 30 sec" waits for the acknowledgement: nothing is bought when it comes.
 TEST_F(ResultWindow, AContinueWaitingForTheAcknowledgementEndsWithTheWindow) {
     logInSynced();
-    size_t acks = m.serverConnect->listeners(ServerEvent::SAVE_STAT_OK);
+    size_t acks = m.services.serverConnect->listeners(ServerEvent::SAVE_STAT_OK);
     end(7, false, 0, 42);
     press("playButton");
     m.removeLevelWindow();
-    EXPECT_EQ(m.serverConnect->listeners(ServerEvent::SAVE_STAT_OK), acks);
+    EXPECT_EQ(m.services.serverConnect->listeners(ServerEvent::SAVE_STAT_OK), acks);
     acknowledge();
     EXPECT_EQ(purchases(), 0);
 }
@@ -368,8 +368,8 @@ TEST_F(ResultWindow, OnlyOneButtonActs) {
         platform->stage->pointer(PointerType::Release, p);
     }
     frames(60);
-    EXPECT_TRUE(m.levelMenu) << "Menu springs back first";
-    EXPECT_FALSE(m.level);
+    EXPECT_TRUE(m.open.levelMenu) << "Menu springs back first";
+    EXPECT_FALSE(m.open.level);
     EXPECT_EQ(m.lives.heart, 3) << "and Restart, later, does nothing";
 }
 
@@ -386,15 +386,15 @@ TEST_F(ResultWindow, AButtonActsOnAReleaseOfAPressOnIt) {
     platform->stage->pointer(PointerType::Release, off);
     platform->stage->pointer(PointerType::Release, on);  // no press went before it
     frames(20);
-    EXPECT_TRUE(m.levelWindow) << "pressed, left and released elsewhere: nothing";
+    EXPECT_TRUE(m.open.levelWindow) << "pressed, left and released elsewhere: nothing";
 
     platform->stage->pointer(PointerType::Press, off);
     platform->stage->pointer(PointerType::Move, label);
     platform->stage->pointer(PointerType::Release, label);
     frames(20);
-    EXPECT_FALSE(m.levelWindow) << "released over the button's own label: Next";
-    ASSERT_TRUE(m.level);
-    EXPECT_EQ(m.level->levelNumber, 8);
+    EXPECT_FALSE(m.open.levelWindow) << "released over the button's own label: Next";
+    ASSERT_TRUE(m.open.level);
+    EXPECT_EQ(m.open.level->levelNumber, 8);
 }
 
 // The share button: posted once, and "shared" only once the post has succeeded.
@@ -454,13 +454,13 @@ TEST(ResultWindowPaths, SwitchingIdentityKeepsTheWonRun) {
         ResultGame t;
         Main& m = t.m;
         m.identity.socialID = c.before;
-        m.deviceData->save();  // the progress from before the run is on file
+        m.services.deviceData->save();  // the progress from before the run is on file
         t.play(9);
-        m.level->setScore(m.level->scoreTarget + 10);
-        m.level->levelTimer = 0;
-        for (int i = 0; i < 2000 && !m.levelWindow; ++i) t.frame();
-        ASSERT_TRUE(m.levelWindow);
-        ASSERT_TRUE(m.levelWindow->victory);
+        m.open.level->setScore(m.open.level->scoreTarget + 10);
+        m.open.level->levelTimer = 0;
+        for (int i = 0; i < 2000 && !m.open.levelWindow; ++i) t.frame();
+        ASSERT_TRUE(m.open.levelWindow);
+        ASSERT_TRUE(m.open.levelWindow->victory);
         double best = m.progress.survivalArray[9];
         ASSERT_GT(best, 0);
 

@@ -39,7 +39,7 @@ struct App : Root {
     }
     void result(bool victory) {
         playing();
-        m.level->levelGameOver = true;
+        m.open.level->levelGameOver = true;
         m.addLevelWindow(6, victory ? 3 : 0, victory ? 900 : 10, false, victory);
         for (int i = 0; i < 30; ++i) frame();  // the window slides in and pauses the level
     }
@@ -67,25 +67,25 @@ std::string openState(const Main& m) {
         if (open) s += (s.empty() ? "" : " ") + std::string(name);
     };
     add(m.mainMenuOnStage(), "title");
-    add(bool(m.levelMenu), "map");
-    add(bool(m.level), "level");
-    add(bool(m.tutorialWindow), "tutorial");
-    add(bool(m.chooseBoosterWindow), "preLevel");
-    add(bool(m.friendsBox), "panel");
-    add(bool(m.levelWindow), "result");
-    add(bool(m.pauseWindow), "pause");
-    add(bool(m.shopMenu), "shop");
-    add(bool(m.smallWindow), "dialog");
-    add(bool(m.rateWindow), "rate");
-    add(bool(m.exitWindow), "exit");
-    add(bool(m.rulesWindow), "rules");
-    add(bool(m.boostersWindow), "catalogue");
-    add(bool(m.heartsWindow), "lives");
-    add(bool(m.heartsWindowSmall), "livesSmall");
-    add(bool(m.fbGetPresentWindow), "gifts");
-    add(bool(m.fbInviteWindow), "invite");
-    add(bool(m.fbPresentWindow), "present");
-    add(m.level && m.frame.pause, "paused");
+    add(bool(m.open.levelMenu), "map");
+    add(bool(m.open.level), "level");
+    add(bool(m.open.tutorialWindow), "tutorial");
+    add(bool(m.open.chooseBoosterWindow), "preLevel");
+    add(bool(m.open.friendsBox), "panel");
+    add(bool(m.open.levelWindow), "result");
+    add(bool(m.open.pauseWindow), "pause");
+    add(bool(m.open.shopMenu), "shop");
+    add(bool(m.open.smallWindow), "dialog");
+    add(bool(m.open.rateWindow), "rate");
+    add(bool(m.open.exitWindow), "exit");
+    add(bool(m.open.rulesWindow), "rules");
+    add(bool(m.open.boostersWindow), "catalogue");
+    add(bool(m.open.heartsWindow), "lives");
+    add(bool(m.open.heartsWindowSmall), "livesSmall");
+    add(bool(m.open.fbGetPresentWindow), "gifts");
+    add(bool(m.open.fbInviteWindow), "invite");
+    add(bool(m.open.fbPresentWindow), "present");
+    add(m.open.level && m.frame.pause, "paused");
     return s;
 }
 
@@ -169,7 +169,7 @@ TEST(BackKey, CascadeOverEveryScreenAndWindow) {
         {"level over, clearing phase",
          [](App& a) {
              a.playing();
-             a.m.level->levelGameOver = true;
+             a.m.open.level->levelGameOver = true;
          },
          "level", 0},
         {"level, tutorial page sliding in", [](App& a) { a.preLevel(2); }, "level tutorial paused", 1},
@@ -239,11 +239,11 @@ TEST(BackKey, PausesAndResumesWithMusicAndAmbience) {
     int stops = a.sound().stops;
     a.sound().calls.clear();
     a.back();
-    EXPECT_TRUE(a.m.pauseWindow);
+    EXPECT_TRUE(a.m.open.pauseWindow);
     EXPECT_TRUE(a.m.frame.pause);
     EXPECT_GT(a.sound().stops, stops);
     a.back();
-    EXPECT_FALSE(a.m.pauseWindow);
+    EXPECT_FALSE(a.m.open.pauseWindow);
     EXPECT_FALSE(a.m.frame.pause);
     EXPECT_EQ(a.sound().played("InGameMusic"), 1u);
     EXPECT_EQ(a.sound().played("BackAmbient"), 1u);
@@ -264,7 +264,7 @@ TEST(BackKey, TutorialPageHoldsTheLevelAndLeavesNoFlagBehind) {
     a.back();
     for (int i = 0; i < 40; ++i) a.frame();
     EXPECT_EQ(openState(a.m), "level");
-    EXPECT_TRUE(a.m.level->levelReady);
+    EXPECT_TRUE(a.m.open.level->levelReady);
 
     App left;
     left.preLevel(2);
@@ -294,14 +294,14 @@ TEST(BackKey, LeavingTheLevelCostsNothing) {
         a.m.lives.heart = 3;
         a.m.progress.boostersArray[11] = {1, 2, 3};
         c.setup(a);
-        auto reported = a.m.serverConnect->reports().size();  // the result window reports its run as it opens
+        auto reported = a.m.services.serverConnect->reports().size();  // the result window reports its run as it opens
         a.back();
         EXPECT_EQ(a.m.lives.heart, 3);
         EXPECT_EQ(a.m.progress.boostersArray[11], (std::array<int, 3>{1, 2, 3}));
-        ASSERT_TRUE(a.m.levelMenu);
-        EXPECT_EQ(a.m.levelMenu->levelNumber, 14);
-        EXPECT_FALSE(a.m.level);
-        EXPECT_EQ(a.m.serverConnect->reports().size(), reported) << "the Back key sends nothing to the game server";
+        ASSERT_TRUE(a.m.open.levelMenu);
+        EXPECT_EQ(a.m.open.levelMenu->levelNumber, 14);
+        EXPECT_FALSE(a.m.open.level);
+        EXPECT_EQ(a.m.services.serverConnect->reports().size(), reported) << "the Back key sends nothing to the game server";
     }
 }
 
@@ -335,7 +335,7 @@ TEST(Lifecycle, BackgroundAndForegroundInEachState) {
          false, false},
         {"level over", [](App& a) {
              a.playing();
-             a.m.level->levelGameOver = true;
+             a.m.open.level->levelGameOver = true;
          },
          false, false},
         {"result window", [](App& a) { a.result(true); }, false, false},
@@ -352,7 +352,7 @@ TEST(Lifecycle, BackgroundAndForegroundInEachState) {
         c.setup(a);
         a.frame();
         a.m.lives.heart = 2;
-        bool pauseBefore = bool(a.m.pauseWindow), pausedBefore = a.m.frame.pause;
+        bool pauseBefore = bool(a.m.open.pauseWindow), pausedBefore = a.m.frame.pause;
         size_t backdrops = a.m.windowFaders();
         int stops = a.sound().stops;
         Log::startCapture();
@@ -361,7 +361,7 @@ TEST(Lifecycle, BackgroundAndForegroundInEachState) {
         EXPECT_EQ(a.notifications().scheduled.size(), 2u);
         EXPECT_GT(a.sound().stops, stops);
         EXPECT_FALSE(a.m.sound.menuMusicPlay);
-        EXPECT_EQ(bool(a.m.pauseWindow), pauseBefore || c.pauses);
+        EXPECT_EQ(bool(a.m.open.pauseWindow), pauseBefore || c.pauses);
         EXPECT_EQ(a.m.windowFaders(), backdrops + (c.pauses ? 1 : 0)) << "never a second pause window";
         EXPECT_EQ(a.m.frame.pause, pausedBefore || c.pauses);
 
@@ -382,8 +382,8 @@ TEST(Lifecycle, ReturnCountsTheLivesThatCameBack) {
     a.map();
     a.m.lives.heart = 0;
     a.m.lives.heartTime = static_cast<double>(a.m.now()) - 10 * a.m.lives.heartTimer;
-    a.m.levelMenu->heartUpdate();
-    auto lives = [&] { return a.m.levelMenu->control("heartBlock")->textField("numberHeart")->text(); };
+    a.m.open.levelMenu->heartUpdate();
+    auto lives = [&] { return a.m.open.levelMenu->control("heartBlock")->textField("numberHeart")->text(); };
     ASSERT_EQ(lives(), "0");
     a.platform->app.dispatch(AppEvent::Foreground);
     EXPECT_EQ(a.m.lives.heart, a.m.lives.heartMax);
@@ -400,7 +400,7 @@ TEST(Lifecycle, ExitStepsRunOnce) {
         {"exit confirmation's OK",
          [](App& a) {
              a.m.addExitWindow();
-             a.m.exitWindow->callback();
+             a.m.open.exitWindow->callback();
              a.platform->app.dispatch(AppEvent::Exit);  // the platform's own exit follows
          }},
         {"window closed", [](App& a) { a.platform->app.dispatch(AppEvent::Exit); }},
@@ -423,7 +423,7 @@ TEST(Lifecycle, ExitStepsRunOnce) {
     }
     App a;
     a.m.addExitWindow();
-    a.m.exitWindow->callback();
+    a.m.open.exitWindow->callback();
     EXPECT_TRUE(a.platform->device.quitRequested());
 }
 
@@ -486,13 +486,13 @@ TEST(SocialAnswers, DialogEndsReachTheRootThroughTheWrapper) {
         bridge.dialogPolicy = c.end;
         a.m.social.invitedFriendsArray = {"Bob"};
         Main& m = a.m;
-        m.facebookConnect->showDialog(
+        m.services.facebookConnect->showDialog(
             DialogMessage{"Play Kolvaro with me!", "Kolvaro Invitation", "invitation", {"t1", "t2"}, "", ""},
             [&m](const std::string& r, const std::vector<std::string>& n) { m.inviteDialogCallback(r, n); },
             {"Bob", "Ann"});
         a.frame();
         EXPECT_EQ(m.social.invitedFriendsArray, c.invited);
-        m.facebookConnect->showDialog(
+        m.services.facebookConnect->showDialog(
             DialogMessage{"You have got a gift", "Gift!", "heart", {"id1"}, "send", "object"},
             [&m](const std::string& r, const std::vector<std::string>& n) { m.presentDialogCallback(r, n); });
         a.frame();

@@ -24,8 +24,8 @@ struct LivesGame : Game {
         tapNode(*platform->stage, window->clip(button));
         frames(20);
     }
-    ClipPtr hearts() const { return m.heartsWindow ? m.heartsWindow->graphics : nullptr; }
-    ClipPtr buyLife() const { return m.heartsWindowSmall ? m.heartsWindowSmall->graphics : nullptr; }
+    ClipPtr hearts() const { return m.open.heartsWindow ? m.open.heartsWindow->graphics : nullptr; }
+    ClipPtr buyLife() const { return m.open.heartsWindowSmall ? m.open.heartsWindowSmall->graphics : nullptr; }
     std::vector<protocol::PurchaseMessage> purchases() {
         std::vector<protocol::PurchaseMessage> sent;
         for (const auto& t : written())
@@ -74,9 +74,9 @@ TEST_F(LivesWindows, TheNoLivesWindowActsOnceAndHandsItsBackdropOn) {
         ClipPtr window = hearts();
         for (const char* button : c.presses) tapNode(*platform->stage, window->clip(button));
         frames(30);
-        EXPECT_FALSE(m.heartsWindow);
-        EXPECT_EQ(static_cast<bool>(m.heartsWindowSmall), c.small);
-        EXPECT_EQ(static_cast<bool>(m.fbInviteWindow), c.invite);
+        EXPECT_FALSE(m.open.heartsWindow);
+        EXPECT_EQ(static_cast<bool>(m.open.heartsWindowSmall), c.small);
+        EXPECT_EQ(static_cast<bool>(m.open.fbInviteWindow), c.invite);
         EXPECT_EQ(m.windowFaders(), c.small || c.invite ? 1u : 0u) << "one backdrop for the window it opened";
         // Its node is gone from the stage: nothing of it can be pressed again.
         EXPECT_FALSE(window->parent());
@@ -131,8 +131,8 @@ TEST(LivesPurchase, BuyingOneLifeThroughTheServer) {
         }
         EXPECT_EQ(r.lives.heart, c.heartsAfter);
         EXPECT_EQ(r.wallet.moneyCounter, c.moneyAfter);
-        EXPECT_TRUE(r.heartsWindowSmall) << "the window stays open";
-        EXPECT_EQ(r.smallWindow ? r.smallWindow->type : "", c.dialog);
+        EXPECT_TRUE(r.open.heartsWindowSmall) << "the window stays open";
+        EXPECT_EQ(r.open.smallWindow ? r.open.smallWindow->type : "", c.dialog);
         if (c.success) {
             EXPECT_TRUE(fresh.badgeShown());
             fresh.press(fresh.buyLife(), "buyButton");  // while the "+1" rises
@@ -175,13 +175,13 @@ TEST_F(LivesWindows, TheOneLifeWindowExplainsItselfAndKeepsItsFiguresClear) {
     EXPECT_TRUE(close->visible);
     press(w, "buyButton");
     answer(false, 150);
-    ASSERT_TRUE(m.smallWindow);
-    EXPECT_EQ(m.smallWindow->type, "coins");
+    ASSERT_TRUE(m.open.smallWindow);
+    EXPECT_EQ(m.open.smallWindow->type, "coins");
     EXPECT_FALSE(close->visible) << "one close button at a time";
     m.removeSmallWindow();
     EXPECT_TRUE(close->visible);
     press(w, "closeButton");
-    EXPECT_FALSE(m.heartsWindowSmall);
+    EXPECT_FALSE(m.open.heartsWindowSmall);
 }
 
 TEST_F(LivesWindows, AnAnswerAfterTheWindowClosedStillCounts) {
@@ -190,7 +190,7 @@ TEST_F(LivesWindows, AnAnswerAfterTheWindowClosedStillCounts) {
     m.addHeartsWindowSmall();
     press(buyLife(), "buyButton");
     press(buyLife(), "closeButton");
-    ASSERT_FALSE(m.heartsWindowSmall);
+    ASSERT_FALSE(m.open.heartsWindowSmall);
     answer(true, 40);
     EXPECT_EQ(m.lives.heart, 3);
     EXPECT_EQ(m.wallet.moneyCounter, 40);
@@ -199,8 +199,8 @@ TEST_F(LivesWindows, AnAnswerAfterTheWindowClosedStillCounts) {
     press(buyLife(), "buyButton");
     m.removeHeartsWindowSmall();
     answer(false, 40);
-    ASSERT_TRUE(m.smallWindow);
-    EXPECT_EQ(m.smallWindow->type, "coins") << "the refusal is still told";
+    ASSERT_TRUE(m.open.smallWindow);
+    EXPECT_EQ(m.open.smallWindow->type, "coins") << "the refusal is still told";
     EXPECT_EQ(m.lives.heart, 3);
 }
 
@@ -212,7 +212,7 @@ TEST_F(LivesWindows, ABuySpringBackEndingAfterTheCloseBuysNothing) {
     frame();
     tapNode(*platform->stage, buyLife()->clip("buyButton"));
     frames(30);
-    EXPECT_FALSE(m.heartsWindowSmall);
+    EXPECT_FALSE(m.open.heartsWindowSmall);
     EXPECT_TRUE(purchases().empty());
     EXPECT_EQ(m.windowFaders(), 0u);
 }
@@ -221,10 +221,10 @@ TEST_F(LivesWindows, ALostConnectionArmsBuyAgain) {
     logIn();
     m.addHeartsWindowSmall();
     press(buyLife(), "buyButton");
-    ASSERT_TRUE(m.heartsWindowSmall->busy());
+    ASSERT_TRUE(m.open.heartsWindowSmall->busy());
     socket().serverClose();
     frame();
-    EXPECT_FALSE(m.heartsWindowSmall->busy()) << "its purchase went with the connection";
+    EXPECT_FALSE(m.open.heartsWindowSmall->busy()) << "its purchase went with the connection";
     EXPECT_EQ(m.lives.heart, 5);
 }
 

@@ -209,10 +209,10 @@ TEST_F(MainMenuTest, PlayActsOnceThenLeavesTheTitleScreenForTheLevelMap) {
     EXPECT_EQ(count("LEVELPACK: 2"), 1);
     EXPECT_FALSE(m->mainMenu());
     EXPECT_FALSE(m->mainMenuOnStage());
-    ASSERT_TRUE(m->levelMenu);
-    EXPECT_DOUBLE_EQ(m->levelMenu->levelNumber, 7);
-    EXPECT_TRUE(m->menuOnStage);
-    EXPECT_FALSE(m->level);
+    ASSERT_TRUE(m->open.levelMenu);
+    EXPECT_DOUBLE_EQ(m->open.levelMenu->levelNumber, 7);
+    EXPECT_TRUE(m->open.menuOnStage);
+    EXPECT_FALSE(m->open.level);
 }
 
 TEST_F(MainMenuTest, CreditsOpensTheCreditsDialogOnceForADoubleTap) {
@@ -222,8 +222,8 @@ TEST_F(MainMenuTest, CreditsOpensTheCreditsDialogOnceForADoubleTap) {
     tap(credits);
     frames(20);
     EXPECT_EQ(count("SMALL WINDOW: credits"), 1);
-    ASSERT_TRUE(m->smallWindow);
-    EXPECT_EQ(m->smallWindow->type, "credits");
+    ASSERT_TRUE(m->open.smallWindow);
+    EXPECT_EQ(m->open.smallWindow->type, "credits");
     EXPECT_EQ(m->windowFaders(), 1u);
 }
 
@@ -251,11 +251,11 @@ TEST_F(MainMenuTest, ConnectAndMoreGamesNeedAConnectedSocket) {
         auto menu = build();
         tapAndSettle(control(menu, c.button));
         if (c.dialog) {
-            ASSERT_TRUE(m->smallWindow);
-            EXPECT_EQ(m->smallWindow->type, c.dialog);
+            ASSERT_TRUE(m->open.smallWindow);
+            EXPECT_EQ(m->open.smallWindow->type, c.dialog);
             m->removeSmallWindow();
         } else {
-            EXPECT_FALSE(m->smallWindow);
+            EXPECT_FALSE(m->open.smallWindow);
         }
         if (c.log) {
             EXPECT_EQ(count(c.log), 1);
@@ -327,7 +327,7 @@ TEST_F(MainMenuTest, TheRemoverEmptiesTheSceneAndLaterFramesAndSpringBacksDoNoth
     EXPECT_TRUE(menu->cloudArray.empty());
     menu->update();
     frames(20);
-    EXPECT_FALSE(m->smallWindow);
+    EXPECT_FALSE(m->open.smallWindow);
     EXPECT_TRUE(menu->carArray.empty());
 }
 

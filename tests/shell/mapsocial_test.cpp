@@ -16,9 +16,9 @@ struct MapSocialTest : ::testing::Test, SocialRoot {
     }
     // The map's controls hold themselves until its remover lets go of them.
     void TearDown() override {
-        if (m->levelMenu) m->removeLevelMenu();
+        if (m->open.levelMenu) m->removeLevelMenu();
     }
-    LevelMenu& map() { return *m->levelMenu; }
+    LevelMenu& map() { return *m->open.levelMenu; }
     void openMap() { m->addLevelMenu(1, 1); }
     // The badge's number, or 0 while it is hidden.
     int badge(const char* button) {
@@ -29,7 +29,7 @@ struct MapSocialTest : ::testing::Test, SocialRoot {
         tap(map().control("presentButton"));
         frames(40);
     }
-    std::string dialogKind() const { return m->smallWindow ? m->smallWindow->type : ""; }
+    std::string dialogKind() const { return m->open.smallWindow ? m->open.smallWindow->type : ""; }
 };
 
 TEST_F(MapSocialTest, BadgesCountFriendsToGiftOrInviteAndReceivedGifts) {
@@ -88,13 +88,13 @@ TEST_F(MapSocialTest, GiftButtonAlternatesBetweenGiftsAndInvitations) {
     openMap();
     facebook->playersAsked.back()(friends(2));
     pressGift();
-    EXPECT_TRUE(m->fbPresentWindow);
+    EXPECT_TRUE(m->open.fbPresentWindow);
     m->removeFbPresentWindow();
     pressGift();
-    EXPECT_TRUE(m->fbInviteWindow);
+    EXPECT_TRUE(m->open.fbInviteWindow);
     m->removeFbInviteWindow();
     pressGift();
-    EXPECT_TRUE(m->fbPresentWindow);
+    EXPECT_TRUE(m->open.fbPresentWindow);
     m->removeFbPresentWindow();
 }
 
@@ -110,7 +110,7 @@ TEST_F(MapSocialTest, FinishedGiftDialogCountsTheBadgeAgainWithoutTheGift) {
     m->presentDialogCallback("finished");
     EXPECT_EQ(badge("presentButton"), 1);
     pressGift();
-    EXPECT_TRUE(m->fbInviteWindow);
+    EXPECT_TRUE(m->open.fbInviteWindow);
     m->removeFbInviteWindow();
 }
 
@@ -136,8 +136,8 @@ TEST_F(MapSocialTest, GiftButtonDialogsSayWhyNothingOpens) {
         facebook->playersAsked.back()(friends(c.players));
         pressGift();
         EXPECT_EQ(dialogKind(), c.dialog);
-        EXPECT_FALSE(m->fbPresentWindow);
-        EXPECT_FALSE(m->fbInviteWindow);
+        EXPECT_FALSE(m->open.fbPresentWindow);
+        EXPECT_FALSE(m->open.fbInviteWindow);
         m->removeSmallWindow();
         m->removeLevelMenu();
     }
@@ -153,7 +153,7 @@ TEST_F(MapSocialTest, MailButtonOpensTheGiftsOrSaysThereAreNone) {
     facebook->loggedIn = false;
     tap(map().control("mailButton"));
     frames(20);
-    EXPECT_TRUE(m->fbGetPresentWindow) << "without the Facebook login it offers the login";
+    EXPECT_TRUE(m->open.fbGetPresentWindow) << "without the Facebook login it offers the login";
 }
 
 TEST_F(MapSocialTest, FacesStandAtEachFriendsFurthestLevel) {

@@ -85,8 +85,8 @@ TEST_F(PagesTest, TutorialArrowsTurnThePagesAndStartOnTheLast) {
 
 TEST_F(PagesTest, RulesPagesHideTheirArrowsAtTheEndsAndRefillTheirLabels) {
     m->addRulesWindow();
-    ASSERT_TRUE(m->rulesWindow);
-    auto& w = *m->rulesWindow;
+    ASSERT_TRUE(m->open.rulesWindow);
+    auto& w = *m->open.rulesWindow;
     EXPECT_EQ(m->windowFaders(), 1u);
     auto right = part(w, "rightArrow"), left = part(w, "leftArrow");
     auto firstPageLabelled = [&] {
@@ -124,7 +124,7 @@ TEST_F(PagesTest, RulesPagesHideTheirArrowsAtTheEndsAndRefillTheirLabels) {
 // both pages and again after paging back.
 TEST_F(PagesTest, RulesRowsAreCaptionedAndEqualEndsShowOneValue) {
     m->addRulesWindow();
-    auto& w = *m->rulesWindow;
+    auto& w = *m->open.rulesWindow;
     struct Row {
         const char* caption;
         bool single;
@@ -160,14 +160,14 @@ TEST_F(PagesTest, RulesRowsAreCaptionedAndEqualEndsShowOneValue) {
 
 TEST_F(PagesTest, RulesCloseActsOnceAfterItsSpringBack) {
     m->addRulesWindow();
-    auto exit = m->rulesWindow->graphics->clip("exitButton");
+    auto exit = m->open.rulesWindow->graphics->clip("exitButton");
     size_t before = sound().calls.size();
     tap(exit);
     tap(exit);  // no longer taking presses
     EXPECT_EQ(sound().calls.size(), before + 1);
-    EXPECT_TRUE(m->rulesWindow);  // still springing back
+    EXPECT_TRUE(m->open.rulesWindow);  // still springing back
     frames(20);
-    EXPECT_FALSE(m->rulesWindow);
+    EXPECT_FALSE(m->open.rulesWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
 }
 
@@ -175,8 +175,8 @@ TEST_F(PagesTest, TheTitleScreensRulesButtonOpensTheRules) {
     frames(25);
     tap(m->mainMenu()->graphics->clip("rulesButton"));
     frames(20);
-    ASSERT_TRUE(m->rulesWindow);
-    EXPECT_TRUE(m->rulesWindow->graphics->onStage());
+    ASSERT_TRUE(m->open.rulesWindow);
+    EXPECT_TRUE(m->open.rulesWindow->graphics->onStage());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct Paused : Game {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    ClipPtr window() const { return m.pauseWindow ? m.pauseWindow->graphics : nullptr; }
+    ClipPtr window() const { return m.open.pauseWindow ? m.open.pauseWindow->graphics : nullptr; }
     void tapButton(const std::string& button) { tapNode(*platform->stage, window()->clip(button)); }
     std::vector<protocol::SaveStatMessage> reports() {
         std::vector<protocol::SaveStatMessage> sent;
@@ -43,13 +43,13 @@ TEST(PauseWindow, ResumeRestartsTheClocksTick) {
     Paused p(6, 3);
     Main& m = p.m;
     p.frame(2000);  // paused for two seconds
-    const double clock = m.level->levelTimer;
+    const double clock = m.open.level->levelTimer;
     p.tapButton("resumeButton");
     p.frames(20);
     ASSERT_FALSE(m.frame.pause);
-    EXPECT_DOUBLE_EQ(m.level->levelTimer, clock) << "no second is taken at once";
+    EXPECT_DOUBLE_EQ(m.open.level->levelTimer, clock) << "no second is taken at once";
     p.frame(1000);
-    EXPECT_DOUBLE_EQ(m.level->levelTimer, clock - 60);
+    EXPECT_DOUBLE_EQ(m.open.level->levelTimer, clock - 60);
 }
 
 TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
@@ -79,14 +79,14 @@ TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
         p.tapButton(c.button);
         p.frames(20);
         EXPECT_EQ(m.lives.heart, c.heartsAfter);
-        EXPECT_EQ(static_cast<bool>(m.pauseWindow), c.after == After::Paused);
-        EXPECT_EQ(static_cast<bool>(m.level), c.after != After::Map);
-        EXPECT_EQ(static_cast<bool>(m.levelMenu), c.after == After::Map);
-        EXPECT_EQ(static_cast<bool>(m.chooseBoosterWindow), c.after == After::PreLevel);
+        EXPECT_EQ(static_cast<bool>(m.open.pauseWindow), c.after == After::Paused);
+        EXPECT_EQ(static_cast<bool>(m.open.level), c.after != After::Map);
+        EXPECT_EQ(static_cast<bool>(m.open.levelMenu), c.after == After::Map);
+        EXPECT_EQ(static_cast<bool>(m.open.chooseBoosterWindow), c.after == After::PreLevel);
         if (c.after != After::Map) {
             EXPECT_EQ(m.frame.pause, c.after != After::Playing);
         }
-        EXPECT_EQ(m.smallWindow ? m.smallWindow->type : "", c.lifeDialog ? "life" : "");
+        EXPECT_EQ(m.open.smallWindow ? m.open.smallWindow->type : "", c.lifeDialog ? "life" : "");
         bool music = p.sound().played("InGameMusic") && p.sound().played("BackAmbient");
         EXPECT_EQ(music, c.after == After::Playing || c.after == After::PreLevel);
         auto sent = p.reports();
@@ -97,10 +97,10 @@ TEST(PauseWindow, ItsWaysOnWithTheirLifeRules) {
             EXPECT_EQ(sent[0].stars(), 0);
         }
         if (c.after == After::Map) {
-            EXPECT_EQ(m.levelMenu->levelNumber, c.level);
+            EXPECT_EQ(m.open.levelMenu->levelNumber, c.level);
         }
         // Each window that is left standing has exactly its own backdrop.
-        size_t open = (m.pauseWindow ? 1 : 0) + (m.smallWindow ? 1 : 0) + (m.friendsBox ? 1 : 0);
+        size_t open = (m.open.pauseWindow ? 1 : 0) + (m.open.smallWindow ? 1 : 0) + (m.open.friendsBox ? 1 : 0);
         EXPECT_EQ(m.windowFaders(), open);
     }
 }
@@ -109,11 +109,11 @@ TEST(PauseWindow, RestartWithoutALifeWiresItsButtonsAgain) {
     Paused p(7, 0);
     p.tapButton("restartButton");
     p.frames(20);
-    ASSERT_TRUE(p.m.smallWindow);
+    ASSERT_TRUE(p.m.open.smallWindow);
     p.m.removeSmallWindow();
     p.tapButton("resumeButton");
     p.frames(20);
-    EXPECT_FALSE(p.m.pauseWindow);
+    EXPECT_FALSE(p.m.open.pauseWindow);
     EXPECT_FALSE(p.m.frame.pause);
 }
 
@@ -123,8 +123,8 @@ TEST(PauseWindow, OnePressActsAndTheOthersWaitForNothing) {
     p.tapButton("exitButton");  // during Resume's spring-back
     p.tapButton("restartButton");
     p.frames(20);
-    EXPECT_FALSE(p.m.pauseWindow);
-    EXPECT_TRUE(p.m.level) << "only Resume acted";
+    EXPECT_FALSE(p.m.open.pauseWindow);
+    EXPECT_TRUE(p.m.open.level) << "only Resume acted";
     EXPECT_EQ(p.m.lives.heart, 3);
     EXPECT_TRUE(p.reports().empty());
 }
@@ -137,8 +137,8 @@ TEST(PauseWindow, ClosedByTheRootItsSpringBackDoesNothing) {
     EXPECT_GE(p.sound().played("InGameMusic"), 1u);
     EXPECT_GE(p.sound().played("BackAmbient"), 1u);
     p.frames(20);
-    EXPECT_TRUE(p.m.level) << "the map's spring-back found the window gone";
-    EXPECT_FALSE(p.m.levelMenu);
+    EXPECT_TRUE(p.m.open.level) << "the map's spring-back found the window gone";
+    EXPECT_FALSE(p.m.open.levelMenu);
     EXPECT_EQ(p.m.lives.heart, 3);
 }
 
@@ -160,8 +160,8 @@ TEST(PauseWindow, TheGoalLinesOfTheRunningLevel) {
         g.m.addLevel(c.level);
         g.m.startPlayAtOnce();
         g.m.addPauseWindow();
-        ClipPtr w = g.m.pauseWindow->graphics;
-        std::string target = std::to_string(static_cast<long long>(g.m.level->scoreTarget));
+        ClipPtr w = g.m.open.pauseWindow->graphics;
+        std::string target = std::to_string(static_cast<long long>(g.m.open.level->scoreTarget));
         EXPECT_EQ(UiRoot::text(w, "pausedTxt"), g.m.texts.text("paused"));
         std::string first = UiRoot::text(w, "goalText_01"), second = UiRoot::text(w, "getTxt");
         if (c.level <= 4) {

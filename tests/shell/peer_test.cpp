@@ -37,7 +37,7 @@ struct Online : Root {
         return false;
     }
     bool settled() {
-        return ServerSession::login && m->serverConnect->reports().empty() && m->unfinishedPurchases().empty() &&
+        return ServerSession::login && m->services.serverConnect->reports().empty() && m->unfinishedPurchases().empty() &&
                ServerSession::checkConnect.sync == 0;
     }
 };
@@ -244,7 +244,7 @@ TEST(AgainstTheServer, SurvivesEveryMisbehaviourWithoutLosingAReportOrAPayment) 
         EXPECT_EQ(o.store().finished[1].productId, "sheriffstars_1100");
         EXPECT_EQ(state.players.at("device:" + o.m->identity.deviceID).balance, 250u + 2 + 1 + 600 + 1100);
         // The game takes the balance over with the next sync.
-        o.m->serverConnect->syncUser({});
+        o.m->services.serverConnect->syncUser({});
         ASSERT_TRUE(o.until([&] { return ServerSession::checkConnect.sync == 0; }));
         EXPECT_EQ(o.m->wallet.moneyCounter, 250 + 2 + 1 + 600 + 1100);
     }

@@ -35,10 +35,10 @@ struct PreLevel : ::testing::Test, UiRoot {
     ChooseBoosterWindow& open(int level) {
         m->addLevel(level, "start");
         frames(60);
-        EXPECT_TRUE(m->chooseBoosterWindow);
-        return *m->chooseBoosterWindow;
+        EXPECT_TRUE(m->open.chooseBoosterWindow);
+        return *m->open.chooseBoosterWindow;
     }
-    ClipPtr window() const { return m->chooseBoosterWindow ? m->chooseBoosterWindow->graphics : nullptr; }
+    ClipPtr window() const { return m->open.chooseBoosterWindow ? m->open.chooseBoosterWindow->graphics : nullptr; }
     ClipPtr child(const std::string& name) const { return window() ? window()->clip(name) : nullptr; }
     // The picture of the kind a reel drew, in the reel's window.
     ClipPtr kindPicture(const std::string& reel) const {
@@ -147,7 +147,7 @@ TEST_F(PreLevel, TheCardShowsTheLevelItsStarsBestScoreAndGoal) {
         m->progress.starsArray[static_cast<size_t>(c.level)] = c.code;
         m->progress.survivalArray[static_cast<size_t>(c.level)] = c.best;
         m->addLevel(c.level, "start");
-        if (c.level <= 4) m->level->restartLevel();  // the first four open it only on a restart
+        if (c.level <= 4) m->open.level->restartLevel();  // the first four open it only on a restart
         frames(60);
         ASSERT_TRUE(window());
         EXPECT_EQ(window()->currentFrame(), 1);
@@ -157,7 +157,7 @@ TEST_F(PreLevel, TheCardShowsTheLevelItsStarsBestScoreAndGoal) {
         EXPECT_EQ(text(window(), "scoreText"), std::to_string(static_cast<int>(c.best)));
         for (int star = 1; star <= 3; ++star)
             EXPECT_EQ(child("star_0" + std::to_string(star))->visible, c.code > star + 1) << star;
-        std::string target = std::to_string(static_cast<long long>(m->level->scoreTarget));
+        std::string target = std::to_string(static_cast<long long>(m->open.level->scoreTarget));
         EXPECT_EQ(text(window(), "goalText_01"), c.level > 4 ? c.goal + " " + target + " points" : c.goal);
         EXPECT_EQ(text(window(), "getTxt"), c.second);
         EXPECT_EQ(label(window(), "startButton"), m->texts.text(c.button));
@@ -175,20 +175,20 @@ TEST_F(PreLevel, TheCardShowsTheLevelItsStarsBestScoreAndGoal) {
 TEST_F(PreLevel, AfterARestartTheGoalUsesTheTargetAfterBanking) {
     open(8);
     press("startButton");
-    ASSERT_FALSE(m->chooseBoosterWindow);
-    const double oneStar = m->level->scoreTarget;
-    m->level->time = oneStar + 10;  // the run reached its first star
-    m->level->restartLevel();
+    ASSERT_FALSE(m->open.chooseBoosterWindow);
+    const double oneStar = m->open.level->scoreTarget;
+    m->open.level->time = oneStar + 10;  // the run reached its first star
+    m->open.level->restartLevel();
     frames(60);
     ASSERT_TRUE(window());
     EXPECT_EQ(m->progress.starsArray[8], 3);
-    EXPECT_GT(m->level->scoreTarget, oneStar);
+    EXPECT_GT(m->open.level->scoreTarget, oneStar);
     EXPECT_EQ(text(window(), "goalText_01"),
-              "Earn " + std::to_string(static_cast<long long>(m->level->scoreTarget)) + " points");
+              "Earn " + std::to_string(static_cast<long long>(m->open.level->scoreTarget)) + " points");
     EXPECT_EQ(text(window(), "getTxt"), "Get 2 stars");
     EXPECT_TRUE(child("star_01")->visible);
 
-    m->chooseBoosterWindow->updateScore(12345);  // a friend's better score
+    m->open.chooseBoosterWindow->updateScore(12345);  // a friend's better score
     EXPECT_EQ(text(window(), "goalText_01"), "Earn 12345 points");
 }
 
@@ -212,13 +212,13 @@ TEST_F(PreLevel, TheFirstBronzeDrawIsFreeAndEachReelStopsOnItsThirtyFifthFrame) 
 
     roll(29);
     drawTier(kBronze);
-    EXPECT_EQ(m->starPurchases->size(), 0u) << "a free draw asks the server nothing";
+    EXPECT_EQ(m->services.starPurchases->size(), 0u) << "a free draw asks the server nothing";
     EXPECT_EQ(slots(11)[0], 5) << "the slot is written at the draw";
     EXPECT_EQ(message(), "SPIN");
     EXPECT_EQ(text(child("button_01"), "priceTxt"), "15");
     EXPECT_FALSE(child("booster_01")->clip("questionMark")->visible);
     drawTier(kBronze);  // ignored while it spins
-    EXPECT_EQ(m->starPurchases->size(), 0u);
+    EXPECT_EQ(m->services.starPurchases->size(), 0u);
 
     const int knocks = played("Knock");
     frames(34);
@@ -290,7 +290,7 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
         drawTier(tier);
         drawTier(tier);  // a second tap while its purchase waits sends nothing
     }
-    EXPECT_EQ(m->starPurchases->size(), 3u);
+    EXPECT_EQ(m->services.starPurchases->size(), 3u);
     EXPECT_FALSE(w.reel(kBronze).spinning()) << "nothing turns before the answer";
     EXPECT_EQ(m->wallet.moneyCounter, 250);
 
@@ -302,14 +302,14 @@ TEST_F(PreLevel, EachPaidDrawWaitsForItsOwnAnswer) {
     answer(false, 235);
     EXPECT_EQ(slots(12)[1], 0) << "a refusal draws nothing";
     EXPECT_FALSE(w.reel(kSilver).started());
-    ASSERT_TRUE(m->smallWindow);
-    EXPECT_EQ(m->smallWindow->type, "coins");
+    ASSERT_TRUE(m->open.smallWindow);
+    EXPECT_EQ(m->open.smallWindow->type, "coins");
     roll(100);
     answer(true, 185);
     EXPECT_EQ(slots(12)[2], 15);
     EXPECT_EQ(m->wallet.moneyCounter, 185);
     EXPECT_EQ(text(child("fundsBlock"), "fundsNumber"), "185");
-    EXPECT_EQ(m->starPurchases->size(), 0u);
+    EXPECT_EQ(m->services.starPurchases->size(), 0u);
 
     // The gold reel started in the same frame as the bronze one: both stop together and
     // the message line ends on the higher tier's result.
@@ -328,9 +328,9 @@ TEST_F(PreLevel, APaidTapWithoutTheServerShowsInternetAndDrawsNothing) {
     open(13);
     press("startButton");
     drawTier(kGold);
-    EXPECT_EQ(m->starPurchases->size(), 0u);
-    ASSERT_TRUE(m->smallWindow);
-    EXPECT_EQ(m->smallWindow->type, "internet");
+    EXPECT_EQ(m->services.starPurchases->size(), 0u);
+    ASSERT_TRUE(m->open.smallWindow);
+    EXPECT_EQ(m->open.smallWindow->type, "internet");
     EXPECT_EQ(slots(13)[2], 0);
     EXPECT_EQ(m->wallet.moneyCounter, 250);
 }
@@ -345,10 +345,10 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     ServerSession::login = true;
     drawTier(kSilver);
     drawTier(kGold);
-    ASSERT_EQ(m->starPurchases->size(), 2u);
+    ASSERT_EQ(m->services.starPurchases->size(), 2u);
     press("menuButton");
-    ASSERT_FALSE(m->chooseBoosterWindow);
-    ASSERT_FALSE(m->level);
+    ASSERT_FALSE(m->open.chooseBoosterWindow);
+    ASSERT_FALSE(m->open.level);
     m->removeLevelMenu();
     frame();  // the window and the level are destroyed
 
@@ -358,8 +358,8 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     EXPECT_EQ(m->wallet.moneyCounter, 225);
     answer(false, 225);
     EXPECT_EQ(slots(30)[2], 0);
-    ASSERT_TRUE(m->smallWindow) << "a late refusal still says so";
-    EXPECT_EQ(m->smallWindow->type, "coins");
+    ASSERT_TRUE(m->open.smallWindow) << "a late refusal still says so";
+    EXPECT_EQ(m->open.smallWindow->type, "coins");
     EXPECT_GE(Root::logIndex("BOOSTER DRAWN: silver 6 (the window has closed)"), 0);
 
     // A lost connection drops what waits: the reel takes taps again and nothing is drawn.
@@ -367,14 +367,14 @@ TEST_F(PreLevel, AnAnswerAfterTheWindowHasGoneStillFillsTheLevelsSlot) {
     open(30);
     press("startButton");
     drawTier(kGold);
-    ASSERT_EQ(m->starPurchases->size(), 1u);
+    ASSERT_EQ(m->services.starPurchases->size(), 1u);
     m->socketClose();
-    EXPECT_EQ(m->starPurchases->size(), 0u);
+    EXPECT_EQ(m->services.starPurchases->size(), 0u);
     EXPECT_EQ(slots(30)[2], 0);
     m->removeSmallWindow();  // the lost connection's "internet"
     ServerSession::login = true;
     drawTier(kGold);
-    EXPECT_EQ(m->starPurchases->size(), 1u);
+    EXPECT_EQ(m->services.starPurchases->size(), 1u);
 }
 
 // A press whose spring-back ends after its window was replaced or closed does nothing.
@@ -387,7 +387,7 @@ TEST_F(PreLevel, ButtonCompletionsActOnlyWhileTheirWindowIsOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.replace ? ", replaced" : ", left"));
         open(14);
-        auto level = m->level;
+        auto level = m->open.level;
         tap(child(c.button));
         if (c.replace) {
             m->addFbWindow(true);
@@ -395,12 +395,12 @@ TEST_F(PreLevel, ButtonCompletionsActOnlyWhileTheirWindowIsOpen) {
             m->deleteFbWindow();
             m->removeLevel();
         }
-        auto now = m->chooseBoosterWindow;
+        auto now = m->open.chooseBoosterWindow;
         frames(20);
-        EXPECT_EQ(m->chooseBoosterWindow, now);
-        EXPECT_FALSE(m->levelMenu) << "Menu did not act";
+        EXPECT_EQ(m->open.chooseBoosterWindow, now);
+        EXPECT_FALSE(m->open.levelMenu) << "Menu did not act";
         if (c.replace) {
-            EXPECT_EQ(m->level, level);
+            EXPECT_EQ(m->open.level, level);
             EXPECT_TRUE(m->frame.pause) << "Start did not act";
             EXPECT_FALSE(now->drawStage());
         }
@@ -418,9 +418,9 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     EXPECT_EQ(slots(11)[0], 6);
     frames(40);
     press("menuButton");
-    EXPECT_FALSE(m->level);
-    EXPECT_FALSE(m->chooseBoosterWindow);
-    ASSERT_TRUE(m->levelMenu);
+    EXPECT_FALSE(m->open.level);
+    EXPECT_FALSE(m->open.chooseBoosterWindow);
+    ASSERT_TRUE(m->open.levelMenu);
     EXPECT_FALSE(m->frame.pause);
     EXPECT_EQ(slots(11)[0], 6) << "the booster waits for the level's next start";
     EXPECT_EQ(m->lives.heart, 5);
@@ -435,18 +435,18 @@ TEST_F(PreLevel, MenuKeepsTheDrawnBoostersAndStartHandsThemToTheLevel) {
     drawTier(kSilver);
     roll(1);
     answer(true, 225);
-    ASSERT_TRUE(m->chooseBoosterWindow->reel(kSilver).spinning());
-    const double clock = m->level->levelTimer;
+    ASSERT_TRUE(m->open.chooseBoosterWindow->reel(kSilver).spinning());
+    const double clock = m->open.level->levelTimer;
     press("startButton");
-    EXPECT_FALSE(m->chooseBoosterWindow);
+    EXPECT_FALSE(m->open.chooseBoosterWindow);
     EXPECT_FALSE(m->frame.pause);
-    EXPECT_EQ(m->level->levelTimer, clock + 900) << "bronze 6: 15 extra seconds";
+    EXPECT_EQ(m->open.level->levelTimer, clock + 900) << "bronze 6: 15 extra seconds";
     EXPECT_EQ(m->wallet.moneyCounter, 225 + 35) << "silver 1: 35 badges";
     EXPECT_EQ(slots(11), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(m->lives.heart, 5) << "Start takes no life";
 
     // The restart's window offers a free bronze draw again.
-    m->level->restartLevel();
+    m->open.level->restartLevel();
     frames(60);
     press("startButton");
     EXPECT_EQ(label(window(), "button_01"), "Free");
@@ -463,7 +463,7 @@ TEST_F(PreLevel, StartIsHeldUntilEveryPaidDrawHasItsAnswer) {
     frame();
     EXPECT_LT(child("startButton")->alpha, 1);
     press("startButton");
-    ASSERT_TRUE(m->chooseBoosterWindow) << "Start is held while the draws wait";
+    ASSERT_TRUE(m->open.chooseBoosterWindow) << "Start is held while the draws wait";
     EXPECT_TRUE(m->frame.pause);
 
     roll(1);
@@ -471,15 +471,15 @@ TEST_F(PreLevel, StartIsHeldUntilEveryPaidDrawHasItsAnswer) {
     frame();
     EXPECT_LT(child("startButton")->alpha, 1) << "the gold draw still waits";
     press("startButton");
-    ASSERT_TRUE(m->chooseBoosterWindow);
+    ASSERT_TRUE(m->open.chooseBoosterWindow);
     answer(false, 225);
-    ASSERT_TRUE(m->smallWindow);
+    ASSERT_TRUE(m->open.smallWindow);
     m->removeSmallWindow();
     frame();
     EXPECT_EQ(child("startButton")->alpha, 1);
 
     press("startButton");
-    EXPECT_FALSE(m->chooseBoosterWindow);
+    EXPECT_FALSE(m->open.chooseBoosterWindow);
     EXPECT_FALSE(m->frame.pause);
     EXPECT_EQ(m->wallet.moneyCounter, 225 + 35) << "the run got the silver booster it paid for";
     EXPECT_EQ(slots(12), (std::array<int, 3>{0, 0, 0})) << "nothing waits for a later run";
@@ -489,13 +489,13 @@ TEST_F(PreLevel, StartWithoutALifeOpensTheLivesWindowAndStays) {
     m->lives.heart = 0;
     open(7);
     press("startButton");
-    EXPECT_TRUE(m->heartsWindow);
-    EXPECT_TRUE(m->chooseBoosterWindow);
+    EXPECT_TRUE(m->open.heartsWindow);
+    EXPECT_TRUE(m->open.chooseBoosterWindow);
     EXPECT_TRUE(m->frame.pause);
     m->removeHeartsWindow();
     m->lives.heart = 1;
     press("startButton");
-    EXPECT_FALSE(m->chooseBoosterWindow);
+    EXPECT_FALSE(m->open.chooseBoosterWindow);
     EXPECT_EQ(m->lives.heart, 1);
 }
 
@@ -504,7 +504,7 @@ TEST_F(PreLevel, TheHintButtonOpensTheCatalogueOverTheSpinningReels) {
     press("startButton");
     drawTier(kBronze);
     press("hintButton");
-    ASSERT_TRUE(m->boostersWindow);
+    ASSERT_TRUE(m->open.boostersWindow);
     EXPECT_TRUE(w.reel(kBronze).started());
     frames(30);
     EXPECT_FALSE(w.reel(kBronze).spinning()) << "the reel went on under the catalogue";
@@ -519,7 +519,7 @@ TEST_F(PreLevel, StartOrMenuPressedTwiceActsOnce) {
         frames(5);
         tap(child(button));
         frames(30);
-        EXPECT_FALSE(m->chooseBoosterWindow);
+        EXPECT_FALSE(m->open.chooseBoosterWindow);
         int closed = 0;
         for (const auto& line : Log::captured()) closed += line.find("REMOVED") != std::string::npos;
         EXPECT_EQ(closed, 1) << "the panel beside the window closed once";

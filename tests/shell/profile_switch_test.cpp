@@ -39,11 +39,11 @@ struct Session {
         r.frame();
         socket().accept();
         r.frame();
-        ASSERT_TRUE(m->serverConnect->socketConnect());
+        ASSERT_TRUE(m->services.serverConnect->socketConnect());
     }
     // The socket a switch reopened is accepted.
     void reopenSocket() {
-        if (m->serverConnect->socketConnect()) return;
+        if (m->services.serverConnect->socketConnect()) return;
         socket().accept();
         r.frame();
     }
@@ -146,7 +146,7 @@ TEST(Switch, GatesAndWhatEachPlaceAdds) {
         s.r.frame();
         EXPECT_EQ(extras, c.passes);
         EXPECT_EQ(switched, c.passes);
-        EXPECT_EQ(bool(s.m->smallWindow), !c.passes) << "a failed gate opens the \"internet\" dialog";
+        EXPECT_EQ(bool(s.m->open.smallWindow), !c.passes) << "a failed gate opens the \"internet\" dialog";
         if (!c.passes) continue;
         EXPECT_EQ(s.m->identity.socialID, std::to_string(id));
         EXPECT_EQ(s.m->social.levelMenuConnect, c.mapRebuild);
@@ -195,11 +195,11 @@ TEST(Switch, ASwitchDuringAResultWindowLeavesTheWindowAndRebuildsTheMapLater) {
     s.start(nullptr);
     s.m->addLevel(3, "start");
     s.m->addLevelWindow(3, 2, 5000, true, true, 0, 0);
-    ASSERT_TRUE(s.m->levelWindow);
+    ASSERT_TRUE(s.m->open.levelWindow);
     ServerSession::login = true;
     s.loginAs("909", LoginPlace::ResultWindow);
     EXPECT_EQ(s.m->identity.socialID, "909");
-    EXPECT_TRUE(s.m->levelWindow) << "the result window stays";
+    EXPECT_TRUE(s.m->open.levelWindow) << "the result window stays";
     EXPECT_TRUE(s.m->social.levelMenuConnect) << "the map is rebuilt on the sync answer once it is open";
 }
 
@@ -210,12 +210,12 @@ TEST(Switch, TheRebuiltMapTakesTheOldMapsPlaceUnderOpenWindows) {
     auto window = std::make_shared<DisplayObject>();
     window->name = "socialWindow";
     s.m->addChild(window);
-    long mapIndex = s.m->childIndex(s.m->levelMenu->graphics.get());
+    long mapIndex = s.m->childIndex(s.m->open.levelMenu->graphics.get());
     s.m->updateLevelMenuButtons();
-    ASSERT_TRUE(s.m->levelMenu);
-    EXPECT_LT(s.m->childIndex(s.m->levelMenu->graphics.get()), s.m->childIndex(window.get()))
+    ASSERT_TRUE(s.m->open.levelMenu);
+    EXPECT_LT(s.m->childIndex(s.m->open.levelMenu->graphics.get()), s.m->childIndex(window.get()))
         << "the rebuilt map is never put over an open window";
-    EXPECT_EQ(s.m->childIndex(s.m->levelMenu->graphics.get()), mapIndex);
+    EXPECT_EQ(s.m->childIndex(s.m->open.levelMenu->graphics.get()), mapIndex);
 }
 
 TEST(Switch, ProfilesWithoutAUserIdChangeNothing) {

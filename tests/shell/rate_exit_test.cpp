@@ -32,8 +32,8 @@ struct Prompts : ::testing::Test, UiRoot {
         frames(20);
     }
     RecordingUrlOpener& opener() { return static_cast<RecordingUrlOpener&>(*platform->urlOpener); }
-    ClipPtr prompt() const { return m->rateWindow ? m->rateWindow->graphics : nullptr; }
-    ClipPtr exitQuestion() const { return m->exitWindow ? m->exitWindow->graphics : nullptr; }
+    ClipPtr prompt() const { return m->open.rateWindow ? m->open.rateWindow->graphics : nullptr; }
+    ClipPtr exitQuestion() const { return m->open.exitWindow ? m->open.exitWindow->graphics : nullptr; }
 };
 
 TEST_F(Prompts, TheDayTestUsesSixtyFourBitSeconds) {
@@ -77,21 +77,21 @@ TEST_F(Prompts, TheAutomaticPromptComesOnceAfterAWonRun) {
     m->ratePrompt.rateApp = m->ratePrompt.showRateButton = m->ratePrompt.levelWin = true;
     ASSERT_TRUE(m->rateWindowDue());
     EXPECT_TRUE(m->offerRateWindow());
-    EXPECT_TRUE(m->rateWindow);
+    EXPECT_TRUE(m->open.rateWindow);
     EXPECT_TRUE(m->ratePrompt.showRateWindow);
     EXPECT_FALSE(m->ratePrompt.rateApp);
     EXPECT_EQ(m->ratePrompt.rateTime, m->now());
     EXPECT_EQ(UiRoot::text(prompt(), "enjoyingTxt"), m->texts.text("enjoyingTxt"));
     EXPECT_EQ(UiRoot::label(prompt(), "closeButton"), m->texts.text("laterButton"));
     press(prompt(), "closeButton");  // Later
-    EXPECT_FALSE(m->rateWindow);
+    EXPECT_FALSE(m->open.rateWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
     EXPECT_FALSE(m->ratePrompt.alreadyRated) << "Later stores nothing";
 
     // Even a day later and after another win it does not come again for this record.
     m->ratePrompt.rateApp = m->ratePrompt.levelWin = true;
     EXPECT_FALSE(m->offerRateWindow());
-    EXPECT_FALSE(m->rateWindow);
+    EXPECT_FALSE(m->open.rateWindow);
 }
 
 TEST_F(Prompts, RateOpensTheReviewPageAndMarksTheGameRated) {
@@ -102,7 +102,7 @@ TEST_F(Prompts, RateOpensTheReviewPageAndMarksTheGameRated) {
     press(prompt(), "rateButton");
     EXPECT_TRUE(m->ratePrompt.alreadyRated);
     EXPECT_FALSE(m->frame.pause);
-    EXPECT_FALSE(m->rateWindow);
+    EXPECT_FALSE(m->open.rateWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
     ASSERT_EQ(opener().opened.size(), 1u);
     EXPECT_EQ(opener().opened[0], "market://details?id=com.kolvaro.game&reviewId=0") << "the desktop plays Android";
@@ -152,14 +152,14 @@ TEST_F(Prompts, TheExitConfirmation) {
     EXPECT_EQ(UiRoot::text(exitQuestion(), "quitTxt"), m->texts.text("quitTxt"));
     EXPECT_EQ(UiRoot::label(exitQuestion(), "okButton"), m->texts.text("okButton"));
     press(exitQuestion(), "closeButton");
-    EXPECT_FALSE(m->exitWindow);
+    EXPECT_FALSE(m->open.exitWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
     EXPECT_FALSE(platform->device.quitRequested());
 
     m->addExitWindow();
     press(exitQuestion(), "okButton");
     EXPECT_TRUE(platform->device.quitRequested());
-    EXPECT_FALSE(m->exitWindow);
+    EXPECT_FALSE(m->open.exitWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
 }
 

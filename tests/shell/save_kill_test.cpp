@@ -27,7 +27,7 @@ TEST(SaveFileKill, AKillDuringTheWriteLeavesAWholeFile) {
     r.platform->storage = std::make_unique<FileStorage>(dir.string());
     Main& m = r.start();
     m.wallet.moneyCounter = 0;  // the save before any of the child's
-    m.deviceData->save();
+    m.services.deviceData->save();
 
     std::mt19937 delays(7);
     for (int round = 0; round < 40; ++round) {
@@ -38,7 +38,7 @@ TEST(SaveFileKill, AKillDuringTheWriteLeavesAWholeFile) {
             for (int k = 1;; ++k) {
                 m.wallet.moneyCounter = k;
                 m.identity.socialName = std::string(static_cast<size_t>(k * 997 % 20000), 'a' + k % 26);
-                m.deviceData->save();
+                m.services.deviceData->save();
             }
         }
         ::usleep(std::uniform_int_distribution<unsigned>(0, 4000)(delays));
@@ -87,7 +87,7 @@ TEST(SaveFileKill, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
         r.platform->storage = std::make_unique<FileStorage>(dir.string());
         Main& m = r.start();
         m.identity.socialName = std::string(5000, 'n');
-        m.deviceData->save();
+        m.services.deviceData->save();
         ::_exit(Log::capturedContains("SAVE FAILED: cannot write") && Log::capturedContains("File too large") ? 0 : 1);
     }
     int status = 0;

@@ -150,7 +150,7 @@ TEST(SaveFile, OneRecordPerIdentityAndTheIdentityOfTheLastSave) {
     EXPECT_EQ(m.wallet.moneyCounter, 22);
 
     m.wallet.moneyCounter = 23;
-    m.deviceData->save();
+    m.services.deviceData->save();
     json saved = savedFile(r);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 23);
     EXPECT_EQ(recordsOf(saved, "device")[0]["money"], 11) << "other identities' records are left as they are";
@@ -165,7 +165,7 @@ TEST(SaveFile, ANewFacebookIdTakesOverTheDeviceRecord) {
     m.wallet.moneyCounter = 650;  // played since the last save
 
     m.identity.socialID = "fb7";
-    m.deviceData->load(false);
+    m.services.deviceData->load(false);
     EXPECT_EQ(m.wallet.moneyCounter, 650) << "the takeover keeps what was played";
     json saved = savedFile(r);
     EXPECT_EQ(saved["socialId"], "fb7");
@@ -180,7 +180,7 @@ TEST(SaveFile, ANewFacebookIdTakesOverTheDeviceRecord) {
     // Under an id that has a record, a login brings that record back.
     m.wallet.moneyCounter = 1;
     m.identity.socialID = "device";
-    m.deviceData->load(false);
+    m.services.deviceData->load(false);
     EXPECT_EQ(m.wallet.moneyCounter, 1000);
     EXPECT_EQ(recordsOf(savedFile(r), "fb7")[0]["money"], 1) << "what fb7 played before the switch is kept";
 }
@@ -190,7 +190,7 @@ TEST(SaveFile, LoadingAgainUnderTheSameIdentityLosesNothingBought) {
     files(r).files[kFile] = fileOf({{"socialId", "fb1"}, {"usersArray", {recordOf("fb1", {{"money", 100}})}}});
     Main& m = r.start();
     m.wallet.moneyCounter = 180;  // a purchase since the last save
-    m.deviceData->load(false);
+    m.services.deviceData->load(false);
     EXPECT_EQ(m.wallet.moneyCounter, 180);
     EXPECT_EQ(recordsOf(savedFile(r), "fb1")[0]["money"], 180);
 }
@@ -333,7 +333,7 @@ TEST(SaveFile, DamagedFilesAreKeptAsideAndNothingGoodIsLost) {
         EXPECT_EQ(files(r).files.at(std::string(kFile) + ".damaged-1"), c.bytes);
 
         m.wallet.moneyCounter = 260;
-        m.deviceData->save();
+        m.services.deviceData->save();
         json saved = savedFile(r);
         ASSERT_EQ(recordsOf(saved, "device").size(), 1u);
         EXPECT_EQ(recordsOf(saved, "device")[0]["money"], 260) << "the play of this run is saved";
@@ -357,12 +357,12 @@ TEST(SaveFile, OfTwoRecordsOfOneIdentityTheDamagedOneIsSkipped) {
 TEST(SaveFile, TheTextLimitIsTheLengthField) {
     Root r;
     Main& m = r.start();
-    m.deviceData->save();
+    m.services.deviceData->save();
     size_t base = savedFile(r).dump().size();
 
     // Exactly 65,535 bytes of text are written and read back whole.
     m.identity.socialName = std::string(DeviceData::kMaxText - base, 'n');
-    m.deviceData->save();
+    m.services.deviceData->save();
     std::string bytes = files(r).files.at(kFile);
     EXPECT_EQ(bytes.size(), DeviceData::kMaxText + 2);
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xff);
@@ -373,7 +373,7 @@ TEST(SaveFile, TheTextLimitIsTheLengthField) {
 
     // One byte more is refused and the last save stays.
     m.identity.socialName += "n";
-    m.deviceData->save();
+    m.services.deviceData->save();
     EXPECT_EQ(files(r).files.at(kFile), bytes);
     EXPECT_GE(Root::logIndex("SAVE REFUSED"), 0);
 }
@@ -381,11 +381,11 @@ TEST(SaveFile, TheTextLimitIsTheLengthField) {
 TEST(SaveFile, AFailedWriteKeepsTheLastSave) {
     Root r;
     Main& m = r.start();
-    m.deviceData->save();
+    m.services.deviceData->save();
     std::string bytes = files(r).files.at(kFile);
     files(r).failWrites = true;
     m.wallet.moneyCounter = 999;
-    m.deviceData->save();
+    m.services.deviceData->save();
     EXPECT_EQ(files(r).files.at(kFile), bytes);
     EXPECT_GE(Root::logIndex("SAVE FAILED"), 0);
 }
@@ -421,12 +421,12 @@ TEST(OfflineQueue, TheSavedQueueReturnsToTheConnectionAndIsSavedAgain) {
     files(r).files[kFile] =
         fileOf({{"socialId", "device"}, {"usersArray", {recordOf("device", {{"collectBytes", base64Encode(saved)}})}}});
     Main& m = r.start();
-    ASSERT_TRUE(m.serverConnect);
+    ASSERT_TRUE(m.services.serverConnect);
     // The queue ends at the first frame that is no report.
-    EXPECT_EQ(m.serverConnect->collectBytes, join({kResult, kPayment}));
+    EXPECT_EQ(m.services.serverConnect->collectBytes, join({kResult, kPayment}));
 
-    m.serverConnect->collectBytes.insert(m.serverConnect->collectBytes.end(), kResult.begin(), kResult.end());
-    m.deviceData->save();
+    m.services.serverConnect->collectBytes.insert(m.services.serverConnect->collectBytes.end(), kResult.begin(), kResult.end());
+    m.services.deviceData->save();
     EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["collectBytes"],
               base64Encode(join({kResult, kPayment, kResult})));
 }
@@ -436,7 +436,7 @@ TEST(SaveFile, AFirstRunLoginGivesThePlaySoFarToTheFacebookId) {
     Main& m = r.start();
     m.wallet.moneyCounter = 300;
     m.identity.socialID = "fb1";
-    m.deviceData->load(false);
+    m.services.deviceData->load(false);
     json saved = savedFile(r);
     ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 300);
@@ -450,7 +450,7 @@ TEST(SaveFile, TheProfileAnswerSwitchesToANewIdOnly) {
     Main& m = r.start();
     r.frame();  // the device id arrives
     ASSERT_FALSE(m.identity.deviceID.empty());
-    m.deviceData->showInfo({{"id", "device"}, {"name", "Same"}});
+    m.services.deviceData->showInfo({{"id", "device"}, {"name", "Same"}});
     EXPECT_EQ(m.identity.socialName, "") << "an unchanged id changes nothing";
     EXPECT_FALSE(files(r).files.count(kFile));
 
@@ -460,15 +460,15 @@ TEST(SaveFile, TheProfileAnswerSwitchesToANewIdOnly) {
                              [](const std::string& l) { return l.find("CONNECT: ") != std::string::npos; });
     };
     auto connectsBefore = connects();
-    m.deviceData->showInfo({{"id", "fb5"}, {"name", "Kim"}});
+    m.services.deviceData->showInfo({{"id", "fb5"}, {"name", "Kim"}});
     EXPECT_EQ(m.identity.socialID, "fb5");
     EXPECT_EQ(m.identity.socialName, "Kim");
     EXPECT_EQ(connects(), connectsBefore + 1) << "the connection is made anew for the new id";
     EXPECT_EQ(recordsOf(savedFile(r), "fb5")[0]["socialName"], "Kim");
     for (const std::string& line : Log::captured())
         EXPECT_EQ(line.find(m.identity.deviceID), std::string::npos) << "the device id is never logged whole: " << line;
-    m.deviceData->showInfo({{"name", "no id"}});
-    m.deviceData->showInfo(json::array());
+    m.services.deviceData->showInfo({{"name", "no id"}});
+    m.services.deviceData->showInfo(json::array());
     EXPECT_EQ(m.identity.socialID, "fb5");
 }
 
@@ -498,7 +498,7 @@ TEST(SaveFile, WholeNumbersAreWrittenAsIntegersAndBothFormsAreRead) {
     playALot(m);
     m.wallet.moneyCounter = 250;
     m.lives.heartTime = 1700001200;
-    m.deviceData->save();
+    m.services.deviceData->save();
     std::string text = files(r).files.at(kFile).substr(2);
     EXPECT_NE(text.find("\"money\":250,"), std::string::npos);
     EXPECT_NE(text.find("\"heartTime\":1700001200,"), std::string::npos);
@@ -538,7 +538,7 @@ TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
             m.social.grantedRequestIds.push_back(std::to_string(100000000000000 + i) + "_" + std::string(44, '7'));
         json before = progressOf(m);
         Log::startCapture();
-        m.deviceData->save();
+        m.services.deviceData->save();
 
         ASSERT_TRUE(files(r).files.count(kFile)) << "the save is written";
         EXPECT_LE(files(r).files.at(kFile).size() - 2, DeviceData::kTextBudget);
@@ -563,7 +563,7 @@ TEST(SaveFile, InvitedNamesAndRequestIdsGiveWayBeforeTheSaveIsRefused) {
 
         m.social.invitedFriendsArray.push_back(c.name + "2000");
         Log::startCapture();
-        m.deviceData->save();
+        m.services.deviceData->save();
         EXPECT_GE(Root::logIndex("SAVED: "), 0) << "later saves are written too";
         EXPECT_EQ(recordsOf(savedFile(r), "device")[0]["invitedFriendsArray"].back(), c.name + "2000");
     }
@@ -587,7 +587,7 @@ TEST(SaveFile, TextThatIsNotUtf8NeitherStopsTheSaveNorTheLoad) {
     EXPECT_EQ(b->social.invitedFriendsArray, (std::vector<std::string>{"Bo\xEF\xBF\xBD\xEF\xBF\xBD", "Cy"}));
     EXPECT_EQ(b->social.grantedRequestIds, (std::vector<std::string>{"12\xEF\xBF\xBD"}));
     EXPECT_EQ(Root::logIndex("ERROR: "), -1);
-    EXPECT_NO_THROW(b->deviceData->load(false));
+    EXPECT_NO_THROW(b->services.deviceData->load(false));
 }
 
 TEST(SaveFile, AnIdentityWithNoRecordGetsOneEvenWithoutADeviceRecordToTakeOver) {
@@ -600,7 +600,7 @@ TEST(SaveFile, AnIdentityWithNoRecordGetsOneEvenWithoutADeviceRecordToTakeOver) 
     ASSERT_EQ(recordsOf(first, "fb1").size(), 1u);
     EXPECT_EQ(recordsOf(first, "fb1")[0]["money"], 250);
     m.wallet.moneyCounter = 321;
-    m.deviceData->save();
+    m.services.deviceData->save();
     json saved = savedFile(r);
     ASSERT_EQ(recordsOf(saved, "fb1").size(), 1u);
     EXPECT_EQ(recordsOf(saved, "fb1")[0]["money"], 321);
@@ -658,7 +658,7 @@ TEST(SaveFile, AFileThatCannotBeReadIsNeverWrittenOver) {
         m.wallet.moneyCounter = 260;
         r.platform->app.dispatch(AppEvent::Background);
         m.identity.socialID = "fb1";
-        m.deviceData->load(false);
+        m.services.deviceData->load(false);
         r.platform->app.dispatch(AppEvent::Exit);
         if (!c.exists) {
             EXPECT_EQ(recordsOf(savedFile(r), "fb1")[0]["money"], 260);

@@ -65,7 +65,7 @@ TEST(ScreenArt, ALevelHoldsItsPacksArtAndMakesNothingInPlay) {
     EXPECT_TRUE(game.art.loaded("MainMenuMC"));
     std::weak_ptr<const Image> title = firstPictureOf(game.art, "MainMenuMC");
     game.openLevel(24);
-    ASSERT_TRUE(game.m->level);
+    ASSERT_TRUE(game.m->open.level);
     for (const auto& name : packArt(1)) EXPECT_TRUE(game.art.loaded(name)) << name;
     EXPECT_FALSE(game.art.loaded(kFirstPackOnly));
     EXPECT_FALSE(game.art.loaded(kThirdPackOnly));

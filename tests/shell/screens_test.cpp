@@ -62,7 +62,7 @@ TEST(WindowBackdrops, CountAfterEachOpenAndClose) {
     };
     std::weak_ptr<SmallWindow> firstDialog;
     const Step steps[] = {
-        {"dialog", [&] { m.addSmallWindow("coins"); firstDialog = m.smallWindow; }, 1},
+        {"dialog", [&] { m.addSmallWindow("coins"); firstDialog = m.open.smallWindow; }, 1},
         {"second dialog replaces it", [&] { m.addSmallWindow("internet"); }, 1},
         {"close the dialog", [&] { m.removeSmallWindow(); }, 0},
         {"close with none open", [&] { m.removeSmallWindow(); }, 0},
@@ -115,7 +115,7 @@ TEST(WindowBackdrops, CountAfterEachOpenAndClose) {
         s.frame();
     }
     EXPECT_TRUE(firstDialog.expired()) << "a replaced dialog is destroyed by the end of its frame";
-    EXPECT_FALSE(m.tutorialWindow);
+    EXPECT_FALSE(m.open.tutorialWindow);
 }
 
 TEST(WindowBackdrops, ABackdropFadesInToHalfAndAReplacementKeepsIt) {
@@ -123,11 +123,11 @@ TEST(WindowBackdrops, ABackdropFadesInToHalfAndAReplacementKeepsIt) {
     s.m.addSmallWindow("coins");
     auto backdrop = s.m.windowFader(0);
     EXPECT_EQ(backdrop->alpha, 0);
-    EXPECT_EQ(s.m.childIndex(backdrop.get()) + 1, s.m.childIndex(s.m.smallWindow->graphics.get()));
+    EXPECT_EQ(s.m.childIndex(backdrop.get()) + 1, s.m.childIndex(s.m.open.smallWindow->graphics.get()));
     s.seconds(0.8);
     EXPECT_DOUBLE_EQ(backdrop->alpha, 0.5);
 
-    auto replaced = s.m.smallWindow;
+    auto replaced = s.m.open.smallWindow;
     s.m.addSmallWindow("internet");
     ASSERT_EQ(s.m.windowFaders(), 1u);
     EXPECT_EQ(s.m.windowFader(0), backdrop) << "the shown backdrop stays";
@@ -135,7 +135,7 @@ TEST(WindowBackdrops, ABackdropFadesInToHalfAndAReplacementKeepsIt) {
     EXPECT_DOUBLE_EQ(backdrop->alpha, 0.5) << "and does not fade in again";
     EXPECT_EQ(replaced->graphics->parent(), nullptr);
     s.m.removeSmallWindow();
-    EXPECT_FALSE(s.m.smallWindow);
+    EXPECT_FALSE(s.m.open.smallWindow);
     EXPECT_EQ(s.m.windowFaders(), 0u);
 }
 
@@ -143,17 +143,17 @@ TEST(WindowManager, AWindowClosedInsideACallbackLivesToTheEndOfTheFrame) {
     Screens s;
     Main& m = s.m;
     m.addSmallWindow("coins");
-    std::weak_ptr<SmallWindow> dialog = m.smallWindow;
+    std::weak_ptr<SmallWindow> dialog = m.open.smallWindow;
     bool stillThere = false;
     TweenOptions done;
     done.onComplete = [&] {
         m.removeSmallWindow();
         stillThere = !dialog.expired() && dialog.lock()->type == "coins";
     };
-    s.platform->tweens.to(m.smallWindow->graphics, 0.05, {{TweenProp::Alpha, 1}}, done);
+    s.platform->tweens.to(m.open.smallWindow->graphics, 0.05, {{TweenProp::Alpha, 1}}, done);
     s.frames(4);
     EXPECT_TRUE(stillThere);
-    EXPECT_FALSE(m.smallWindow);
+    EXPECT_FALSE(m.open.smallWindow);
     s.frame();
     EXPECT_TRUE(dialog.expired());
 }
@@ -166,7 +166,7 @@ TEST(WindowManager, ThePauseWindowStopsEverySoundAndHoldsTheLevel) {
     s.m.addPauseWindow();
     EXPECT_EQ(s.sound().stops, stops + 1);
     EXPECT_TRUE(s.m.frame.pause);
-    ASSERT_TRUE(s.m.pauseWindow);
+    ASSERT_TRUE(s.m.open.pauseWindow);
     s.m.removePauseWindow();
     EXPECT_TRUE(s.m.frame.pause) << "the caller resumes";
 }
@@ -175,16 +175,16 @@ TEST(WindowManager, SlidesComeFromAboveAndTheResultWindowsStartActsOnlyWhileOpen
     Screens s;
     Main& m = s.m;
     m.addLevel(7);
-    ASSERT_TRUE(m.chooseBoosterWindow && m.friendsBox);
-    EXPECT_EQ(m.chooseBoosterWindow->graphics->x, 380);
-    EXPECT_EQ(m.chooseBoosterWindow->graphics->y, 320 - 1000);
-    EXPECT_EQ(m.friendsBox->graphics->x, 800);
+    ASSERT_TRUE(m.open.chooseBoosterWindow && m.open.friendsBox);
+    EXPECT_EQ(m.open.chooseBoosterWindow->graphics->x, 380);
+    EXPECT_EQ(m.open.chooseBoosterWindow->graphics->y, 320 - 1000);
+    EXPECT_EQ(m.open.friendsBox->graphics->x, 800);
     s.seconds(0.9);
-    EXPECT_EQ(m.chooseBoosterWindow->graphics->y, 320);
-    EXPECT_EQ(m.friendsBox->graphics->y, 360);
+    EXPECT_EQ(m.open.chooseBoosterWindow->graphics->y, 320);
+    EXPECT_EQ(m.open.friendsBox->graphics->y, 360);
     EXPECT_EQ(s.played("Swoosh"), 1);
     m.removeFbWindow();
-    EXPECT_TRUE(m.level->levelReady) << "Play starts the level";
+    EXPECT_TRUE(m.open.level->levelReady) << "Play starts the level";
 
     // Closed during its delay: the slide's start changes nothing.
     m.addLevelWindow(7, 0, 10, false, false);
@@ -192,14 +192,14 @@ TEST(WindowManager, SlidesComeFromAboveAndTheResultWindowsStartActsOnlyWhileOpen
     m.frame.pause = false;
     s.seconds(0.5);
     EXPECT_FALSE(m.frame.pause);
-    EXPECT_FALSE(m.level->levelStop);
+    EXPECT_FALSE(m.open.level->levelStop);
 
     m.addLevelWindow(7, 0, 10, false, false);
-    auto window = m.levelWindow;
+    auto window = m.open.levelWindow;
     EXPECT_EQ(window->graphics->x, 480) << "a lost level's result stands at the centre";
     s.seconds(0.4);
     EXPECT_TRUE(m.frame.pause);
-    EXPECT_TRUE(m.level->levelStop);
+    EXPECT_TRUE(m.open.level->levelStop);
     EXPECT_TRUE(window->windowOnStage);
 }
 
@@ -208,7 +208,7 @@ TEST(LevelScreens, ALevelNumberOutsideTheLevelsIsRefused) {
         Screens s;
         size_t children = s.m.numChildren();
         s.m.addLevel(n);
-        EXPECT_FALSE(s.m.level) << n;
+        EXPECT_FALSE(s.m.open.level) << n;
         EXPECT_FALSE(s.m.frame.levelOnStage);
         EXPECT_EQ(s.m.numChildren(), children);
         EXPECT_GE(Root::logIndex("LEVEL REFUSED"), 0);
@@ -219,21 +219,21 @@ TEST(LevelScreens, TheTutorialPageSlidesInAsAPictureAndOutIntoPlay) {
     Screens s;
     Main& m = s.m;
     m.addLevel(2);
-    ASSERT_TRUE(m.tutorialWindow);
+    ASSERT_TRUE(m.open.tutorialWindow);
     EXPECT_TRUE(m.frame.pause);
-    EXPECT_EQ(m.tutorialWindow->graphics->parent(), nullptr) << "only its picture is shown while it slides";
+    EXPECT_EQ(m.open.tutorialWindow->graphics->parent(), nullptr) << "only its picture is shown while it slides";
     m.swapWindow();  // not pressable yet
-    EXPECT_TRUE(m.tutorialWindow);
+    EXPECT_TRUE(m.open.tutorialWindow);
     s.seconds(1.05);
-    EXPECT_EQ(m.tutorialWindow->graphics->parent(), &m);
+    EXPECT_EQ(m.open.tutorialWindow->graphics->parent(), &m);
     EXPECT_EQ(s.played("Swoosh"), 1);
 
     m.swapWindow();
-    EXPECT_EQ(m.tutorialWindow->graphics->parent(), nullptr);
+    EXPECT_EQ(m.open.tutorialWindow->graphics->parent(), nullptr);
     s.seconds(0.55);
-    EXPECT_FALSE(m.tutorialWindow);
+    EXPECT_FALSE(m.open.tutorialWindow);
     EXPECT_FALSE(m.frame.pause);
-    EXPECT_TRUE(m.level->levelReady);
+    EXPECT_TRUE(m.open.level->levelReady);
     EXPECT_EQ(m.windowFaders(), 0u);
 }
 
@@ -244,7 +244,7 @@ TEST(LevelScreens, LateTutorialCompletionsLeaveTheNextScreenAlone) {
     Main& m = s.m;
     // Left while the page still slides in: the page never lands on the map.
     m.addLevel(1);
-    auto page = m.tutorialWindow;
+    auto page = m.open.tutorialWindow;
     s.seconds(0.6);
     m.removeLevel();
     m.addLevelMenu(1, 1);
@@ -261,9 +261,9 @@ TEST(LevelScreens, LateTutorialCompletionsLeaveTheNextScreenAlone) {
     m.swapWindow();
     m.removeLevel();
     m.addLevel(8);
-    auto next = m.level;
+    auto next = m.open.level;
     s.seconds(0.6);
-    EXPECT_TRUE(m.chooseBoosterWindow);
+    EXPECT_TRUE(m.open.chooseBoosterWindow);
     EXPECT_EQ(m.windowFaders(), 1u) << "the panel keeps its backdrop";
     EXPECT_TRUE(m.frame.pause);
     EXPECT_FALSE(next->levelReady) << "play waits for the pre-level window";
@@ -292,10 +292,10 @@ TEST(ResultStars, GrowAfterTheirDelayWithDingShineAndSparkles) {
     EXPECT_EQ(s.played("Ding"), 1);
     ASSERT_EQ(m.starShineArray().size(), 1u);
     EXPECT_GT(m.childIndex(star.get()), m.childIndex(m.starShineArray()[0].get())) << "the star over its shine";
-    size_t sparkles = m.starFxArray.size();
+    size_t sparkles = m.open.starFxArray.size();
     EXPECT_GE(sparkles, 4u);
     EXPECT_LE(sparkles, 11u);
-    for (const StarFx& fx : m.starFxArray) {
+    for (const StarFx& fx : m.open.starFxArray) {
         double dx = std::abs(fx.holder->x - 100), dy = std::abs(fx.holder->y - 50);
         EXPECT_LE(std::max(dx, dy), 110.01);
         EXPECT_GE(fx.holder->scaleX, 0.75);
@@ -304,7 +304,7 @@ TEST(ResultStars, GrowAfterTheirDelayWithDingShineAndSparkles) {
     s.seconds(0.76);
     EXPECT_DOUBLE_EQ(star->scaleX, 1);
     EXPECT_DOUBLE_EQ(star->alpha, 1);
-    EXPECT_TRUE(m.starFxArray.empty()) << "sparkles live at most 23 frames";
+    EXPECT_TRUE(m.open.starFxArray.empty()) << "sparkles live at most 23 frames";
 
     m.removeFx();
     EXPECT_TRUE(m.starBigArray().empty());
@@ -326,7 +326,7 @@ TEST(ResultStars, BesideThePanelAndAfterTheWindowClosed) {
     s.seconds(1.5);
     EXPECT_EQ(s.played("Ding"), 0);
     EXPECT_TRUE(m.starShineArray().empty());
-    EXPECT_TRUE(m.starFxArray.empty());
+    EXPECT_TRUE(m.open.starFxArray.empty());
 }
 
 // Stars, shines, sparkles and the screen fade are only seen: a tap on them
@@ -343,7 +343,7 @@ TEST(ResultStars, EffectsLetTapsThrough) {
     ASSERT_FALSE(m.starBigArray().empty());
     DisplayObject* hit = s.platform->stage->hitTest(m.localToGlobal({480, 320}));
     ASSERT_NE(hit, nullptr);
-    EXPECT_TRUE(m.touchScreen->contains(hit)) << "hit " << hit->name;
+    EXPECT_TRUE(m.open.touchScreen->contains(hit)) << "hit " << hit->name;
 }
 
 // The tutorial page and the pre-level window each wait for their Start; play
@@ -357,20 +357,20 @@ TEST(LevelScreens, TheEntryWindowsWaitForTheirStart) {
         m.addLevel(n);
         for (int i = 0; i < 120; ++i) r.frame();
         EXPECT_TRUE(m.frame.pause);
-        EXPECT_FALSE(m.level->levelReady);
+        EXPECT_FALSE(m.open.level->levelReady);
         if (n <= 4) {
-            ASSERT_TRUE(m.tutorialWindow);
+            ASSERT_TRUE(m.open.tutorialWindow);
             m.swapWindow();
         } else {
-            ASSERT_TRUE(m.chooseBoosterWindow);
-            Point start = m.chooseBoosterWindow->graphics->clip("startButton")->localToGlobal({0, 0});
+            ASSERT_TRUE(m.open.chooseBoosterWindow);
+            Point start = m.open.chooseBoosterWindow->graphics->clip("startButton")->localToGlobal({0, 0});
             r.platform->stage->pointer(PointerType::Press, start);
             r.platform->stage->pointer(PointerType::Release, start);
         }
         for (int i = 0; i < 120 && m.frame.pause; ++i) r.frame();
         EXPECT_FALSE(m.frame.pause);
-        EXPECT_TRUE(m.level->levelReady);
-        EXPECT_FALSE(m.tutorialWindow || m.chooseBoosterWindow);
+        EXPECT_TRUE(m.open.level->levelReady);
+        EXPECT_FALSE(m.open.tutorialWindow || m.open.chooseBoosterWindow);
         EXPECT_EQ(m.windowFaders(), 0u);
     }
 }
@@ -382,11 +382,11 @@ TEST(LevelScreens, StartPlayAtOnceClosesTheEntryWindow) {
         s.m.addLevel(n);
         s.m.startPlayAtOnce();
         EXPECT_FALSE(s.m.frame.pause);
-        EXPECT_TRUE(s.m.level->levelReady);
-        EXPECT_FALSE(s.m.tutorialWindow || s.m.chooseBoosterWindow || s.m.friendsBox);
+        EXPECT_TRUE(s.m.open.level->levelReady);
+        EXPECT_FALSE(s.m.open.tutorialWindow || s.m.open.chooseBoosterWindow || s.m.open.friendsBox);
         EXPECT_EQ(s.m.windowFaders(), 0u);
         s.seconds(1.5);  // the page's slide ends without bringing it back
-        EXPECT_EQ(s.m.numChildren(), s.m.childIndex(s.m.buttonScreen.get()) + 1u);
+        EXPECT_EQ(s.m.numChildren(), s.m.childIndex(s.m.open.buttonScreen.get()) + 1u);
     }
 }
 
@@ -409,7 +409,7 @@ TEST(LevelScreens, TheLevelMapOpensTheRatePromptOnceAfterAWin) {
         m.ratePrompt.levelWin = c.levelWin;
         m.ratePrompt.rateTime = 5;
         m.addLevelMenu(2, 20);
-        EXPECT_EQ(static_cast<bool>(m.rateWindow), c.opens);
+        EXPECT_EQ(static_cast<bool>(m.open.rateWindow), c.opens);
         EXPECT_EQ(m.windowFaders(), c.opens ? 1u : 0u);
         EXPECT_EQ(m.ratePrompt.rateTime, c.opens ? static_cast<double>(m.now()) : 5);
         if (c.opens) {
@@ -417,6 +417,6 @@ TEST(LevelScreens, TheLevelMapOpensTheRatePromptOnceAfterAWin) {
             EXPECT_FALSE(m.ratePrompt.rateApp);
         }
         EXPECT_TRUE(m.faderOnStage()) << "the screen fade covers the map and the prompt";
-        EXPECT_GT(m.childIndex(m.fader().get()), m.childIndex(m.levelMenu->graphics.get()));
+        EXPECT_GT(m.childIndex(m.fader().get()), m.childIndex(m.open.levelMenu->graphics.get()));
     }
 }

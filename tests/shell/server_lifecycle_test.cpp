@@ -42,7 +42,7 @@ TEST(ConnectionLifeCycle, RefusedLoginIsNoLoginAndTheTimerTriesAgain) {
     g.logIn(false);
     EXPECT_FALSE(ServerSession::login);
     EXPECT_EQ(g.writtenCommands(), (std::vector<int>{Transport::C_LOGIN_USER})) << "no sync, the report waits";
-    EXPECT_EQ(g.m.serverConnect->reports().size(), 1u);
+    EXPECT_EQ(g.m.services.serverConnect->reports().size(), 1u);
     EXPECT_GE(Root::logIndex("SERVER LOGIN REFUSED"), 0);
     int connects = g.socket().connects;
     for (int i = 0; i < 301; ++i) g.frame();
@@ -128,7 +128,7 @@ TEST(ConnectionLifeCycle, AnswerLaterThan2000MsGivesTheConnectionUp) {
         EXPECT_EQ(g.socket().connected(), !c.timesOut);
         if (!c.timesOut) continue;
         EXPECT_EQ(ServerSession::checkConnect.purchase, 0);
-        EXPECT_TRUE(g.m.smallWindow) << "the player was logged in: the \"internet\" dialog";
+        EXPECT_TRUE(g.m.open.smallWindow) << "the player was logged in: the \"internet\" dialog";
         // The dialog's attempt is the one attempt of this time-out.
         for (int i = 0; i < 5; ++i) g.frame();
         EXPECT_EQ(g.socket().connects, connects + 1);
@@ -157,7 +157,7 @@ TEST(ConnectionLifeCycle, OfflineReportsSurviveACloseAndAReconnect) {
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[1].data().GetExtension(protocol::SaveStatMessage::save_stat).level(), 4);
     g.deliver(hex("00 00 00 04 08 17 12 00"));
-    EXPECT_TRUE(g.m.serverConnect->collectBytes.empty());
+    EXPECT_TRUE(g.m.services.serverConnect->collectBytes.empty());
 }
 
 // Every connection starts the advertising service for the system it reports, caches an
@@ -210,7 +210,7 @@ TEST(ConnectionLifeCycle, ReturnToTheForegroundRefreshesBalanceOrConnection) {
         EXPECT_EQ(g.writtenCommands().back(), Transport::C_GET_CURRENT_MONEY);
         g.deliver(balanceAnswer(Transport::S_CURRENT_MONEY, true, 777));
         EXPECT_EQ(g.m.wallet.moneyCounter, 777);
-        EXPECT_EQ(g.m.serverConnect->listeners(ServerEvent::CURRENT_MONEY), 0u) << "the listener is one-shot";
+        EXPECT_EQ(g.m.services.serverConnect->listeners(ServerEvent::CURRENT_MONEY), 0u) << "the listener is one-shot";
     }
     {
         Game g;

@@ -36,10 +36,10 @@ struct ShopGame : Game {
     ShopMenu& open() {
         m.addShopMenu();
         frame();
-        EXPECT_TRUE(m.shopMenu);
-        return *m.shopMenu;
+        EXPECT_TRUE(m.open.shopMenu);
+        return *m.open.shopMenu;
     }
-    ClipPtr row(int n) { return m.shopMenu->buttonsArray[static_cast<size_t>(n)]; }
+    ClipPtr row(int n) { return m.open.shopMenu->buttonsArray[static_cast<size_t>(n)]; }
     ClipPtr buyButton(int n) { return row(n)->clip("greenShopButton"); }
     std::string priceLabel(int n) { return text(buyButton(n), "priceTxt"); }
     // A press and a release at a point of the canvas, as a finger would.
@@ -190,12 +190,12 @@ TEST(ShopMenu, TapsOutsideTheBuyButtonsAndWithoutTheLoginBuyNothing) {
     g.touch(between);
     g.springBack();
     EXPECT_EQ(g.sound().played("Click"), clicks + 1) << "the click plays";
-    EXPECT_FALSE(g.m.smallWindow);
+    EXPECT_FALSE(g.m.open.smallWindow);
     EXPECT_EQ(shop.waitingRow(), 0);
 
     g.tapRow(2);  // not logged in
-    ASSERT_TRUE(g.m.smallWindow);
-    EXPECT_EQ(g.m.smallWindow->type, "internet");
+    ASSERT_TRUE(g.m.open.smallWindow);
+    EXPECT_EQ(g.m.open.smallWindow->type, "internet");
     EXPECT_EQ(g.balanceRequests(), 0);
     EXPECT_EQ(shop.waitingRow(), 0);
     EXPECT_TRUE(g.store().purchases.empty());
@@ -218,7 +218,7 @@ TEST(ShopMenu, TheBalanceWaitIsDroppedWithTheShopAndWithTheConnection) {
         {"the balance request times out", [](ShopGame& g) {
              for (int i = 0; i < 130 && ServerSession::login; ++i) g.frame();
          }, true},
-        {"the connection is replaced", [](ShopGame& g) { g.m.serverConnect->connect("127.0.0.1", 1); }, true},
+        {"the connection is replaced", [](ShopGame& g) { g.m.services.serverConnect->connect("127.0.0.1", 1); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,11 +226,11 @@ TEST(ShopMenu, TheBalanceWaitIsDroppedWithTheShopAndWithTheConnection) {
         g.logIn();
         g.open();
         g.tapRow(4);
-        ASSERT_EQ(g.m.shopMenu->waitingRow(), 4);
+        ASSERT_EQ(g.m.open.shopMenu->waitingRow(), 4);
         c.drop(g);
-        EXPECT_EQ(g.m.shopMenu != nullptr, c.shopStays);
-        if (g.m.shopMenu) {
-            EXPECT_EQ(g.m.shopMenu->waitingRow(), 0);
+        EXPECT_EQ(g.m.open.shopMenu != nullptr, c.shopStays);
+        if (g.m.open.shopMenu) {
+            EXPECT_EQ(g.m.open.shopMenu->waitingRow(), 0);
         }
         EXPECT_GE(Root::logIndex("BALANCE WAIT OF ROW 4 DROPPED"), 0);
         if (!g.socket().connected()) g.logIn();

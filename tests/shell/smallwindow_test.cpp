@@ -18,7 +18,7 @@ std::vector<std::string> namesOf(const std::vector<SocialUser>& users) {
 struct SmallWindowTest : ::testing::Test, UiRoot {
     Main* m = nullptr;
     void SetUp() override { m = &startWithServices(); }
-    ClipPtr dialog() const { return m->smallWindow ? m->smallWindow->graphics : nullptr; }
+    ClipPtr dialog() const { return m->open.smallWindow ? m->open.smallWindow->graphics : nullptr; }
     // Presses a button of the open dialog and lets it spring back.
     void press(const std::string& button) {
         auto node = dialog()->clip(button);
@@ -82,7 +82,7 @@ TEST_F(SmallWindowTest, AnUnknownKindStillShowsADialogToClose) {
     EXPECT_EQ(text(dialog(), "infoTxt"), "");
     EXPECT_EQ(server->connects, 0);
     press("closeButton");
-    EXPECT_FALSE(m->smallWindow);
+    EXPECT_FALSE(m->open.smallWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
 }
 
@@ -94,7 +94,7 @@ TEST_F(SmallWindowTest, OpeningOverAnOpenDialogKeepsOneBackdropAndClosingLeavesN
     EXPECT_EQ(m->windowFaders(), 1u);
     EXPECT_EQ(dialog()->currentFrame(), 2);
     press("closeButton");
-    EXPECT_FALSE(m->smallWindow);
+    EXPECT_FALSE(m->open.smallWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(SmallWindowTest, CoinsOkRunsTheOpenersCallbackOnceThenCloses) {
     tap(ok);  // a second press during the spring-back restarts it
     frames(20);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(m->smallWindow);
+    EXPECT_FALSE(m->open.smallWindow);
     EXPECT_EQ(m->windowFaders(), 0u);
 }
 
@@ -118,8 +118,8 @@ TEST_F(SmallWindowTest, AButtonOfAReplacedDialogDoesNothing) {
     m->addSmallWindow("gifts");  // replaces it during the spring-back
     frames(20);
     EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(m->smallWindow);
-    EXPECT_EQ(m->smallWindow->type, "gifts");
+    ASSERT_TRUE(m->open.smallWindow);
+    EXPECT_EQ(m->open.smallWindow->type, "gifts");
     EXPECT_EQ(m->windowFaders(), 1u);
 }
 
@@ -161,7 +161,7 @@ TEST_F(SmallWindowTest, LifeChoosesItsVariant) {
             EXPECT_EQ(namesOf(m->social.invitableFriendsArray), c.answer);
         }
         EXPECT_TRUE(dialog()->visible);
-        EXPECT_EQ(m->smallWindow->variant(), c.variant);
+        EXPECT_EQ(m->open.smallWindow->variant(), c.variant);
         EXPECT_EQ(dialog()->currentFrame(), c.frame);
         EXPECT_EQ(text(dialog(), "infoTxt"), m->texts.text(c.frame == 10 ? "smallWindow_10" : "smallWindow_06"));
         if (c.frame == 10) {
@@ -183,11 +183,11 @@ TEST_F(SmallWindowTest, LifeWithoutAnAnswerOffersTheShopAfterThreeSecondsAndIgno
     EXPECT_FALSE(dialog()->visible);
     frames(15);
     EXPECT_TRUE(dialog()->visible);
-    EXPECT_EQ(m->smallWindow->variant(), "shop");
+    EXPECT_EQ(m->open.smallWindow->variant(), "shop");
     EXPECT_EQ(dialog()->currentFrame(), 6);
 
     facebook->friendsAsked[0]({"Ann", "Bob"});
-    EXPECT_EQ(m->smallWindow->variant(), "shop");
+    EXPECT_EQ(m->open.smallWindow->variant(), "shop");
     EXPECT_EQ(dialog()->currentFrame(), 6);
     EXPECT_EQ(namesOf(m->social.invitableFriendsArray),
               (std::vector<std::string>{"Ann", "Bob"}));  // the cache still fills
@@ -201,7 +201,7 @@ TEST_F(SmallWindowTest, AnAnswerForAReplacedLifeDialogLeavesTheOpenDialogAlone) 
     m->addSmallWindow("gifts");
     ASSERT_EQ(facebook->friendsAsked.size(), 1u);
     facebook->friendsAsked[0]({"Ann", "Bob"});
-    EXPECT_EQ(m->smallWindow->type, "gifts");
+    EXPECT_EQ(m->open.smallWindow->type, "gifts");
     EXPECT_EQ(dialog()->currentFrame(), 1);
     EXPECT_EQ(namesOf(m->social.invitableFriendsArray), (std::vector<std::string>{"Ann", "Bob"}));
     frames(200);  // the replaced dialog's wait ends with it
@@ -216,9 +216,9 @@ TEST_F(SmallWindowTest, LifeButtonsCloseTheDialogAndLeaveNoBackdrop) {
         m->social.invitableFriendsArray = named({"Ann"});
         m->social.invitedFriendsArray = {};
         m->addSmallWindow("life");
-        ASSERT_EQ(m->smallWindow->variant(), "invite");
+        ASSERT_EQ(m->open.smallWindow->variant(), "invite");
         press(button);
-        EXPECT_FALSE(m->smallWindow);
+        EXPECT_FALSE(m->open.smallWindow);
         // What the button opened stands on a backdrop of its own; the dialog's is gone.
         m->removeShopMenu();
         m->removeFbInviteWindow();

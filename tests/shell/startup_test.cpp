@@ -319,8 +319,8 @@ TEST(StartUp, SavedOfflineQueueIsRestoredBeforeTheFirstConnection) {
         m.identity.collectBytesString = c.saved;
         m.start();
         SCOPED_TRACE(c.saved);
-        ASSERT_TRUE(m.serverConnect);
-        EXPECT_EQ(m.serverConnect->collectBytes, c.queued);
+        ASSERT_TRUE(m.services.serverConnect);
+        EXPECT_EQ(m.services.serverConnect->collectBytes, c.queued);
         long restored = Root::logIndex("UPDATE COLLECT BYTES"), connect = Root::logIndex("CONNECT: ");
         ASSERT_GE(connect, 0);
         if (c.queued.empty()) {

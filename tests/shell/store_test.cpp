@@ -181,7 +181,7 @@ TEST(StorePurchase, AReportMadeAgainCarriesThePriceOfTheFirst) {
                 m->set_package_id("sheriffstars_2500");
             });
             s.m.wallet.productPrices.clear();
-            s.m.serverConnect->updateCollectBytes(saved);
+            s.m.services.serverConnect->updateCollectBytes(saved);
             s.store().emitRestored(nlohmann::json{{"purchases", {nlohmann::json::parse(purchase)}}}.dump());
             s.frame();
             EXPECT_EQ(s.writtenCommands(), (std::vector<int>{Transport::C_PAYMENT})) << "the saved report, not a second";
@@ -256,7 +256,7 @@ TEST(StorePurchase, UnansweredPaymentIsNeverFinishedAndGoesOutAgain) {
     for (int i = 0; i < 130; ++i) s.frame();
     EXPECT_FALSE(ServerSession::login);
     EXPECT_TRUE(s.store().finished.empty());
-    ASSERT_EQ(s.m.serverConnect->reports().size(), 1u);
+    ASSERT_EQ(s.m.services.serverConnect->reports().size(), 1u);
     s.socket().written.clear();
     for (int i = 0; i < 2 && s.socket().connects < 3; ++i) s.frame();
     s.logIn();
@@ -340,10 +340,10 @@ TEST(DesktopStore, AnUnfinishedPurchaseSurvivesARestartUntilTheServerCreditsIt) 
         first.platform->store->purchase("sheriffstars_600");
         first.frame();
         ASSERT_EQ(framesOf(first.socket().written).back().command(), Transport::C_PAYMENT);
-        auto queue = base64Encode(first.main->serverConnect->collectBytes);
+        auto queue = base64Encode(first.main->services.serverConnect->collectBytes);
         files = first.quit();  // before the server's answer
         EXPECT_EQ(Root::logIndex(queue), -1) << "the queue, with its order id, is not logged";
-        EXPECT_GE(Root::logIndex("\"collectBytes\":\"" + std::to_string(first.main->serverConnect->collectBytes.size()) +
+        EXPECT_GE(Root::logIndex("\"collectBytes\":\"" + std::to_string(first.main->services.serverConnect->collectBytes.size()) +
                                  " bytes\""),
                   0);
     }
@@ -375,7 +375,7 @@ TEST(StarPurchase, AnswersCompleteTheWaitingPurchasesInSendOrder) {
     g.logIn();
     g.socket().written.clear();
     Seller hearts, boosters;
-    StarPurchases& shop = *g.m.starPurchases;
+    StarPurchases& shop = *g.m.services.starPurchases;
     EXPECT_TRUE(shop.buy(&hearts, {100, 1, 0}, hearts.buyer()));
     EXPECT_FALSE(shop.buy(&hearts, {100, 1, 0}, hearts.buyer())) << "one purchase per control";
     EXPECT_TRUE(shop.buy(&boosters, {25, 0, 12}, boosters.buyer()));
@@ -400,7 +400,7 @@ TEST(StarPurchase, AnswersCompleteTheWaitingPurchasesInSendOrder) {
 TEST(StarPurchase, GatesAndLostConnectionsSendAndCompleteNothing) {
     Game g;
     Seller seller;
-    StarPurchases& shop = *g.m.starPurchases;
+    StarPurchases& shop = *g.m.services.starPurchases;
     EXPECT_FALSE(shop.buy(&seller, {49, 0, 20}, seller.buyer())) << "not logged in";
     g.logIn();
     EXPECT_FALSE(shop.buy(&seller, {49, 0, 20, false}, seller.buyer())) << "the continue before its acknowledgement";

@@ -179,5 +179,23 @@ TEST_F(ArtContract, ShopRowsHoldTheirAmountPriceAndBadge) {
     }
 }
 
+// The badge balance shows one icon wherever it appears: the level's top bar, the
+// pre-level window and the out-of-time view's price and balance.
+TEST_F(ArtContract, BadgeAmountsShowTheBadgeIcon) {
+    auto window = make("LevelWindowMC");
+    window->gotoAndStop(2);
+    for (const char* block : {"playButton", "fundsBlock"}) {
+        SCOPED_TRACE(block);
+        auto holder = window->clip(block);
+        ASSERT_TRUE(holder);
+        auto icon = holder->clip("icon");
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->symbolName(), "ColorStarMC");
+    }
+    auto bar = make("TopBlockMC")->clip("fundsBlock");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->clip("icon")->symbolName(), "ColorStarMC");
+}
+
 }  // namespace
 }  // namespace kolvaro::test

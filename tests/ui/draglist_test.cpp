@@ -43,5 +43,26 @@ TEST(DragList, ASlideEndingAfterItsListIsGoneLeavesTheNextListAlone) {
     drag->~DragList();
 }
 
+// The hit area can outlive the list that listens on it (its node is taken down at the
+// frame's end): a touch on it then reaches nothing of the list that is gone.
+TEST(DragList, AListGoneLeavesNoListenerOnItsHitArea) {
+    Tweener tweens;
+    ListNodes nodes;
+    auto area = std::make_shared<HitArea>();
+    area->area = {0, 0, 60, 200};
+    nodes.list->addChild(area);
+    {
+        DragList drag(tweens, nodes.list, nodes.box, DragList::Axis::Y);
+        drag.attach(area);
+        EXPECT_TRUE(area->hasListeners());
+    }
+    EXPECT_FALSE(area->hasListeners());
+    for (PointerType type : {PointerType::Press, PointerType::Move, PointerType::Release}) {
+        PointerEvent event{type, {10, 10}};
+        area->dispatch(event);
+    }
+    EXPECT_DOUBLE_EQ(nodes.box->y, 0);
+}
+
 }  // namespace
 }  // namespace kolvaro

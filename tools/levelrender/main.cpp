@@ -6,6 +6,7 @@
 // strips beside the map, the map and the vignette.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,16 @@ bool savePng(Renderer&, BitmapData& picture, const std::string& path) {
     return ok;
 }
 
+// The level's pictures are made for what the screen shows of the level at rest: a screen of
+// `width` x `height` design pixels, a device pixel each, with the level at its centre.
+void showLevelOn(Platform& platform, Main& root, double width, double height) {
+    platform.stage->resize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    root.x = width / 2 - root.screen.levelX;
+    root.y = height / 2 - root.screen.levelY;
+}
+
 bool renderMap(Platform& platform, Main& root, int number, const std::string& path) {
+    showLevelOn(platform, root, 1248, 960);
     Level level(root.levelHost(), number, "");
     Renderer& renderer = *platform.renderer;
     BitmapDataPtr out = renderer.createBitmap(1248, 960);
@@ -44,9 +54,10 @@ bool renderMap(Platform& platform, Main& root, int number, const std::string& pa
 }
 
 bool renderScreen(Platform& platform, Main& root, int number, const std::string& path) {
+    const double width = 960 + root.screen.levelDeltaX, height = 640 + root.screen.levelDeltaY;
+    showLevelOn(platform, root, width, height);
     Level level(root.levelHost(), number, "");
     Renderer& renderer = *platform.renderer;
-    const double width = 960 + root.screen.levelDeltaX, height = 640 + root.screen.levelDeltaY;
     BitmapDataPtr out = renderer.createBitmap(width, height);
     renderer.drawNode(*out, *level.graphics, Matrix::translation(width / 2, height / 2));
     bool ok = savePng(renderer, *out, path);
