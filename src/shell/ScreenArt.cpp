@@ -7,6 +7,7 @@
 #include "level/LevelArt.h"
 #include "platform/ArtLibrary.h"
 #include "state/SpriteCache.h"
+#include "ui/TutorialWindow.h"
 
 namespace kolvaro {
 
@@ -88,8 +89,15 @@ std::vector<std::string> ScreenArt::behindTitleArt(const ArtLibrary& art) {
 
 std::vector<std::string> ScreenArt::levelOpenArt(int levelNumber) {
     std::vector<std::string> art = packArt(packOfLevel(levelNumber));
-    if (levelNumber <= kLastTutorialLevel) art.insert(art.end(), tutorialArt().begin(), tutorialArt().end());
+    if (levelNumber >= 1 && levelNumber <= kLastTutorialLevel)
+        art.insert(art.end(), {TutorialWindow::sheetOf(levelNumber), "TutorialWindowMC"});
     return art;
+}
+
+void ScreenArt::makeBehindTitle() {
+    std::vector<std::string> art = behindTitleArt(art_);
+    if (shown_.level > 0 && !shown_.mapNext) std::erase_if(art, isMapArt);
+    art_.loadInBackground(art);
 }
 
 void ScreenArt::openLevel(int levelNumber) { keep({levelNumber, 0, false, false}, true); }
@@ -129,7 +137,7 @@ void ScreenArt::keep(const Screens& shown, bool now) {
         // A tap on the map opens any level: the packs share most of their art, so
         // all three cost little more than one.
         add(wanted, levelArt());
-        add(wanted, tutorialArt());
+        for (int n = 1; n <= std::min(shown.mapLevel, kLastTutorialLevel); ++n) add(wanted, levelOpenArt(n));
     }
     std::vector<std::string> going;
     for (const auto& name : screenBoundArt())

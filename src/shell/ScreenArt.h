@@ -9,10 +9,15 @@ class ArtLibrary;
 
 // Which art stays loaded, by the screens that show it. The windows' art stays once
 // made behind the title. The title's art stays while the title or the level map shows (the map
-// leads back to it), and is let go while a level is open. A level keeps its pack's art
-// (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
-// the worker, ahead of the level's opening (the pack of the level it shows first); the
-// title keeps none. A level that opens before its art is made waits for its own only.
+// leads back to it), and is let go while a level is open. The map's art (its tiles too) stays
+// while the title or the map shows; it goes as a level opens, and the worker makes it again
+// once a window that leads to the map opens over the level (the pause and the result
+// window); a map asked for before that is made waits for it (Main::openMapFromLevel).
+// A level keeps its pack's art (and its tutorial page's for levels 1 to 4); the map has
+// every level's art made on the worker, ahead of the level's opening (the pack of the level it
+// shows first), and the pages of the tutorial levels it opens; the title keeps none. A level
+// that opens before its art is made waits for its own only. What is let go is handed back
+// to the system once no clip shows it.
 class ScreenArt {
 public:
     // What is shown: the level open, the level the map shows (0: none), the title, and
@@ -41,6 +46,9 @@ public:
     // The art a level of this number shows, the pages over it included.
     static std::vector<std::string> levelOpenArt(int levelNumber);
 
+    // Has the worker make the art of behindTitleArt, but for the map's while a level
+    // is open that no window leads from to the map.
+    void makeBehindTitle();
     // Before level n is built: lets go of what it does not show, then makes what it
     // shows that the worker has not made yet.
     void openLevel(int levelNumber);

@@ -344,8 +344,9 @@ void LevelMenu::openLevel(int level) {
     root.platform.sound->stopAll();
     detachStrip();
     Log::write("LEVEL MENU: START " + std::to_string(level));
-    root.windows.addLevel(level, "start");
+    // The map's pictures go before the level makes its own.
     root.windows.removeLevelMenu();
+    root.windows.addLevel(level, "start");
 }
 
 // ---------------------------------------------------------------- controls
