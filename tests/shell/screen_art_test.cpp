@@ -115,8 +115,9 @@ TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     game.m->removeLevelMenu();
     game.m->addMainMenu();
     game.frames(2);
-    for (const auto& name : levelArt())
+    for (const auto& name : levelArt()) {
         if (name != "ColorStarMC") EXPECT_FALSE(game.art.loaded(name)) << name;
+    }
     EXPECT_TRUE(firstPack.expired());
     // The level opens again from what the worker makes or what it makes itself.
     game.openLevel(5);
