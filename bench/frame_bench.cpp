@@ -136,21 +136,26 @@ BENCHMARK(BM_BusiestFrame)
     ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A level opening on a phone's 2400 x 1080 screen, as from the level map: the level before
-// it taken down, the new one built (its pictures made), its first frame stepped and drawn.
-// worst_ms is the longest opening.
+// it taken down, the new one built, and its frames stepped and drawn until play starts (its
+// pictures are made over those frames). worst_ms is the longest of those frames, frames their number.
 void BM_LevelOpening(benchmark::State& state) {
     Game game(kBusiestLevel, 60, 2400, 1080, true);
     game.render();
-    double worst = 0;
+    double worst = 0, frames = 0;
     for (auto _ : state) {
-        const double t0 = wallMs();
+        double t0 = wallMs();
         game.root->removeLevel();
         game.play(0);
-        game.frame();
-        game.render();
-        worst = std::max(worst, wallMs() - t0);
+        do {
+            game.frame();
+            game.render();
+            worst = std::max(worst, wallMs() - t0);
+            t0 = wallMs();
+            ++frames;
+        } while (!game.root->open.level->levelReady);
     }
     state.counters["worst_ms"] = worst;
+    state.counters["frames"] = frames / double(state.iterations());
 }
 BENCHMARK(BM_LevelOpening)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -31,6 +31,7 @@ struct Run {
         root->progress.levelArray[static_cast<size_t>(n - 1)] = def.level;
         root->progress.layerArray[static_cast<size_t>(n - 1)] = def.layer;
         level = std::make_shared<Level>(root->levelHost(), n, "start", buildMap);
+        level->finishPictures();  // the root's frames are not run here
         level->showButtons();
     }
     void step() {

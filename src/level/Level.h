@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/Boosters.h"
+#include "level/MapPictures.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
 #include "platform/Clip.h"
@@ -139,6 +140,7 @@ public:
     DisplayObject::Ptr shadowScreen, manScreen, carScreen;
     DisplayObject::Ptr cloudBlock;          // traffic lights
     std::shared_ptr<TiledPicture> bmp, bmpBuilding;  // the ground and the buildings, at the screen's pixels
+    std::unique_ptr<MapPictures> mapPictures;        // while those are being made
     BitmapDataPtr bmpBlock;
     ClipPtr vignette;
     int xx = 0, yy = 0;                     // centre of the cell being built
@@ -201,7 +203,12 @@ public:
     void levelComplete();
     void playAgain();
     void restartLevel();
+    // Play starts (what is left of the map's pictures made first).
     void showButtons();
+    // The next band of the map's pictures while they are being made (the host calls it
+    // each frame from the level's opening), or all that is left of them at once.
+    void picturesStep();
+    void finishPictures();
     void levelRemover();
     // The level's ambience and music, each under its switch.
     void playLevelSounds();

@@ -22,6 +22,7 @@ namespace kolvaro {
 // ---------------------------------------------------------------- start of play
 
 void Level::showButtons() {
+    finishPictures();  // nothing is made during play
     LevelHost& root = *parentMC;
     root.progress.levelGamePlay = true;
     restartClockTick();
@@ -30,6 +31,16 @@ void Level::showButtons() {
     showTopBar();
     root.frame.pause = false;
     levelReady = true;
+}
+
+void Level::picturesStep() {
+    if (!mapPictures) return;
+    mapPictures->step();
+    if (mapPictures->done()) mapPictures.reset();
+}
+
+void Level::finishPictures() {
+    while (mapPictures) picturesStep();
 }
 
 void Level::restartClockTick() { realTime = platform().clock->monotonicMs(); }

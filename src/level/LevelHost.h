@@ -56,6 +56,9 @@ public:
 
     // The node the game's canvas is drawn in; the level's touches are read in its space.
     virtual DisplayObject& canvas() = 0;
+    // Whether the host calls the level's picturesStep each frame, so that the map's
+    // pictures are made over the frames after the opening; otherwise they are made at once.
+    virtual bool stepsMapPictures() const { return false; }
     // The level the touch layer hands its gestures to (null when none runs).
     virtual Level* runningLevel() = 0;
     // The layer behind the touch layer (top bar, hint bubbles) and the one above it

@@ -8,6 +8,7 @@
 
 #include "level/ArrowBlock.h"
 #include "level/Level.h"
+#include "level/MapPictures.h"
 #include "level/LevelHost.h"
 #include "level/LightSignal.h"
 #include "level/ManSpawn.h"
@@ -304,24 +305,29 @@ void MapBuilder::drawPictures() {
     // The pictures, in the level's place on this screen: the ground (the strips beside the
     // map, then the level's floor, the back layer and the block layer over them, cut at the
     // map's edge) and the building layer, which runs on beyond the map's edge. The ground
-    // is opaque and hides the floor under it when the screen is drawn.
+    // is opaque and hides the floor under it when the screen is drawn. The back and
+    // building layers go once they are drawn.
     Renderer& renderer = *platform.renderer;
     const TiledPicture::View view = pictureView();
     const Rect withEdges{-kEdgeWidth, 0, kMapWidth + 2 * kEdgeWidth, kMapHeight};
     const Matrix toPicture = Matrix::translation(kMapWidth / 2, kMapHeight / 2);
-    const DisplayObject::Ptr edges = mapEdges();
-    auto map = make<DisplayObject>();
-    map->clipRect = Rect{-kMapWidth / 2, -kMapHeight / 2, kMapWidth, kMapHeight};
-    for (const DisplayObject::Ptr& layer : {DisplayObject::Ptr(platform.art->create("LevelMC")), level.backScreen, level.blockScreen})
-        map->addChild(layer);
-    level.bmp = TiledPicture::compose(renderer, withEdges, view, [&](BitmapData& band, const Matrix& toBand) {
-        renderer.drawNode(band, *edges, toBand * toPicture);
-        renderer.drawNode(band, *map, toBand * toPicture);
-    });
-    map->removeChildren();
-    level.bmpBuilding = TiledPicture::compose(renderer, withEdges, view, [&](BitmapData& band, const Matrix& toBand) {
-        renderer.drawNode(band, *level.buildingScreen, toBand * toPicture);
-    });
+    auto ground = std::make_unique<TiledPicture::Composer>(
+        renderer, withEdges, view,
+        [&renderer, &level, toPicture, edges = mapEdges(), floor = DisplayObject::Ptr(platform.art->create("LevelMC"))](
+            BitmapData& band, const Matrix& toBand) {
+            renderer.drawNode(band, *edges, toBand * toPicture);
+            DisplayObject map;
+            map.clipRect = Rect{-kMapWidth / 2, -kMapHeight / 2, kMapWidth, kMapHeight};
+            for (const DisplayObject::Ptr& layer : {floor, level.backScreen, level.blockScreen}) map.addChild(layer);
+            renderer.drawNode(band, map, toBand * toPicture);
+            map.removeChildren();
+        });
+    auto building = std::make_unique<TiledPicture::Composer>(
+        renderer, withEdges, view, [&renderer, &level, toPicture](BitmapData& band, const Matrix& toBand) {
+            renderer.drawNode(band, *level.buildingScreen, toBand * toPicture);
+        });
+    level.bmp = ground->picture();
+    level.bmpBuilding = building->picture();
     for (auto* picture : {&level.bmp, &level.bmpBuilding}) {
         (*picture)->x = -kMapWidth / 2;
         (*picture)->y = -kMapHeight / 2;
@@ -343,11 +349,9 @@ void MapBuilder::drawPictures() {
         level.graphics->addChild(node);
     }
 
-    // The block layer stays with the level: the roadworks pieces remain its children.
-    level.backScreen->removeChildren();
-    level.backScreen.reset();
-    level.buildingScreen->removeChildren();
-    level.buildingScreen.reset();
+    // A host that steps the level each frame has the pictures made over the frames to come.
+    level.mapPictures = std::make_unique<MapPictures>(level, std::move(ground), std::move(building));
+    if (!root.stepsMapPictures()) level.finishPictures();
 }
 
 }  // namespace kolvaro

@@ -11,10 +11,6 @@
 
 #include "platform/Blend.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kolvaro {
 
 namespace {
@@ -123,42 +119,6 @@ namespace {
 using blend::over;
 using blend::scale;
 
-// Bilinear sample at 16.16 fixed-point source coordinates (pixel centres at +0.5):
-// each channel is the sum of the four taps' channels times their weights, over 256.
-inline uint32_t sample(const uint32_t* base, int stride, int32_t fx, int32_t fy) {
-    int ix = fx >> 16, iy = fy >> 16;
-    uint32_t wx = (static_cast<uint32_t>(fx) >> 8) & 0xff, wy = (static_cast<uint32_t>(fy) >> 8) & 0xff;
-    const uint32_t* p = base + iy * stride + ix;
-#if defined(__SSE2__)
-    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(top, bottom), _mm_setzero_si128())) == 0xffff) return 0;
-#else
-    uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
-    if ((p00 | p10 | p01 | p11) == 0) return 0;
-#endif
-    // Weights out of 256.
-    uint32_t w00 = (256 - wx) * (256 - wy) >> 8, w10 = wx * (256 - wy) >> 8, w01 = (256 - wx) * wy >> 8;
-    uint32_t w11 = 256 - w00 - w10 - w01;  // the weights sum to exactly 256: opaque stays opaque
-#if defined(__SSE2__)
-    // A channel's four products sum to at most 255 * 256: 16-bit lanes hold them exactly.
-    const __m128i zero = _mm_setzero_si128();
-    auto weights = [](uint32_t left, uint32_t right) {
-        return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(left)), _mm_set1_epi16(static_cast<int16_t>(right)));
-    };
-    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), weights(w00, w10)),
-                                _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), weights(w01, w11)));
-    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
-#else
-    uint32_t rb = (p00 & 0x00ff00ffu) * w00 + (p10 & 0x00ff00ffu) * w10 + (p01 & 0x00ff00ffu) * w01 +
-                  (p11 & 0x00ff00ffu) * w11;
-    uint32_t ag = ((p00 >> 8) & 0x00ff00ffu) * w00 + ((p10 >> 8) & 0x00ff00ffu) * w10 +
-                  ((p01 >> 8) & 0x00ff00ffu) * w01 + ((p11 >> 8) & 0x00ff00ffu) * w11;
-    return ((rb >> 8) & 0x00ff00ffu) | (ag & 0xff00ff00u);
-#endif
-}
-
 }  // namespace
 
 bool isWholePixelShift(const Matrix& m) {
@@ -189,6 +149,124 @@ bool coversOpaquely(const PixelBuffer& source, const Matrix& m, double alpha, in
     }
     return true;
 }
+
+namespace {
+
+// How many of `count` positions start + i * step (16.16) lie at or past `limit`
+// once clamped to [-65536, maxX]: those positions come first when step < 0, last otherwise.
+int atOrPast(int64_t start, int64_t step, int count, int64_t limit, int64_t maxX) {
+    if (limit <= -65536) return count;
+    if (limit > maxX) return 0;
+    if (step == 0) return start >= limit ? count : 0;
+    if (step > 0) {
+        const int64_t before = limit <= start ? 0 : (limit - start + step - 1) / step;  // positions short of it
+        return count - int(std::min<int64_t>(before, count));
+    }
+    return start < limit ? 0 : int(std::min<int64_t>((start - limit) / -step + 1, count));
+}
+
+// The columns that two source rows hold anything in, [begin, end), and the
+// columns [holeBegin, holeEnd) clear in both inside them.
+struct HeldColumns {
+    int begin, end, holeBegin, holeEnd;
+};
+HeldColumns heldColumns(const std::vector<PixelBuffer::RowSpan>& spans, int row, int width) {
+    HeldColumns held{width, 0, 0, width};
+    for (int r : {row, row + 1}) {
+        if (r < 0 || r >= static_cast<int>(spans.size())) continue;
+        const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(r)];
+        if (span.begin >= span.end) continue;  // clear throughout
+        held.begin = std::min(held.begin, span.begin);
+        held.end = std::max(held.end, span.end);
+        held.holeBegin = std::max(held.holeBegin, span.holeBegin);
+        held.holeEnd = std::min(held.holeEnd, span.holeEnd);
+    }
+    return held;
+}
+
+// Draws the samples of a row that sample the same two source rows throughout,
+// less those whose four taps all lie outside the columns the rows hold or in
+// their clear middle (a vignette's): those change no pixel.
+void sampleHeld(uint32_t* dst, int count, const blend::SampleStep& step, const HeldColumns& held) {
+    const bool forward = step.dfx >= 0;
+    // The samples whose clamped position lies in [from, to) (16.16), as [first, end).
+    auto between = [&](int64_t from, int64_t to) {
+        const int a = atOrPast(step.fx, step.dfx, count, from, step.maxX), z = atOrPast(step.fx, step.dfx, count, to, step.maxX);
+        return forward ? std::pair{count - a, count - z} : std::pair{z, a};
+    };
+    // A tap reaches a held column from column begin - 1 on; both taps lie in the hole up to its last column but one.
+    const auto [first, end] = between(int64_t(held.begin - 1) << 16, int64_t(held.end) << 16);
+    auto [holeFirst, holeEnd] = held.holeBegin + 1 < held.holeEnd
+                                    ? between(int64_t(held.holeBegin) << 16, int64_t(held.holeEnd - 1) << 16)
+                                    : std::pair{end, end};
+    holeFirst = std::clamp(holeFirst, first, end);
+    holeEnd = std::clamp(holeEnd, holeFirst, end);
+    for (auto [from, to] : {std::pair{first, holeFirst}, std::pair{holeEnd, end}}) {
+        if (from >= to) continue;
+        blend::SampleStep part = step;
+        part.fx += step.dfx * from;
+        blend::sampleRow(dst + from, to - from, part);
+    }
+}
+
+// The bilinear path: each target row's samples that may touch the picture,
+// drawn by the row routine.
+void resample(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, uint32_t k, int y0, int y1, int bx0,
+              int bx1) {
+    Matrix inv = m.inverted();
+    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;  // degenerate: nothing to draw
+    const int sw = source.width(), sh = source.height();
+    const bool axisAligned = std::fabs(inv.b) < 1e-12 && std::fabs(inv.c) < 1e-12;
+    const auto& spans = source.spans();
+    const double fixedPoint = 65536.0;
+    blend::SampleStep step{source.row(0), source.stride(), 0, 0,
+                           static_cast<int64_t>(inv.a * fixedPoint), static_cast<int64_t>(inv.b * fixedPoint),
+                           static_cast<int32_t>(std::min<int64_t>((int64_t(sw) << 16) - 1, INT32_MAX)),
+                           static_cast<int32_t>(std::min<int64_t>((int64_t(sh) << 16) - 1, INT32_MAX)), k};
+    // Samples whose 2 x 2 footprint touches the picture: from -1 to the size (the border is transparent).
+    const double lo = -1.0, hiX = sw, hiY = sh;
+    for (int y = y0; y < y1; ++y) {
+        // Source position of the centre of target pixel (x, y), minus half a pixel for bilinear taps.
+        double cy = y + 0.5;
+        double sx0 = inv.a * (bx0 + 0.5) + inv.c * cy + inv.tx - 0.5;
+        double sy0 = inv.b * (bx0 + 0.5) + inv.d * cy + inv.ty - 0.5;
+        // Narrow the span to the x where the sample lies inside [lo, hi) on both axes.
+        double t0 = 0, t1 = bx1 - bx0;
+        auto clip = [&](double s0, double ds, double hi) {
+            if (std::fabs(ds) < 1e-12) {
+                if (s0 < lo || s0 >= hi) t1 = -1;
+                return;
+            }
+            double ta = (lo - s0) / ds, tb = (hi - s0) / ds;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, std::ceil(ta));
+            t1 = std::min(t1, std::ceil(tb));
+        };
+        clip(sx0, inv.a, hiX);
+        clip(sy0, inv.b, hiY);
+        const int floorRow = static_cast<int>(std::floor(sy0));
+        HeldColumns held{};
+        if (axisAligned && t0 < t1) {
+            // Only the columns where the two source rows this row samples hold anything.
+            held = heldColumns(spans, floorRow, sw);
+            if (held.begin >= held.end) continue;
+            clip(sx0 - (held.begin - 1), inv.a, held.end - (held.begin - 1));
+        }
+        if (t0 >= t1) continue;
+        const int count = static_cast<int>(t1 - t0);
+        step.fx = static_cast<int64_t>((sx0 + inv.a * t0) * fixedPoint);
+        step.fy = static_cast<int64_t>((sy0 + inv.b * t0) * fixedPoint);
+        uint32_t* dst = target.row(y) + bx0 + static_cast<int>(t0);
+        if (step.dfy != 0) {
+            blend::sampleRow(dst, count, step);
+            continue;
+        }
+        const int row = static_cast<int>(std::clamp<int64_t>(step.fy, -65536, step.maxY) >> 16);
+        sampleHeld(dst, count, step, axisAligned && row == floorRow ? held : heldColumns(spans, row, sw));
+    }
+}
+
+}  // namespace
 
 void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, double alpha, int rowBegin,
                int rowEnd, int columnBegin, int columnEnd) {
@@ -234,80 +312,7 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
         return;
     }
 
-    Matrix inv = m.inverted();
-    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;  // degenerate: nothing to draw
-    const uint32_t* base = source.row(0);
-    int stride = source.stride();
-    const bool axisAligned = std::fabs(inv.b) < 1e-12 && std::fabs(inv.c) < 1e-12;
-    const auto& spans = source.spans();
-    // Samples whose 2 x 2 footprint touches the picture: from -1 to the size (the border is transparent).
-    const double lo = -1.0, hiX = sw, hiY = sh;
-    const double step = 65536.0;
-    for (int y = y0; y < y1; ++y) {
-        // Source position of the centre of target pixel (x, y), minus half a pixel for bilinear taps.
-        double cy = y + 0.5;
-        double sx0 = inv.a * (bx0 + 0.5) + inv.c * cy + inv.tx - 0.5;
-        double sy0 = inv.b * (bx0 + 0.5) + inv.d * cy + inv.ty - 0.5;
-        // Narrow the span to the x where the sample lies inside [lo, hi) on both axes.
-        double t0 = 0, t1 = bx1 - bx0;
-        auto clip = [&](double s0, double ds, double hi) {
-            if (std::fabs(ds) < 1e-12) {
-                if (s0 < lo || s0 >= hi) t1 = -1;
-                return;
-            }
-            double ta = (lo - s0) / ds, tb = (hi - s0) / ds;
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, std::ceil(ta));
-            t1 = std::min(t1, std::ceil(tb));
-        };
-        clip(sx0, inv.a, hiX);
-        clip(sy0, inv.b, hiY);
-        // Source columns [holeB, holeE) clear in both rows the row samples (a
-        // vignette's middle): samples whose taps all lie there are skipped.
-        int holeB = 0, holeE = 0;
-        if (axisAligned && t0 < t1) {
-            // Only the columns where the two source rows this row samples hold anything.
-            int iy = static_cast<int>(std::floor(sy0));
-            int b = sw, e = 0;
-            holeB = -1;
-            holeE = sw + 1;
-            for (int r : {iy, iy + 1}) {
-                if (r < 0 || r >= sh) continue;
-                const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(r)];
-                if (span.begin < span.end) {
-                    b = std::min(b, span.begin);
-                    e = std::max(e, span.end);
-                }
-                holeB = std::max(holeB, span.holeBegin);
-                holeE = std::min(holeE, span.holeEnd);
-            }
-            if (b >= e) continue;
-            clip(sx0 - (b - 1), inv.a, e - (b - 1));
-        }
-        if (t0 >= t1) continue;
-        int xs = bx0 + static_cast<int>(t0), xe = bx0 + static_cast<int>(t1);
-        auto fx = static_cast<int64_t>((sx0 + inv.a * t0) * step), fy = static_cast<int64_t>((sy0 + inv.b * t0) * step);
-        auto dfx = static_cast<int64_t>(inv.a * step), dfy = static_cast<int64_t>(inv.b * step);
-        uint32_t* dst = target.row(y);
-        for (int x = xs; x < xe; ++x, fx += dfx, fy += dfy) {
-            // Guard the rounding at the span's ends.
-            int32_t sxp = static_cast<int32_t>(std::clamp<int64_t>(fx, -65536, (int64_t(sw) << 16) - 1));
-            int32_t syp = static_cast<int32_t>(std::clamp<int64_t>(fy, -65536, (int64_t(sh) << 16) - 1));
-            if (dfx > 0 && (sxp >> 16) >= holeB && (sxp >> 16) + 1 < holeE) {
-                // Jump to the last pixel before the first sample whose right tap leaves the hole.
-                int64_t steps = ((int64_t(holeE - 1) << 16) - fx + dfx - 1) / dfx;
-                steps = std::clamp<int64_t>(steps, 1, xe - x);
-                x += int(steps) - 1;
-                fx += (steps - 1) * dfx;
-                fy += (steps - 1) * dfy;
-                continue;
-            }
-            uint32_t s = sample(base, stride, sxp, syp);
-            if (!s) continue;
-            if (k != 256) s = scale(s, k);
-            dst[x] = over(dst[x], s);
-        }
-    }
+    resample(target, source, m, k, y0, y1, bx0, bx1);
 }
 
 namespace {

@@ -21,13 +21,11 @@ bool holdsNothing(const PixelBuffer& pixels) {
 }
 }  // namespace
 
-std::shared_ptr<TiledPicture> TiledPicture::compose(Renderer& renderer, const Rect& content, const View& view,
-                                                    const DrawBand& draw) {
-    auto picture = std::make_shared<TiledPicture>();
+TiledPicture::Composer::Composer(Renderer& renderer, const Rect& content, const View& view, DrawBand draw)
+    : renderer_(renderer), view_(view), draw_(std::move(draw)), whole_{std::floor(view.origin.x), std::floor(view.origin.y)} {
     const double s = view.scale, art = renderer.artScale();
-    const Point whole{std::floor(view.origin.x), std::floor(view.origin.y)};
-    picture->scale_ = s;
-    picture->phase_ = {view.origin.x - whole.x, view.origin.y - whole.y};
+    picture_->scale_ = s;
+    picture_->phase_ = {view.origin.x - whole_.x, view.origin.y - whole_.y};
 
     // The screen's tiles that the content reaches within the view.
     auto device = [&](double unit, double origin) { return origin + s * unit; };
@@ -35,36 +33,49 @@ std::shared_ptr<TiledPicture> TiledPicture::compose(Renderer& renderer, const Re
     const double x1 = std::min<double>(view.x1, std::ceil(device(content.right(), view.origin.x)));
     const double y0 = std::max<double>(view.y0, std::floor(device(content.y, view.origin.y)));
     const double y1 = std::min<double>(view.y1, std::ceil(device(content.bottom(), view.origin.y)));
-    if (x0 >= x1 || y0 >= y1) return picture;
-    const int column0 = tileOf(x0), column1 = tileOf(x1 - 1) + 1, row0 = tileOf(y0), row1 = tileOf(y1 - 1) + 1;
-    auto unitX = [&](double pixel) { return (pixel - view.origin.x) / s; };
-    auto unitY = [&](double pixel) { return (pixel - view.origin.y) / s; };
-    const Rect area{unitX(column0 * kTile), unitY(row0 * kTile), (column1 - column0) * kTile / s, (row1 - row0) * kTile / s};
-    picture->bounds_ = area.intersected(content);
-
+    if (x0 >= x1 || y0 >= y1) return;
+    column0_ = tileOf(x0);
+    column1_ = tileOf(x1 - 1) + 1;
+    nextRow_ = tileOf(y0);
+    row1_ = tileOf(y1 - 1) + 1;
+    const Rect area{(column0_ * kTile - view.origin.x) / s, (nextRow_ * kTile - view.origin.y) / s,
+                    (column1_ - column0_) * kTile / s, (row1_ - nextRow_) * kTile / s};
+    picture_->bounds_ = area.intersected(content);
     // Band edges fall on whole art pixels of the content, so the band's pixels are
     // those a whole picture of the content would hold.
-    auto onArtPixels = [&](double unit) { return std::floor(unit * art) / art; };
-    const double left = onArtPixels(area.x - kMargin);
-    BitmapDataPtr band = renderer.createBitmap(std::ceil(area.right() + kMargin - left) + 1,
-                                               std::ceil(kBandRows * kTile / s + 2 * kMargin) + 1);
-    for (int bandRow = row0; bandRow < row1; bandRow += kBandRows) {
-        const double top = onArtPixels(unitY(bandRow * kTile) - kMargin);
-        band->pixels().fill(0);
-        draw(*band, Matrix::translation(-left, -top));
-        band->pixels().changed();
-        // Band pixels -> device pixels from the origin's whole pixel.
-        const Matrix bandToDevice = Matrix::translation(view.origin.x + s * left - whole.x, view.origin.y + s * top - whole.y) *
-                                    Matrix::scaling(s / art, s / art);
-        for (int row = bandRow; row < std::min(row1, bandRow + kBandRows); ++row)
-            for (int column = column0; column < column1; ++column) {
-                Tile tile{column * kTile - int(whole.x), row * kTile - int(whole.y), PixelBuffer(kTile, kTile)};
-                composite(tile.pixels, band->pixels(), Matrix::translation(-tile.x, -tile.y) * bandToDevice, 1.0, 0, kTile);
-                tile.pixels.changed();
-                if (!holdsNothing(tile.pixels)) picture->tiles_.push_back(std::move(tile));
-            }
+    left_ = std::floor((area.x - kMargin) * art) / art;
+    band_ = renderer.createBitmap(std::ceil(area.right() + kMargin - left_) + 1,
+                                  std::ceil(kBandRows * kTile / s + 2 * kMargin) + 1);
+}
+
+bool TiledPicture::Composer::composeBand() {
+    if (done()) return false;
+    const double s = view_.scale, art = renderer_.artScale();
+    const double top = std::floor(((nextRow_ * kTile - view_.origin.y) / s - kMargin) * art) / art;
+    band_->pixels().fill(0);
+    draw_(*band_, Matrix::translation(-left_, -top));
+    band_->pixels().changed();
+    // Band pixels -> device pixels from the origin's whole pixel.
+    const Matrix bandToDevice =
+        Matrix::translation(view_.origin.x + s * left_ - whole_.x, view_.origin.y + s * top - whole_.y) *
+        Matrix::scaling(s / art, s / art);
+    for (const int end = std::min(row1_, nextRow_ + kBandRows); nextRow_ < end; ++nextRow_)
+        for (int column = column0_; column < column1_; ++column) {
+            Tile tile{column * kTile - int(whole_.x), nextRow_ * kTile - int(whole_.y), PixelBuffer(kTile, kTile)};
+            composite(tile.pixels, band_->pixels(), Matrix::translation(-tile.x, -tile.y) * bandToDevice, 1.0, 0, kTile);
+            tile.pixels.changed();
+            if (!holdsNothing(tile.pixels)) picture_->tiles_.push_back(std::move(tile));
+        }
+    if (done()) band_.reset();
+    return true;
+}
+
+std::shared_ptr<TiledPicture> TiledPicture::compose(Renderer& renderer, const Rect& content, const View& view,
+                                                    const DrawBand& draw) {
+    Composer composer(renderer, content, view, draw);
+    while (composer.composeBand()) {
     }
-    return picture;
+    return composer.picture();
 }
 
 uint32_t TiledPicture::pixel(double x, double y) const {

@@ -34,9 +34,29 @@ public:
     // Draws a band of the picture: the node's content through `contentToBand`
     // (node units -> the band's design units) into `band`.
     using DrawBand = std::function<void(BitmapData& band, const Matrix& contentToBand)>;
-    // The picture of the node-unit rectangle `content` as `view` shows it,
-    // composed at the renderer's art scale a band of tile rows at a time and
-    // filtered once into the tiles.
+    // Makes the picture of the node-unit rectangle `content` as `view` shows it: a
+    // band of tile rows at a time composed at the renderer's art scale and filtered
+    // once into the tiles, so the work can be spread over frames.
+    class Composer {
+    public:
+        Composer(Renderer& renderer, const Rect& content, const View& view, DrawBand draw);
+        // The picture, its tiles added band by band.
+        const std::shared_ptr<TiledPicture>& picture() const { return picture_; }
+        bool done() const { return nextRow_ >= row1_; }
+        // Composes the next band; false when none was left.
+        bool composeBand();
+
+    private:
+        Renderer& renderer_;
+        View view_;
+        DrawBand draw_;
+        std::shared_ptr<TiledPicture> picture_ = std::make_shared<TiledPicture>();
+        Point whole_;  // the origin's device pixel
+        int column0_ = 0, column1_ = 0, nextRow_ = 0, row1_ = 0;
+        double left_ = 0;     // the band's left edge, node units
+        BitmapDataPtr band_;  // kept while bands remain
+    };
+    // The whole picture at once.
     static std::shared_ptr<TiledPicture> compose(Renderer& renderer, const Rect& content, const View& view,
                                                  const DrawBand& draw);
 

@@ -123,6 +123,7 @@ void Main::update() {
     heartUpdate();
     frameTime();
 
+    if (open.level) open.level->picturesStep();
     if (frame.levelOnStage && !frame.pause && open.levelStep && open.levelStep->levelReady()) open.levelStep->update();
     // A window's backdrop over the level hides its frame.pause button and hint bubbles.
     if (open.level) open.level->coverControls(!faderArray_.empty());

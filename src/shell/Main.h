@@ -90,6 +90,10 @@ public:
     // open screens and the root's interfaces.
     UiContext ui = uiContext();
     void openRatePage() override;
+    Level* runningLevel() override;
+    LevelMenu* openLevelMenu() override;
+    ChooseBoosterWindow* openChooseBoosterWindow() override;
+    bool windowOpen(const void* window) const override;
 
     // --- time and frame rate
     // Whole seconds since the Unix epoch (64-bit).

@@ -1,5 +1,8 @@
 // What the root hands its screens and windows.
 #include "shell/Main.h"
+
+#include <initializer_list>
+
 #include "shell/RatePage.h"
 
 namespace kolvaro {
@@ -25,23 +28,24 @@ UiContext Main::uiContext() {
                      .starPurchases = services.starPurchases,
                      .soundManager = services.soundManager,
                      .friendPictures = services.friendPictures,
-                     .adService = services.adService,
-                     .level = open.level,
-                     .levelMenu = open.levelMenu,
-                     .chooseBoosterWindow = open.chooseBoosterWindow,
-                     .levelWindow = open.levelWindow,
-                     .pauseWindow = open.pauseWindow,
-                     .shopMenu = open.shopMenu,
-                     .smallWindow = open.smallWindow,
-                     .rateWindow = open.rateWindow,
-                     .exitWindow = open.exitWindow,
-                     .rulesWindow = open.rulesWindow,
-                     .boostersWindow = open.boostersWindow,
-                     .heartsWindow = open.heartsWindow,
-                     .heartsWindowSmall = open.heartsWindowSmall,
-                     .fbPresentWindow = open.fbPresentWindow,
-                     .fbInviteWindow = open.fbInviteWindow,
-                     .fbGetPresentWindow = open.fbGetPresentWindow};
+                     .adService = services.adService};
+}
+
+Level* Main::runningLevel() { return open.level.get(); }
+
+LevelMenu* Main::openLevelMenu() { return open.levelMenu.get(); }
+
+ChooseBoosterWindow* Main::openChooseBoosterWindow() { return open.chooseBoosterWindow.get(); }
+
+bool Main::windowOpen(const void* window) const {
+    const OpenScreens& o = open;
+    for (const void* shown : std::initializer_list<const void*>{
+             o.tutorialWindow.get(), o.chooseBoosterWindow.get(), o.friendsBox.get(), o.levelWindow.get(),
+             o.pauseWindow.get(), o.shopMenu.get(), o.smallWindow.get(), o.rateWindow.get(), o.exitWindow.get(),
+             o.rulesWindow.get(), o.boostersWindow.get(), o.heartsWindow.get(), o.heartsWindowSmall.get(),
+             o.fbPresentWindow.get(), o.fbInviteWindow.get(), o.fbGetPresentWindow.get()})
+        if (shown && shown == window) return true;
+    return false;
 }
 
 void Main::openRatePage() {

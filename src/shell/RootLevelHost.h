@@ -13,6 +13,7 @@ public:
     explicit RootLevelHost(Main& root);
 
     DisplayObject& canvas() override;
+    bool stepsMapPictures() const override { return true; }
     Level* runningLevel() override;
     DisplayObject* buttonBackScreen() override;
     DisplayObject* buttonScreen() override;

@@ -154,6 +154,6 @@ void BoostersWindow::setMessage(const std::string& text) {
     verticalAlignTextField(*line);
 }
 
-bool BoostersWindow::isOpen() const { return root_->boostersWindow.get() == this; }
+bool BoostersWindow::isOpen() const { return root_->windows.windowOpen(this); }
 
 }  // namespace kolvaro

@@ -40,22 +40,22 @@ std::string slotsJson(const std::array<int, 3>& slots) {
 
 // ---------------------------------------------------------------- goal text
 
-GoalText GoalText::of(const UiContext& root, int levelNumber, int progressCode, double target) {
+GoalText GoalText::of(const TextTable& texts, int levelNumber, int progressCode, double target) {
     const int p = std::clamp(progressCode, 1, 5);
     GoalText goal;
     std::string record;
     if (p < 5) {
-        goal.second = root.texts.text("getTxt") + " " + std::to_string(p - 1) + " " +
-                      root.texts.text(p == 2 ? "getStar" : "getStars");
+        goal.second = texts.text("getTxt") + " " + std::to_string(p - 1) + " " +
+                      texts.text(p == 2 ? "getStar" : "getStars");
     } else {
-        goal.second = root.texts.text("newRecordTxt");
-        record = " " + root.texts.text("recordTxt");
+        goal.second = texts.text("newRecordTxt");
+        record = " " + texts.text("recordTxt");
     }
     if (levelNumber <= 4) {
-        goal.first = root.texts.text("completeLevel") + " " + std::to_string(levelNumber);
-        goal.second = root.texts.text("newRecordTxt");
+        goal.first = texts.text("completeLevel") + " " + std::to_string(levelNumber);
+        goal.second = texts.text("newRecordTxt");
     } else {
-        goal.first = root.texts.text("gain") + record + " " + whole(target) + " " + root.texts.text("scores");
+        goal.first = texts.text("gain") + record + " " + whole(target) + " " + texts.text("scores");
     }
     return goal;
 }
@@ -97,10 +97,10 @@ ChooseBoosterWindow::ChooseBoosterWindow(UiContext& root, double number, bool re
       soundManager_(std::make_unique<SoundManager>(root.platform)) {
     graphics->name = "chooseBoosterWindow";
     features_.helicopter = LevelFeatures::helicopterFlies(level_);
-    if (root.level) {
-        features_.police = root.level->policeFlag;
-        features_.repair = root.level->repairFlag;
-        target_ = root.level->scoreTarget;
+    if (Level* running = root.windows.runningLevel()) {
+        features_.police = running->policeFlag;
+        features_.repair = running->repairFlag;
+        target_ = running->scoreTarget;
     }
     fillCard();
     askForBalance();
@@ -128,7 +128,7 @@ void ChooseBoosterWindow::fillCard() {
 }
 
 void ChooseBoosterWindow::writeGoal() {
-    GoalText goal = GoalText::of(*root_, level_, root_->progress.starsArray[static_cast<size_t>(level_)], target_);
+    GoalText goal = GoalText::of(root_->texts, level_, root_->progress.starsArray[static_cast<size_t>(level_)], target_);
     setText(graphics, "goalText_01", goal.first);
     setText(graphics, "getTxt", goal.second);
 }
@@ -164,7 +164,7 @@ void ChooseBoosterWindow::askForBalance() {
 
 // ---------------------------------------------------------------- buttons
 
-bool ChooseBoosterWindow::isOpen() const { return root_->chooseBoosterWindow.get() == this; }
+bool ChooseBoosterWindow::isOpen() const { return root_->windows.windowOpen(this); }
 
 int ChooseBoosterWindow::onRelease(const ClipPtr& control, void (ChooseBoosterWindow::*handler)()) {
     if (!control) return 0;

@@ -11,13 +11,14 @@
 namespace kolvaro {
 
 struct UiContext;
+class TextTable;
 class SoundManager;
 
 // The two lines of the goal for the coming or running attempt of a level: what to
 // score (or, on the first four levels, to complete it) and the next star to reach.
 struct GoalText {
     std::string first, second;
-    static GoalText of(const UiContext& root, int levelNumber, int progressCode, double target);
+    static GoalText of(const TextTable& texts, int levelNumber, int progressCode, double target);
 };
 
 // The window between choosing a level and playing it: the level card (number, stars,

@@ -22,6 +22,6 @@ ExitWindow::ExitWindow(UiContext& parent, std::function<void()> action)
     Log::write("EXIT WINDOW");
 }
 
-bool ExitWindow::isOpen() const { return root().exitWindow.get() == this; }
+bool ExitWindow::isOpen() const { return root().windows.windowOpen(this); }
 
 }  // namespace kolvaro

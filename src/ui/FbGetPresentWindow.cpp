@@ -34,7 +34,7 @@ FbGetPresentWindow::FbGetPresentWindow(UiContext& root)
     });
 }
 
-bool FbGetPresentWindow::isOpen() const { return root_->fbGetPresentWindow.get() == this; }
+bool FbGetPresentWindow::isOpen() const { return root_->windows.windowOpen(this); }
 
 void FbGetPresentWindow::loginCallback() {
     frame_.showList();
@@ -107,7 +107,8 @@ void FbGetPresentWindow::collect() {
     Log::write("GIFTS COLLECTED: " + std::to_string(count.granted) + ", lives " + std::to_string(root.lives.heart));
     if (count.skipped > 0)
         Log::write("GIFTS SKIPPED: " + std::to_string(count.skipped) + " beyond one per friend and kind today");
-    if (count.granted > 0 && root.levelMenu) root.levelMenu->heartUpdate();
+    LevelMenu* map = root.windows.openLevelMenu();
+    if (count.granted > 0 && map) map->heartUpdate();
     if (!requestsArray.empty() && root.facebookConnect) root.facebookConnect->removeRequests(requestsArray);
     root.social.presentsArray.clear();
     bool giveBack = root.social.mainFriendsNumber > 0 && inTime;

@@ -41,7 +41,7 @@ FbInviteWindow::FbInviteWindow(UiContext& root)
     });
 }
 
-bool FbInviteWindow::isOpen() const { return root_->fbInviteWindow.get() == this; }
+bool FbInviteWindow::isOpen() const { return root_->windows.windowOpen(this); }
 
 void FbInviteWindow::loginCallback() {
     frame_.showList();

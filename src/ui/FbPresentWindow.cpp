@@ -37,7 +37,7 @@ FbPresentWindow::FbPresentWindow(UiContext& root)
     });
 }
 
-bool FbPresentWindow::isOpen() const { return root_->fbPresentWindow.get() == this; }
+bool FbPresentWindow::isOpen() const { return root_->windows.windowOpen(this); }
 
 void FbPresentWindow::loginCallback() {
     frame_.showList();

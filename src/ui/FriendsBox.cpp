@@ -244,10 +244,11 @@ void FriendsBox::raiseTarget(const std::vector<BoardRow>& rows) {
         if (!any || r.score > bestFriend) bestFriend = r.score;
         any = true;
     }
-    if (any && root.level) bestFriend = static_cast<int>(std::min<double>(bestFriend, root.level->highestScore()));
+    Level* running = root.windows.runningLevel();
+    if (any && running) bestFriend = static_cast<int>(std::min<double>(bestFriend, running->highestScore()));
     if (!any || bestFriend <= root.progress.survivalArray[level] || root.progress.starsArray[level] <= 4) return;
-    if (root.level) root.level->scoreTarget = bestFriend;
-    if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateScore(bestFriend);
+    if (running) running->scoreTarget = bestFriend;
+    if (ChooseBoosterWindow* card = root.windows.openChooseBoosterWindow()) card->updateScore(bestFriend);
 }
 
 void FriendsBox::buildFriendRows() {

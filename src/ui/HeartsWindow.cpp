@@ -33,7 +33,7 @@ HeartsWindow::HeartsWindow(UiContext& parent) : MenuWindow(parent, "HeartsWindow
     Log::write("HEARTS WINDOW");
 }
 
-bool HeartsWindow::isOpen() const { return root().heartsWindow.get() == this; }
+bool HeartsWindow::isOpen() const { return root().windows.windowOpen(this); }
 
 // The next window opens first, so it keeps this window's backdrop.
 void HeartsWindow::openNext(void (WindowHost::*opener)()) {

@@ -20,11 +20,11 @@ void addBoughtLife(UiContext& root) {
     root.lives.heart += HeartsWindowSmall::kHeartsNumber;
     Log::write("LIFE BOUGHT: lives " + std::to_string(root.lives.heart) + " of " + std::to_string(root.lives.heartMax) +
                ", sheriff stars " + std::to_string(static_cast<long long>(root.wallet.moneyCounter)));
-    if (root.chooseBoosterWindow) root.chooseBoosterWindow->updateButtons();
-    if (root.level) root.level->updateButtons();
-    if (root.levelMenu) {
-        root.levelMenu->updateFunds();
-        root.levelMenu->heartUpdate();
+    if (ChooseBoosterWindow* card = root.windows.openChooseBoosterWindow()) card->updateButtons();
+    if (Level* running = root.windows.runningLevel()) running->updateButtons();
+    if (LevelMenu* map = root.windows.openLevelMenu()) {
+        map->updateFunds();
+        map->heartUpdate();
     }
 }
 }  // namespace
@@ -49,7 +49,7 @@ void HeartsWindowSmall::dialogOver(bool covered) {
     if (auto close = graphics->clip("closeButton")) close->visible = !covered;
 }
 
-bool HeartsWindowSmall::isOpen() const { return root().heartsWindowSmall.get() == this; }
+bool HeartsWindowSmall::isOpen() const { return root().windows.windowOpen(this); }
 
 bool HeartsWindowSmall::busy() const {
     return badgeRising_ || (root().starPurchases && root().starPurchases->waiting(this));
@@ -58,9 +58,10 @@ bool HeartsWindowSmall::busy() const {
 void HeartsWindowSmall::buy() {
     UiContext& r = root();
     if (busy() || !r.starPurchases) return;
+    Level* running = r.windows.runningLevel();
     StarPurchases::Sale sale{.price = kHeartsNumber * kHeartPrice,
                              .lifes = kHeartsNumber,
-                             .level = r.level ? static_cast<int>(r.level->levelNumber) : 0};
+                             .level = running ? static_cast<int>(running->levelNumber) : 0};
     std::weak_ptr<int> window = liveness();
     UiContext* rootPtr = &r;
     // The purchase belongs to the root's run: an answer after the window closed still

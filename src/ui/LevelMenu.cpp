@@ -68,7 +68,7 @@ LevelMenu::LevelMenu(UiContext& root, double packNumber, double number)
     root.windows.fullScreen();
     root.windows.stageFrameRate(60);
     buildArt(packNumber);
-    raiseProgress(root);
+    raiseProgress(root.progress);
     showAvatarLevel();
     drawStrip();
     strip_->openAt(levelIndex(number));
@@ -118,12 +118,12 @@ void LevelMenu::buildArt(double packNumber) {
     strip_ = std::make_unique<LevelStrip>(block, *root.platform.art, root.platform.renderer.get());
 }
 
-void LevelMenu::raiseProgress(UiContext& root) {
-    auto& codes = root.progress.starsArray;
+void LevelMenu::raiseProgress(Progress& progress) {
+    auto& codes = progress.starsArray;
     for (int i = 1; i <= LevelStrip::kLevels; ++i) {
         if (codes[static_cast<size_t>(i)] < 3) continue;
-        root.progress.mainLevelNumber =
-            std::max(root.progress.mainLevelNumber, static_cast<double>(std::min(i + 1, LevelStrip::kLevels)));
+        progress.mainLevelNumber =
+            std::max(progress.mainLevelNumber, static_cast<double>(std::min(i + 1, LevelStrip::kLevels)));
         if (i < LevelStrip::kLevels && codes[static_cast<size_t>(i) + 1] < 2) codes[static_cast<size_t>(i) + 1] = 2;
     }
 }

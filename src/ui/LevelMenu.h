@@ -12,6 +12,7 @@ namespace kolvaro {
 
 struct UiContext;
 class SoundManager;
+class Progress;
 class LevelStrip;
 class LevelMenuSocial;
 struct ServerEvent;
@@ -73,7 +74,7 @@ public:
 
     // The progress codes and the furthest level as an opening raises them: the level after
     // every completed level opens, and the furthest level is one past the highest (48 at most).
-    static void raiseProgress(UiContext& root);
+    static void raiseProgress(Progress& progress);
 
 private:
     // The opening, step by step.

@@ -10,11 +10,11 @@
 
 namespace kolvaro {
 
-bool leadsAmongFriends(const UiContext& root, int level) {
+bool leadsAmongFriends(const Progress& progress, const SocialLists& social, int level) {
     if (level < 1 || level > kLevelCount) return false;
-    double best = root.progress.survivalArray[static_cast<size_t>(level)];
+    double best = progress.survivalArray[static_cast<size_t>(level)];
     if (best <= 0) return false;
-    for (const auto& f : root.social.friendsStatsArray) {
+    for (const auto& f : social.friendsStatsArray) {
         int score = 0;
         if (f.scoreOn(level, score) && score > best) return false;
     }
@@ -50,7 +50,7 @@ void LevelMenuSocial::writeCaptions() {
 }
 
 bool LevelMenuSocial::goldenFrame(int level, int code) const {
-    return facebook() ? leadsAmongFriends(map_.root(), level) : code == 5;
+    return facebook() ? leadsAmongFriends(map_.root().progress, map_.root().social, level) : code == 5;
 }
 
 // ---------------------------------------------------------------- buttons

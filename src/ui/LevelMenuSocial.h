@@ -8,11 +8,12 @@
 namespace kolvaro {
 
 class LevelMenu;
-struct UiContext;
+class Progress;
+class SocialLists;
 
 // Whether the player leads level n among friends: a best score above 0 that no friend's
 // result on the level beats (a friend's score counts only where both its lists have one).
-bool leadsAmongFriends(const UiContext& root, int level);
+bool leadsAmongFriends(const Progress& progress, const SocialLists& social, int level);
 
 // The level map's social features: the Facebook, gift and mail buttons with their number
 // badges, friends' faces on the strip and the golden frames of levels the player leads

@@ -91,7 +91,8 @@ void LevelWindow::showOutOfTime() {
     writeText("levelNumber", wholeNumber(levelNumber));
     // The figure below is this run's score against the target, not the level's best.
     writeText("highScoreTxt", root_->texts.text("yourScore"));
-    double target = root_->level ? root_->level->scoreTarget : 0;
+    Level* running = root_->windows.runningLevel();
+    double target = running ? running->scoreTarget : 0;
     writeText("scoreTxt", wholeNumber(score) + "/" + wholeNumber(target));
     writeText("outOfTimeTxt", root_->texts.text("outOfTime"));
     writeText("extraSecondsTxt", root_->texts.text("extraSeconds"));
@@ -119,10 +120,10 @@ void LevelWindow::raiseFurthestLevel() {
 void LevelWindow::report(double reportedScore, double reportedStars) {
     UiContext& root = *root_;
     root.gameServer.sendScore(levelNumber, reportedScore, reportedStars, sheriffStarsGot, lifesGot);
-    if (root.level) {
-        root.level->sheriffStarsGot = 0;
-        root.level->sheriffStarsSpent = 0;
-        root.level->lifesGot = 0;
+    if (Level* running = root.windows.runningLevel()) {
+        running->sheriffStarsGot = 0;
+        running->sheriffStarsSpent = 0;
+        running->lifesGot = 0;
     }
 }
 
@@ -187,7 +188,7 @@ void LevelWindow::wire(const char* name, void (LevelWindow::*action)(), bool cli
     for (int id : {press, leave, release}) listeners_.push_back({button, id});
 }
 
-bool LevelWindow::isOpen() const { return root_ && root_->levelWindow.get() == this; }
+bool LevelWindow::isOpen() const { return root_ && root_->windows.windowOpen(this); }
 
 void LevelWindow::levelWindowRemover() {
     for (auto& [node, id] : listeners_) node->removeListener(id);
@@ -230,7 +231,7 @@ void LevelWindow::restart() {
     spendLife();
     Log::write("LEVEL WINDOW: RESTART, LIVES " + std::to_string(root.lives.heart));
     root.windows.addFader();
-    if (root.level) root.level->restartLevel();  // closes this window
+    if (Level* running = root.windows.runningLevel()) running->restartLevel();  // closes this window
     if (isOpen()) root.windows.removeLevelWindow();
 }
 
@@ -271,9 +272,9 @@ void LevelWindow::continued() {
     UiContext& root = *root_;
     Log::write("LEVEL WINDOW: CONTINUE, BALANCE " + wholeNumber(root.wallet.moneyCounter));
     updateFunds();
-    if (root.level) {
-        root.level->updateButtons();
-        root.level->playAgain();
+    if (Level* running = root.windows.runningLevel()) {
+        running->updateButtons();
+        running->playAgain();
     }
     root.windows.removeLevelWindow();
 }

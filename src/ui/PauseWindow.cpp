@@ -15,12 +15,12 @@ bool costsALife(double levelNumber) { return levelNumber > 4; }
 
 PauseWindow::PauseWindow(UiContext& parent, double number, double /*stars*/)
     : MenuWindow(parent, "PauseWindowMC", "pauseWindow"), levelNumber(number) {
-    if (parent.level) scoreTarget = parent.level->scoreTarget;
+    if (Level* running = parent.windows.runningLevel()) scoreTarget = running->scoreTarget;
     int level = static_cast<int>(levelNumber);
     int code = level >= 0 && level < static_cast<int>(parent.progress.starsArray.size())
                    ? parent.progress.starsArray[level]
                    : 2;
-    GoalText goal = GoalText::of(parent, level, code, scoreTarget);
+    GoalText goal = GoalText::of(parent.texts, level, code, scoreTarget);
     label("pausedTxt", "paused");
     if (auto field = graphics->textField("goalText_01")) field->setText(goal.first);
     if (auto field = graphics->textField("getTxt")) field->setText(goal.second);
@@ -30,7 +30,7 @@ PauseWindow::PauseWindow(UiContext& parent, double number, double /*stars*/)
     wireButtons();
 }
 
-bool PauseWindow::isOpen() const { return !removed_ && root().pauseWindow.get() == this; }
+bool PauseWindow::isOpen() const { return !removed_ && root().windows.windowOpen(this); }
 
 void PauseWindow::wireButtons() {
     auto button = [this](std::function<void()> atPress, std::function<void()> action) {
@@ -58,8 +58,9 @@ void PauseWindow::unwireButtons() {
 
 void PauseWindow::reportAbandonedRun() {
     UiContext& r = root();
-    int badges = r.level ? r.level->sheriffStarsGot : 0;
-    int lives = r.level ? r.level->lifesGot : 0;
+    Level* running = r.windows.runningLevel();
+    int badges = running ? running->sheriffStarsGot : 0;
+    int lives = running ? running->lifesGot : 0;
     r.gameServer.sendScore(levelNumber, 0, 0, badges, lives);
 }
 
@@ -74,9 +75,9 @@ void PauseWindow::restart() {
     Log::write("PAUSE: RESTART");
     if (costsALife(levelNumber)) --r.lives.heart;
     reportAbandonedRun();
-    if (r.level) {
-        r.level->sheriffStarsGot = r.level->sheriffStarsSpent = r.level->lifesGot = 0;
-        r.level->restartLevel();
+    if (Level* running = r.windows.runningLevel()) {
+        running->sheriffStarsGot = running->sheriffStarsSpent = running->lifesGot = 0;
+        running->restartLevel();
     }
     r.windows.addFader();
     r.windows.removePauseWindow();

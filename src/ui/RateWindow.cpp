@@ -17,14 +17,14 @@ RateWindow::RateWindow(UiContext& parent) : MenuWindow(parent, "RateWindowMC", "
     Log::write("RATE WINDOW");
 }
 
-bool RateWindow::isOpen() const { return root().rateWindow.get() == this; }
+bool RateWindow::isOpen() const { return root().windows.windowOpen(this); }
 
 void RateWindow::rate() {
     UiContext& r = root();
     Log::write("RATE WINDOW: RATE");
     r.frame.pause = false;
     r.ratePrompt.alreadyRated = true;
-    if (r.levelMenu) r.levelMenu->updateRateButton(true);
+    if (LevelMenu* map = r.windows.openLevelMenu()) map->updateRateButton(true);
     r.windows.openRatePage();
     r.windows.removeRateWindow();
 }
@@ -34,7 +34,7 @@ void RateWindow::later() {
     Log::write("RATE WINDOW: LATER");
     r.frame.pause = false;
     r.windows.removeRateWindow();
-    if (r.levelMenu) r.levelMenu->updateRateButton(false);
+    if (LevelMenu* map = r.windows.openLevelMenu()) map->updateRateButton(false);
 }
 
 }  // namespace kolvaro

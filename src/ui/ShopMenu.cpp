@@ -248,6 +248,6 @@ void ShopMenu::close() {
     if (isOpen()) root_.windows.removeShopMenu();
 }
 
-bool ShopMenu::isOpen() const { return root_.shopMenu.get() == this; }
+bool ShopMenu::isOpen() const { return root_.windows.windowOpen(this); }
 
 }  // namespace kolvaro

@@ -177,7 +177,7 @@ void SmallWindow::showLifeVariant(const std::string& variant) {
     show();
 }
 
-bool SmallWindow::isOpen() const { return root_ && root_->smallWindow.get() == this; }
+bool SmallWindow::isOpen() const { return root_ && root_->windows.windowOpen(this); }
 
 // ---------------------------------------------------------------- actions
 

@@ -28,26 +28,10 @@ class FacebookConnect;
 class FriendPictures;
 class SoundManager;
 class StarPurchases;
-class Level;
-class LevelMenu;
-class ChooseBoosterWindow;
-class LevelWindow;
-class PauseWindow;
-class ShopMenu;
-class SmallWindow;
-class RateWindow;
-class ExitWindow;
-class RulesWindow;
-class BoostersWindow;
-class HeartsWindow;
-class HeartsWindowSmall;
-class FbPresentWindow;
-class FbInviteWindow;
-class FbGetPresentWindow;
 
 // What a screen or window is given of the game around it: the platform, the game's state
-// (read only where no window changes it), the services and open screens it works with, and
-// the root's interfaces for the rest. The root makes one and hands it to every screen and
+// (read only where no window changes it), the services it works with, and the root's
+// interfaces for the rest (the open screens among them). The root makes one and hands it to every screen and
 // window it opens; the game-server login flag is ServerSession::login.
 struct UiContext {
     Platform& platform;
@@ -74,24 +58,6 @@ struct UiContext {
     std::unique_ptr<SoundManager>& soundManager;
     std::unique_ptr<FriendPictures>& friendPictures;
     AdService*& adService;
-
-    // The running level and the open screen of each kind, empty while it is closed.
-    std::shared_ptr<Level>& level;
-    std::shared_ptr<LevelMenu>& levelMenu;
-    std::shared_ptr<ChooseBoosterWindow>& chooseBoosterWindow;
-    std::shared_ptr<LevelWindow>& levelWindow;
-    std::shared_ptr<PauseWindow>& pauseWindow;
-    std::shared_ptr<ShopMenu>& shopMenu;
-    std::shared_ptr<SmallWindow>& smallWindow;
-    std::shared_ptr<RateWindow>& rateWindow;
-    std::shared_ptr<ExitWindow>& exitWindow;
-    std::shared_ptr<RulesWindow>& rulesWindow;
-    std::shared_ptr<BoostersWindow>& boostersWindow;
-    std::shared_ptr<HeartsWindow>& heartsWindow;
-    std::shared_ptr<HeartsWindowSmall>& heartsWindowSmall;
-    std::shared_ptr<FbPresentWindow>& fbPresentWindow;
-    std::shared_ptr<FbInviteWindow>& fbInviteWindow;
-    std::shared_ptr<FbGetPresentWindow>& fbGetPresentWindow;
 
     // Whole seconds and milliseconds since the Unix epoch on the platform's clock.
     int64_t now() const;

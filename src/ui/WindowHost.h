@@ -5,6 +5,10 @@
 
 namespace kolvaro {
 
+class Level;
+class LevelMenu;
+class ChooseBoosterWindow;
+
 // What screens and windows ask of the root about the screens: each screen and window
 // kind is opened and closed only through these pairs, and play is started, resumed and
 // left through them. The root implements it.
@@ -61,6 +65,13 @@ public:
     // Re-enters the immersive full-screen mode where the device has it.
     virtual void fullScreen() = 0;
     virtual void stageFrameRate(int fps) = 0;
+
+    // The running level and the open screens that other windows refresh; null while closed.
+    virtual Level* runningLevel() = 0;
+    virtual LevelMenu* openLevelMenu() = 0;
+    virtual ChooseBoosterWindow* openChooseBoosterWindow() = 0;
+    // True while `window` is the open window of its kind.
+    virtual bool windowOpen(const void* window) const = 0;
 };
 
 }  // namespace kolvaro

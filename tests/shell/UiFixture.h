@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "../ui/ClipText.h"
 #include "ShellFixture.h"
 #include "net/ServerConnect.h"
-#include "platform/Clip.h"
-#include "platform/TextField.h"
 #include "social/FacebookConnect.h"
 
 namespace kolvaro::test {
@@ -84,14 +83,6 @@ public:
     }
 };
 
-// A press and a release on the middle of a node, through the stage, as a finger would.
-inline void tapNode(Stage& stage, const DisplayObject::Ptr& node) {
-    ASSERT_TRUE(node);
-    Point p = node->localToGlobal({0, 0});
-    stage.pointer(PointerType::Press, p);
-    stage.pointer(PointerType::Release, p);
-}
-
 // A started root with the text table loaded and scripted connection and social network.
 struct UiRoot : Root {
     ScriptedServer* server = nullptr;
@@ -113,13 +104,8 @@ struct UiRoot : Root {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    static std::string text(const ClipPtr& clip, const std::string& field) {
-        auto t = clip ? clip->textField(field) : nullptr;
-        return t ? t->text() : "<none>";
-    }
-    static std::string label(const ClipPtr& clip, const std::string& button) {
-        return text(clip ? clip->clip(button) : nullptr, "btnTxt");
-    }
+    static std::string text(const ClipPtr& clip, const std::string& field) { return clipText(clip, field); }
+    static std::string label(const ClipPtr& clip, const std::string& button) { return buttonLabel(clip, button); }
 };
 
 }  // namespace kolvaro::test

@@ -104,7 +104,7 @@ TEST_F(FriendsBoxTest, AFriendsBetterScoreRaisesTheTargetOnlyOnAThreeStarLevel) 
         emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {720}}})}});
         if (code == 5) {
             EXPECT_EQ(m->open.level->scoreTarget, 720);
-            EXPECT_EQ(text(m->open.chooseBoosterWindow->graphics, "goalText_01"), GoalText::of(m->ui, 9, 5, 720).first);
+            EXPECT_EQ(text(m->open.chooseBoosterWindow->graphics, "goalText_01"), GoalText::of(m->texts, 9, 5, 720).first);
         } else {
             EXPECT_EQ(m->open.level->scoreTarget, before);
         }
@@ -126,7 +126,7 @@ TEST_F(FriendsBoxTest, AFriendsTargetIsHeldToTheHighestScoreOfTheLevel) {
     emit(ServerEvent::GET_FRIENDS_STATS, {{"friendsArray", stats({{{9}, {650}}, {{9}, {2000000000}}})}});
     EXPECT_EQ(m->open.level->scoreTarget, std::floor(highest));
     EXPECT_EQ(text(m->open.chooseBoosterWindow->graphics, "goalText_01"),
-              GoalText::of(m->ui, 9, 5, std::floor(highest)).first);
+              GoalText::of(m->texts, 9, 5, std::floor(highest)).first);
 }
 
 TEST_F(FriendsBoxTest, WorldRowsWithDuplicatesFailedLookUpsAndOtherLevels) {

@@ -75,7 +75,7 @@ TEST_F(LevelMapTest, OpeningOpensTheLevelAfterEachCompletedOneAndOnlyRaisesTheFu
         m->progress.starsArray.fill(1);
         for (auto [level, code] : c.codes) m->progress.starsArray[static_cast<size_t>(level)] = code;
         m->progress.mainLevelNumber = c.furthestBefore;
-        LevelMenu::raiseProgress(m->ui);
+        LevelMenu::raiseProgress(m->progress);
         for (auto [level, code] : c.expected)
             EXPECT_EQ(m->progress.starsArray[static_cast<size_t>(level)], code) << level;
         EXPECT_DOUBLE_EQ(m->progress.mainLevelNumber, c.furthestAfter);

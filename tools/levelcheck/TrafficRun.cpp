@@ -60,6 +60,7 @@ public:
         root_->progress.layerArray[static_cast<size_t>(number - 1)] = definition_.layer;
         root_->progress.timeArray[static_cast<size_t>(number)] = 1e9;
         level_ = std::make_shared<Level>(root_->levelHost(), number, "start");
+        level_->finishPictures();  // the root's frames are not run here
         level_->fpsFactor = 1;
         level_->maxSpeed = 1.6;
         // Decision cells of codes 160 and 170, in the builder's scan order.

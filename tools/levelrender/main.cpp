@@ -41,6 +41,7 @@ void showLevelOn(Platform& platform, Main& root, double width, double height) {
 bool renderMap(Platform& platform, Main& root, int number, const std::string& path) {
     showLevelOn(platform, root, 1248, 960);
     Level level(root.levelHost(), number, "");
+    level.finishPictures();
     Renderer& renderer = *platform.renderer;
     BitmapDataPtr out = renderer.createBitmap(1248, 960);
     const Matrix centre = Matrix::translation(624, 480);
@@ -57,6 +58,7 @@ bool renderScreen(Platform& platform, Main& root, int number, const std::string&
     const double width = 960 + root.screen.levelDeltaX, height = 640 + root.screen.levelDeltaY;
     showLevelOn(platform, root, width, height);
     Level level(root.levelHost(), number, "");
+    level.finishPictures();
     Renderer& renderer = *platform.renderer;
     BitmapDataPtr out = renderer.createBitmap(width, height);
     renderer.drawNode(*out, *level.graphics, Matrix::translation(width / 2, height / 2));
