@@ -136,23 +136,28 @@ BENCHMARK(BM_BusiestFrame)
     ->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A level opening on a phone's 2400 x 1080 screen, as from the level map: the level before
-// it taken down, the new one built, and its frames stepped and drawn until play starts (its
-// pictures are made over those frames). worst_ms is the longest of those frames, frames their number.
+// it taken down, the new one built behind its pre-level window, frames stepped and drawn
+// until its pictures are made, then Start and the first frame of play. worst_ms is the
+// longest of those frames, frames their number.
 void BM_LevelOpening(benchmark::State& state) {
     Game game(kBusiestLevel, 60, 2400, 1080, true);
     game.render();
     double worst = 0, frames = 0;
+    auto timed = [&](auto&& work) {
+        const double t0 = wallMs();
+        work();
+        game.frame();
+        game.render();
+        worst = std::max(worst, wallMs() - t0);
+        ++frames;
+    };
     for (auto _ : state) {
-        double t0 = wallMs();
-        game.root->removeLevel();
-        game.play(0);
-        do {
-            game.frame();
-            game.render();
-            worst = std::max(worst, wallMs() - t0);
-            t0 = wallMs();
-            ++frames;
-        } while (!game.root->open.level->levelReady);
+        timed([&] {
+            game.root->removeLevel();
+            game.root->addLevel(kBusiestLevel, "start");
+        });
+        while (game.root->open.level->mapPictures) timed([] {});
+        timed([&] { game.root->startPlayAtOnce(); });
     }
     state.counters["worst_ms"] = worst;
     state.counters["frames"] = frames / double(state.iterations());

@@ -39,8 +39,10 @@ public:
     DisplayObject::Ptr buttonScreenNode, buttonBackScreenNode;  // made by tests that need them
     std::shared_ptr<Level> level;                              // the level touches go to
     std::vector<Sparkle> sparkles;
+    bool stepsPictures = false;  // the test calls picturesStep itself
 
     DisplayObject& canvas() override { return *canvasNode; }
+    bool stepsMapPictures() const override { return stepsPictures; }
     Level* runningLevel() override { return level.get(); }
     DisplayObject* buttonBackScreen() override { return buttonBackScreenNode.get(); }
     DisplayObject* buttonScreen() override { return buttonScreenNode.get(); }

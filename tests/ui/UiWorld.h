@@ -44,6 +44,7 @@ public:
     void updateLevelMenuButtons() override { calls.push_back("updateLevelMenuButtons"); }
     void addLevel(double, const std::string&) override { calls.push_back("addLevel"); }
     void removeLevel() override { calls.push_back("removeLevel"); }
+    void openMapFromLevel(double, double) override { calls.push_back("openMapFromLevel"); }
     void removeFbWindow(bool) override { calls.push_back("removeFbWindow"); }
     void deleteFbWindow() override { calls.push_back("deleteFbWindow"); }
     void removeLevelWindow() override { calls.push_back("removeLevelWindow"); }
@@ -196,6 +197,15 @@ struct UiWorld {
             platform->app.frame();
             platform->tweens.update(ms);
         }
+    }
+    // Puts a window where the root puts one, over the others, and counts it as open.
+    template <class W>
+    std::shared_ptr<W> show(std::shared_ptr<W> window) {
+        window->graphics->x = screen.levelX;
+        window->graphics->y = screen.levelY;
+        top->addChild(window->graphics);
+        windows.shown.insert(window.get());
+        return window;
     }
     void tap(const DisplayObject::Ptr& node) { tapNode(*platform->stage, node); }
     static std::string text(const ClipPtr& clip, const std::string& field) { return clipText(clip, field); }
