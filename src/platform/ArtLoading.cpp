@@ -1,6 +1,9 @@
 // Which symbols the art library holds: loaded on a worker ahead of the screens that
 // show them, loaded at once when a screen opens, and forgotten when none shows them.
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <set>
 #include <thread>
@@ -24,6 +27,14 @@ void addPlacedSymbols(const SymbolDef& def, std::set<std::string>& out) {
     walk(def.under);
     for (const auto& frame : def.frames) walk(frame.items);
     walk(def.over);
+}
+
+// Pictures are large: what they leave free in the heap goes back to the system, so that
+// the next screen's pictures take its place instead of adding to the process's size.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -163,6 +174,7 @@ void ArtLibrary::release(const std::vector<std::string>& names) {
         cache_.background->unwanted.insert(gone.begin(), gone.end());
     }
     art::forgetUnusedRasters();
+    returnFreedMemory();
 }
 
 }  // namespace kolvaro

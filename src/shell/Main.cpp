@@ -139,7 +139,9 @@ void Main::update() {
     if (screenArt_)
         screenArt_->update({.level = open.level ? static_cast<int>(progress.levelNumber) : 0,
                             .mapLevel = open.levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
-                            .title = mainMenuOnStage_});
+                            .title = mainMenuOnStage_,
+                            .mapNext = open.level && (open.levelWindow || open.pauseWindow)});
+    openPendingMap();
     prepareBehindTitle();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ public:
     // A level number outside 1..48 is refused (logged, nothing changes).
     void addLevel(double levelNumber, const std::string& startEvent = "") override;
     void removeLevel() override;
+    void openMapFromLevel(double packNumber, double levelNumber) override;
     void addFbWindow(bool restartAction = false);
     void removeFbWindow(bool restartAction = false) override;
     void deleteFbWindow() override;
@@ -319,6 +321,7 @@ private:
     std::string backKeyAction();  // what the press did, for the log
     std::string pauseOrResume();
     void leaveLevelForMap();
+    void openPendingMap();
     void canvasFit();
     void refit();
 
@@ -332,6 +335,10 @@ private:
     std::vector<WindowFader> faderArray_;
     std::vector<std::shared_ptr<void>> retired_;
     std::unique_ptr<ScreenArt> screenArt_;  // made with the platform's art, in start()
+    struct MapPlace {
+        double packNumber, levelNumber;
+    };
+    std::optional<MapPlace> pendingMap_;  // the map asked for from a level, waiting for its art
     int framesShown_ = 0;                   // frames a screen after the splash has shown, up to 2
     DisplayObject::Ptr tutorialHolder_;  // the tutorial page's picture while it slides
     DisplayObject::Ptr fader_;

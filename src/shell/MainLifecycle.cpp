@@ -160,12 +160,10 @@ std::string Main::backKeyAction() {
     if (!open.level) return "nothing";
     if (!open.levelWindow && !open.chooseBoosterWindow) return pauseOrResume();
     if (open.levelWindow && !open.chooseBoosterWindow) {
-        removeLevelWindow();
         leaveLevelForMap();
         return "result window left";
     }
     if (open.chooseBoosterWindow && !open.pauseWindow) {
-        deleteFbWindow();
         leaveLevelForMap();
         return "pre-level window left";
     }
@@ -186,10 +184,7 @@ std::string Main::pauseOrResume() {
 }
 
 // No life is spent and nothing is reported: the map opens at the furthest level.
-void Main::leaveLevelForMap() {
-    removeLevel();
-    addLevelMenu(progress.mainLevelPackNumber, progress.mainLevelNumber);
-}
+void Main::leaveLevelForMap() { openMapFromLevel(progress.mainLevelPackNumber, progress.mainLevelNumber); }
 
 // ---------------------------------------------------------------- services started on connection
 

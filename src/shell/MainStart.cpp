@@ -195,7 +195,7 @@ void Main::buildBitmapCaches() { sprites.build(*platform_.art, platform_.rendere
 void Main::prepareBehindTitle() {
     if (framesShown_ >= 2 || !(mainMenuOnStage_ || open.levelMenu || open.level)) return;
     if (++framesShown_ < 2) return;
-    if (platform_.art) platform_.art->loadInBackground(ScreenArt::behindTitleArt(*platform_.art));
+    if (screenArt_) screenArt_->makeBehindTitle();
     // The title's buttons click and its windows swoosh.
     if (platform_.sound) platform_.sound->decodeAhead({"ClickSound", "SwooshSound"});
 }

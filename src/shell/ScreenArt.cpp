@@ -7,6 +7,7 @@
 #include "level/LevelArt.h"
 #include "platform/ArtLibrary.h"
 #include "state/SpriteCache.h"
+#include "ui/TutorialWindow.h"
 
 namespace kolvaro {
 
@@ -21,14 +22,20 @@ const std::vector<std::string>& tutorialArt() {
 
 constexpr int kLastTutorialLevel = 4;
 
+bool isMapArt(const std::string& name) {
+    const auto& map = ScreenArt::mapArt();
+    return std::find(map.begin(), map.end(), name) != map.end();
+}
+
 void add(std::set<std::string>& to, const std::vector<std::string>& names) { to.insert(names.begin(), names.end()); }
 
-// The art of the level screens: what `keep` manages.
+// The art of the screens: what `keep` manages.
 std::set<std::string> screenBoundArt() {
     std::set<std::string> art;
     add(art, levelArt());
     add(art, tutorialArt());
     add(art, ScreenArt::titleArt());
+    add(art, ScreenArt::mapArt());
     return art;
 }
 
@@ -37,6 +44,15 @@ std::set<std::string> screenBoundArt() {
 const std::vector<std::string>& ScreenArt::titleArt() {
     static const std::vector<std::string> art = {"MainMenuMC", "CloudBigMC",    "CarBlueMC",     "CarGreenMC", "CarGreyMC",
                                                  "CarRedMC",   "CarYellowMC",   "RulesWindowMC", "RulesSheet_01"};
+    return art;
+}
+
+// The map's own symbol, the tiles it places, and what its strip and friends bar show.
+const std::vector<std::string>& ScreenArt::mapArt() {
+    static const std::vector<std::string> art = {
+        "LevelMenuMC",     "MapTileGreenStartMC", "MapTileGreenMC",   "MapTileLakeMC",    "MapTileSnowStartMC",
+        "MapTileSnowMC",   "MapTileSnowEndMC",    "LevelButtonMC",    "SunMC",            "LevelDotMC",
+        "LevelsFeedBackMC", "RedArrowMC",         "FriendWindowSmallMC"};
     return art;
 }
 
@@ -57,10 +73,10 @@ std::vector<std::string> ScreenArt::beforeTitleArt() {
 // The map's art first (the title's play button opens it), then the level window's
 // that a tap on the map opens, then the other windows'.
 std::vector<std::string> ScreenArt::behindTitleArt(const ArtLibrary& art) {
-    static const std::vector<std::string> first = {"LevelMenuMC", "LevelButtonMC",      "SunMC",
-                                                   "LevelDotMC",  "LevelsFeedBackMC",   "RedArrowMC",
-                                                   "FriendWindowSmallMC", "LevelWindowMC", "HeartsWindowMC"};
+    std::vector<std::string> first = mapArt();
+    first.insert(first.end(), {"LevelWindowMC", "HeartsWindowMC"});
     std::set<std::string> leftOut = screenBoundArt();
+    std::erase_if(leftOut, [](const std::string& name) { return isMapArt(name); });
     add(leftOut, beforeTitleArt());
     leftOut.insert("Splash");
     std::vector<std::string> out;
@@ -73,11 +89,28 @@ std::vector<std::string> ScreenArt::behindTitleArt(const ArtLibrary& art) {
 
 std::vector<std::string> ScreenArt::levelOpenArt(int levelNumber) {
     std::vector<std::string> art = packArt(packOfLevel(levelNumber));
-    if (levelNumber <= kLastTutorialLevel) art.insert(art.end(), tutorialArt().begin(), tutorialArt().end());
+    if (levelNumber >= 1 && levelNumber <= kLastTutorialLevel)
+        art.insert(art.end(), {TutorialWindow::sheetOf(levelNumber), "TutorialWindowMC"});
     return art;
 }
 
-void ScreenArt::openLevel(int levelNumber) { keep({levelNumber, 0, false}, true); }
+void ScreenArt::makeBehindTitle() {
+    std::vector<std::string> art = behindTitleArt(art_);
+    if (shown_.level > 0 && !shown_.mapNext) std::erase_if(art, isMapArt);
+    art_.loadInBackground(art);
+}
+
+void ScreenArt::openLevel(int levelNumber) { keep({levelNumber, 0, false, false}, true); }
+
+bool ScreenArt::mapMade() const {
+    return std::all_of(mapArt().begin(), mapArt().end(), [&](const std::string& name) { return art_.loaded(name); });
+}
+
+bool ScreenArt::makeMap() {
+    if (mapMade()) return true;
+    if (!art_.loading()) art_.loadInBackground(mapArt());
+    return !art_.loading();
+}
 
 void ScreenArt::update(const Screens& shown) {
     art_.adoptLoaded();
@@ -96,13 +129,15 @@ void ScreenArt::keep(const Screens& shown, bool now) {
     shown_ = shown;
     std::set<std::string> wanted;
     if (shown.title || shown.mapLevel > 0) add(wanted, titleArt());
+    // The title and the windows over a level that lead to the map keep it a tap away.
+    if (shown.title || shown.mapLevel > 0 || shown.mapNext) add(wanted, mapArt());
     if (shown.level > 0) {
         add(wanted, levelOpenArt(shown.level));
     } else if (shown.mapLevel > 0) {
         // A tap on the map opens any level: the packs share most of their art, so
         // all three cost little more than one.
         add(wanted, levelArt());
-        add(wanted, tutorialArt());
+        for (int n = 1; n <= std::min(shown.mapLevel, kLastTutorialLevel); ++n) add(wanted, levelOpenArt(n));
     }
     std::vector<std::string> going;
     for (const auto& name : screenBoundArt())

@@ -9,17 +9,24 @@ class ArtLibrary;
 
 // Which art stays loaded, by the screens that show it. The windows' art stays once
 // made behind the title. The title's art stays while the title or the level map shows (the map
-// leads back to it), and is let go while a level is open. A level keeps its pack's art
-// (and the tutorial pages' for levels 1 to 4); the map has every level's art made on
-// the worker, ahead of the level's opening (the pack of the level it shows first); the
-// title keeps none. A level that opens before its art is made waits for its own only.
+// leads back to it), and is let go while a level is open. The map's art (its tiles too) stays
+// while the title or the map shows; it goes as a level opens, and the worker makes it again
+// once a window that leads to the map opens over the level (the pause and the result
+// window); a map asked for before that is made waits for it (Main::openMapFromLevel).
+// A level keeps its pack's art (and its tutorial page's for levels 1 to 4); the map has
+// every level's art made on the worker, ahead of the level's opening (the pack of the level it
+// shows first), and the pages of the tutorial levels it opens; the title keeps none. A level
+// that opens before its art is made waits for its own only. What is let go is handed back
+// to the system once no clip shows it.
 class ScreenArt {
 public:
-    // What is shown: the level open, the level the map shows (0: none), the title.
+    // What is shown: the level open, the level the map shows (0: none), the title, and
+    // whether a window over the level leads to the map (the result or the pause window).
     struct Screens {
         int level = 0;
         int mapLevel = 0;
         bool title = false;
+        bool mapNext = false;
         bool operator==(const Screens&) const = default;
     };
 
@@ -34,21 +41,31 @@ public:
     static std::vector<std::string> behindTitleArt(const ArtLibrary& art);
     // The title screen's and its rules window's art.
     static const std::vector<std::string>& titleArt();
+    // The level map's art (its tiles are placed by its own symbol).
+    static const std::vector<std::string>& mapArt();
     // The art a level of this number shows, the pages over it included.
     static std::vector<std::string> levelOpenArt(int levelNumber);
 
+    // Has the worker make the art of behindTitleArt, but for the map's while a level
+    // is open that no window leads from to the map.
+    void makeBehindTitle();
     // Before level n is built: lets go of what it does not show, then makes what it
     // shows that the worker has not made yet.
     void openLevel(int levelNumber);
     // Once a frame, after the frame's closed screens are gone: takes in what the
     // worker made, has it make what the screens now shown need, and lets go of the rest.
     void update(const Screens& shown);
+    // Whether the map's art is all taken in.
+    bool mapMade() const;
+    // Has the worker make the map's art unless it is made: true once the map can open
+    // without making any of it here (what the worker could not make is not waited for).
+    bool makeMap();
 
 private:
     void keep(const Screens& shown, bool now);
 
     ArtLibrary& art_;
-    Screens shown_{-1, -1, false};
+    Screens shown_{-1, -1, false, false};
     bool forgetPictures_ = false;  // the closed screens' pictures are let go at the next frame's end
 };
 

@@ -2,6 +2,7 @@
 // layers, the window backdrops, the screen fade, and the result stars with
 // their sparkles. The windows are in WindowManager.cpp.
 #include <cmath>
+#include <utility>
 
 #include "level/Level.h"
 #include "level/TouchScreen.h"
@@ -288,6 +289,30 @@ void Main::addLevel(double number, const std::string& startEvent) {
     if (number <= 4) addTutorialWindow();
     else addFbWindow(false);
     addFader();
+}
+
+// While the map waits for its art, taps reach nothing: a button pressed twice would
+// spend a second life.
+void Main::openMapFromLevel(double packNumber, double levelNumber) {
+    pendingMap_ = MapPlace{packNumber, levelNumber};
+    openPendingMap();
+    if (pendingMap_) mouseChildren = false;
+}
+
+// The map asked for from a level opens once its art is made, unless the level or the
+// window that asked has meanwhile gone some other way (the back key).
+void Main::openPendingMap() {
+    if (!pendingMap_) return;
+    const bool asked = open.level && (open.levelWindow || open.pauseWindow || open.chooseBoosterWindow);
+    if (asked && screenArt_ && !screenArt_->makeMap()) return;
+    const MapPlace place = *std::exchange(pendingMap_, std::nullopt);
+    mouseChildren = true;
+    if (!asked) return;
+    removeLevel();
+    addLevelMenu(place.packNumber, place.levelNumber);
+    if (open.levelWindow) removeLevelWindow();
+    if (open.pauseWindow) removePauseWindow();
+    if (open.chooseBoosterWindow) deleteFbWindow();
 }
 
 void Main::removeLevel() {

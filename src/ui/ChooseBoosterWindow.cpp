@@ -226,9 +226,7 @@ void ChooseBoosterWindow::menuAction() {
     const int level = level_;
     const double pack =
         std::floor((level - 1) / root->progress.levelPackButtonNumber) * root->progress.levelPackButtonNumber;
-    root->windows.removeLevel();
-    root->windows.addLevelMenu(pack, level);
-    root->windows.deleteFbWindow();
+    root->windows.openMapFromLevel(pack, level);
 }
 
 void ChooseBoosterWindow::hintButtonEvent() { root_->windows.addBoostersWindow(); }

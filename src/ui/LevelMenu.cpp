@@ -344,8 +344,9 @@ void LevelMenu::openLevel(int level) {
     root.platform.sound->stopAll();
     detachStrip();
     Log::write("LEVEL MENU: START " + std::to_string(level));
-    root.windows.addLevel(level, "start");
+    // The map's pictures go before the level makes its own.
     root.windows.removeLevelMenu();
+    root.windows.addLevel(level, "start");
 }
 
 // ---------------------------------------------------------------- controls
@@ -447,6 +448,8 @@ void LevelMenu::levelMenuRemover() {
     moneyListener_ = 0;
     social_->remove();
     strip_->remove();
+    // The map's tiles go now, before the screen that follows makes its own pictures.
+    if (graphics) graphics->removeChildren();
     root_ = nullptr;
 }
 

@@ -214,13 +214,12 @@ void LevelWindow::nextLevel() {
     }
     double next = levelNumber + 1;
     Log::write("LEVEL WINDOW: NEXT " + (levelNumber < kLastLevel ? "LEVEL " + wholeNumber(next) : "MAP"));
-    root.windows.removeLevel();
     if (levelNumber < kLastLevel) {
+        root.windows.removeLevel();
         root.windows.addLevel(next, "start");  // closes this window
         return;
     }
-    root.windows.addLevelMenu(0, kLastLevel);
-    root.windows.removeLevelWindow();
+    root.windows.openMapFromLevel(0, kLastLevel);
 }
 
 void LevelWindow::restart() {
@@ -240,10 +239,7 @@ void LevelWindow::menu() {
     UiContext& root = *root_;
     if (!victory) spendLife();
     Log::write("LEVEL WINDOW: MENU, LIVES " + std::to_string(root.lives.heart));
-    double level = levelNumber;
-    root.windows.removeLevel();
-    root.windows.addLevelMenu(0, level);
-    root.windows.removeLevelWindow();
+    root.windows.openMapFromLevel(0, levelNumber);
 }
 
 // ---------------------------------------------------------------- thirty more seconds

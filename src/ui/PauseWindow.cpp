@@ -87,9 +87,7 @@ void PauseWindow::toMap() {
     UiContext& r = root();
     Log::write("PAUSE: MAP");
     if (costsALife(levelNumber) && r.lives.heart > 0) --r.lives.heart;
-    r.windows.removeLevel();
-    r.windows.addLevelMenu(0, levelNumber);
-    r.windows.removePauseWindow();
+    r.windows.openMapFromLevel(0, levelNumber);
 }
 
 void PauseWindow::pauseWindowRemover() {

@@ -31,8 +31,8 @@ class StarPurchases;
 
 // What a screen or window is given of the game around it: the platform, the game's state
 // (read only where no window changes it), the services it works with, and the root's
-// interfaces for the rest (the open screens among them). The root makes one and hands it to every screen and
-// window it opens; the game-server login flag is ServerSession::login.
+// interfaces for the rest, the open screens among them. The root makes one and hands it to
+// every screen and window it opens; the window tests make their own (tests/ui/UiWorld.h).
 struct UiContext {
     Platform& platform;
     DisplayObject& top;  // the root's node, over every screen

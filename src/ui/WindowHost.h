@@ -24,6 +24,9 @@ public:
     // A level number outside 1..48 is refused (logged, nothing changes).
     virtual void addLevel(double levelNumber, const std::string& startEvent = "") = 0;
     virtual void removeLevel() = 0;
+    // Leaves the level and the windows over it for the map; once the map's art is made
+    // when it is not yet (the level and its window stay on screen meanwhile).
+    virtual void openMapFromLevel(double packNumber, double levelNumber) = 0;
     virtual void removeFbWindow(bool restartAction = false) = 0;
     virtual void deleteFbWindow() = 0;
     virtual void removeLevelWindow() = 0;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "platform/ArtLibrary.h"
 #include "platform/Log.h"
 #include "support/TestDoubles.h"
 #include "shell/Main.h"
@@ -43,6 +46,16 @@ struct Root {
         platform->events.runPending();
         platform->app.frame();
         platform->tweens.update(ms);
+    }
+    // Frames that take no time until the art worker has made what the screens asked
+    // of it: the map asked for from a level opens once its art is made.
+    void untilTheArtIsMade() {
+        frame(0);
+        for (int i = 0; i < 5000 && platform->art && platform->art->loading(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame(0);
+        }
+        frame(0);
     }
     // Index of the first captured line holding the text, or -1.
     static long logIndex(const std::string& text) {

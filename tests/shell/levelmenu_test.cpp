@@ -687,12 +687,14 @@ TEST_F(LevelMapTest, TheRemoverDetachesEverythingAndLateCallsDoNothing) {
     auto& map = open(5);
     auto keep = m->open.levelMenu;
     auto block = strip().block;
+    std::vector<std::pair<const char*, ClipPtr>> controls;
+    for (const char* name : {"backButton", "fundsBlock", "heartBlock", "specialOfferButton"})
+        controls.emplace_back(name, keep->control(name));
     m->removeLevelMenu();
     EXPECT_FALSE(keep->live());
     EXPECT_FALSE(block->hasListeners());
     EXPECT_FALSE(keep->graphics->hasListeners());
-    for (const char* name : {"backButton", "fundsBlock", "heartBlock", "specialOfferButton"})
-        EXPECT_FALSE(keep->control(name)->hasListeners()) << name;
+    for (const auto& [name, control] : controls) EXPECT_FALSE(control->hasListeners()) << name;
     map.update();
     map.timerUpdate(100);
     map.heartUpdate();

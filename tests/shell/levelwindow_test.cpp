@@ -69,6 +69,7 @@ struct ResultGame : Game {
         platform->stage->pointer(PointerType::Press, p);
         platform->stage->pointer(PointerType::Release, p);
         frames(name == "restartButton" ? 32 : 17);
+        untilTheArtIsMade();
     }
     std::string dialog() const { return m.open.smallWindow ? m.open.smallWindow->type : ""; }
     std::vector<protocol::SaveStatMessage> reports() {
@@ -368,6 +369,7 @@ TEST_F(ResultWindow, OnlyOneButtonActs) {
         platform->stage->pointer(PointerType::Release, p);
     }
     frames(60);
+    untilTheArtIsMade();
     EXPECT_TRUE(m.open.levelMenu) << "Menu springs back first";
     EXPECT_FALSE(m.open.level);
     EXPECT_EQ(m.lives.heart, 3) << "and Restart, later, does nothing";

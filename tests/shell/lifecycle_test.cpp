@@ -26,7 +26,10 @@ struct App : Root {
     Main& m;
     App() : m(start()) { frame(); }
 
-    void back() { platform->app.dispatch(AppEvent::BackKey); }
+    void back() {
+        platform->app.dispatch(AppEvent::BackKey);
+        untilTheArtIsMade();
+    }
     void map() {
         m.removeMainMenu();
         m.addLevelMenu(1, 1);

@@ -29,7 +29,10 @@ struct Paused : Game {
         for (int i = 0; i < n; ++i) frame();
     }
     ClipPtr window() const { return m.open.pauseWindow ? m.open.pauseWindow->graphics : nullptr; }
-    void tapButton(const std::string& button) { tapNode(*platform->stage, window()->clip(button)); }
+    void tapButton(const std::string& button) {
+        tapNode(*platform->stage, window()->clip(button));
+        untilTheArtIsMade();
+    }
     std::vector<protocol::SaveStatMessage> reports() {
         std::vector<protocol::SaveStatMessage> sent;
         for (const auto& t : written())

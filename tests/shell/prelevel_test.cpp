@@ -49,6 +49,7 @@ struct PreLevel : ::testing::Test, UiRoot {
     void press(const std::string& name) {
         tap(child(name));
         frames(16);
+        untilTheArtIsMade();
     }
     void drawTier(BoosterTier tier) { tap(child("button_0" + std::to_string(static_cast<int>(tier) + 1))); }
     // The roll r of the next draw.
@@ -519,6 +520,7 @@ TEST_F(PreLevel, StartOrMenuPressedTwiceActsOnce) {
         frames(5);
         tap(child(button));
         frames(30);
+        untilTheArtIsMade();
         EXPECT_FALSE(m->open.chooseBoosterWindow);
         int closed = 0;
         for (const auto& line : Log::captured()) closed += line.find("REMOVED") != std::string::npos;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "support/ArtPictures.h"
 #include "shell/Preloader.h"
 #include "shell/ScreenArt.h"
+#include "ui/TutorialWindow.h"
 
 using namespace kolvaro;
 using kolvaro::test::Root;
@@ -38,6 +40,7 @@ struct AtTheTitle {
     void openLevel(int n) {
         m->removeMainMenu();
         m->removeLevelMenu();
+        m->removeLevel();
         m->addLevel(n, "start");
         m->startPlayAtOnce();
         r.frame();
@@ -46,13 +49,19 @@ struct AtTheTitle {
         for (int i = 0; i < n; ++i) r.frame();
     }
     // Frames until the worker has made what the screens asked of it.
-    void untilTheWorkerIsDone() {
-        r.frame();
-        for (int i = 0; i < 3000 && art.loading(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            r.frame();
-        }
-        r.frame();
+    void untilTheWorkerIsDone() { r.untilTheArtIsMade(); }
+    // The map at level n, its art made.
+    void openMap(int n) {
+        m->removeMainMenu();
+        m->removeLevel();
+        m->progress.mainLevelNumber = n;
+        m->addLevelMenu(0, n);
+        untilTheWorkerIsDone();
+    }
+    bool mapArtLoaded() const {
+        for (const auto& name : ScreenArt::mapArt())
+            if (!art.loaded(name)) return false;
+        return true;
     }
 };
 
@@ -72,8 +81,9 @@ TEST(ScreenArt, ALevelHoldsItsPacksArtAndMakesNothingInPlay) {
     EXPECT_FALSE(game.art.loaded("MainMenuMC"));
     EXPECT_FALSE(game.art.loaded("TutorialSheet_01"));
     EXPECT_TRUE(title.expired()) << "the title's pictures are let go while a level is open";
+    EXPECT_FALSE(game.art.loaded("LevelMenuMC")) << "the map's art goes while a level is open";
     const uint64_t made = ArtLibrary::piecesMade();
-    game.frames(600);
+    for (int i = 0; i < 600 && !game.m->open.level->levelGameOver; ++i) game.frames(1);
     EXPECT_EQ(ArtLibrary::piecesMade(), made) << "art made while the level is played";
 }
 
@@ -105,8 +115,9 @@ TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     game.m->removeLevelMenu();
     game.m->addMainMenu();
     game.frames(2);
-    for (const auto& name : levelArt())
+    for (const auto& name : levelArt()) {
         if (name != "ColorStarMC") EXPECT_FALSE(game.art.loaded(name)) << name;
+    }
     EXPECT_TRUE(firstPack.expired());
     // The level opens again from what the worker makes or what it makes itself.
     game.openLevel(5);
@@ -214,4 +225,95 @@ TEST(ScreenArt, TheMapOpenedRightAtTheTitleTakesItsArtFromTheWorker) {
     art.load(names);
     EXPECT_EQ(made, ArtLibrary::piecesMade() - once);
     art.clearCache();
+}
+
+// The map's art (its tiles too) goes as a level opens from it, before the level makes
+// its own pictures; a window over the level that leads back to the map (the pause window,
+// the result window) has the worker make it again, so the map opens without making any.
+TEST(ScreenArt, TheMapsArtGoesInALevelAndComesBackBehindTheWindowsThatLeadToIt) {
+    struct Case {
+        const char* name;
+        void (*openWindow)(Main&);
+        const char* button;
+    };
+    const Case cases[] = {
+        {"pause", [](Main& m) { m.addPauseWindow(); }, "exitButton"},
+        {"result", [](Main& m) { m.addLevelWindow(24, 0, 0); }, "menuButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtTheTitle game;
+        game.openMap(24);
+        ASSERT_TRUE(game.mapArtLoaded());
+        std::map<std::string, std::weak_ptr<const Image>> tiles;
+        for (const auto& name : ScreenArt::mapArt())
+            if (name.rfind("MapTile", 0) == 0) tiles[name] = firstPictureOf(game.art, name);
+        game.m->removeLevelMenu();
+        game.m->addLevel(24, "start");
+        for (const auto& [name, picture] : tiles) EXPECT_TRUE(picture.expired()) << name << ": kept while the level builds";
+        game.m->startPlayAtOnce();
+        game.frames(60);
+        for (const auto& name : ScreenArt::mapArt()) EXPECT_FALSE(game.art.loaded(name)) << name;
+        c.openWindow(*game.m);
+        game.untilTheWorkerIsDone();
+        EXPECT_TRUE(game.mapArtLoaded());
+        const uint64_t made = ArtLibrary::piecesMade();
+        game.m->openMapFromLevel(0, 24);
+        ASSERT_TRUE(game.m->open.levelMenu);
+        EXPECT_FALSE(game.m->open.level);
+        EXPECT_EQ(ArtLibrary::piecesMade(), made) << "the map's art was made twice";
+    }
+}
+
+// The map asked for before the worker has made its art waits for it behind the level and
+// its window, taps held back; it opens once the worker is done, its art made only once.
+// A map asked for by a window the player leaves some other way (the back key) never opens.
+TEST(ScreenArt, AMapAskedForBeforeItsArtIsMadeWaitsBehindWhatIsShown) {
+    AtTheTitle game;
+    game.openMap(5);
+    game.m->removeLevelMenu();
+    game.m->addLevel(5, "start");
+    game.frames(2);
+    ASSERT_TRUE(game.m->open.chooseBoosterWindow);
+    const uint64_t before = ArtLibrary::piecesMade();
+    game.m->openMapFromLevel(0, 5);
+    EXPECT_TRUE(game.m->open.level) << "the level stays on screen while the map's art is made";
+    EXPECT_TRUE(game.m->open.chooseBoosterWindow);
+    EXPECT_FALSE(game.m->open.levelMenu);
+    EXPECT_FALSE(game.m->mouseChildren) << "taps reach nothing while the map waits";
+    game.untilTheWorkerIsDone();
+    ASSERT_TRUE(game.m->open.levelMenu);
+    EXPECT_FALSE(game.m->open.level);
+    EXPECT_FALSE(game.m->open.chooseBoosterWindow);
+    EXPECT_TRUE(game.m->mouseChildren);
+    const uint64_t made = ArtLibrary::piecesMade() - before;
+    game.m->removeLevelMenu();
+    game.m->addMainMenu();
+    game.frames(1);
+    game.art.release(ScreenArt::mapArt());
+    const uint64_t once = ArtLibrary::piecesMade();
+    game.art.load(ScreenArt::mapArt());
+    EXPECT_LE(made, ArtLibrary::piecesMade() - once) << "the map's art was made twice";
+
+    game.openLevel(6);
+    game.m->addPauseWindow();
+    game.m->openMapFromLevel(0, 6);
+    game.m->removePauseWindow();  // the player resumes instead
+    game.untilTheWorkerIsDone();
+    EXPECT_TRUE(game.m->open.level);
+    EXPECT_FALSE(game.m->open.levelMenu);
+    EXPECT_TRUE(game.m->mouseChildren);
+}
+
+// A tutorial level holds its own page only; the map holds the pages of the tutorial
+// levels a tap on it opens.
+TEST(ScreenArt, TutorialPagesAreHeldForTheLevelsThatShowThem) {
+    AtTheTitle game;
+    game.openMap(2);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(game.art.loaded(TutorialWindow::sheetOf(n)), n <= 2) << TutorialWindow::sheetOf(n);
+    game.openLevel(3);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(game.art.loaded(TutorialWindow::sheetOf(n)), n == 3) << TutorialWindow::sheetOf(n);
+    EXPECT_TRUE(game.art.loaded("TutorialWindowMC"));
 }

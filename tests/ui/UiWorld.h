@@ -44,6 +44,7 @@ public:
     void updateLevelMenuButtons() override { calls.push_back("updateLevelMenuButtons"); }
     void addLevel(double, const std::string&) override { calls.push_back("addLevel"); }
     void removeLevel() override { calls.push_back("removeLevel"); }
+    void openMapFromLevel(double, double) override { calls.push_back("openMapFromLevel"); }
     void removeFbWindow(bool) override { calls.push_back("removeFbWindow"); }
     void deleteFbWindow() override { calls.push_back("deleteFbWindow"); }
     void removeLevelWindow() override { calls.push_back("removeLevelWindow"); }
