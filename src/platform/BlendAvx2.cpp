@@ -49,6 +49,15 @@ KOLVARO_AVX2 inline __m256i pairs(const uint32_t* base, __m128i at) {
                                    two(_mm_extract_epi32(at, 2), _mm_extract_epi32(at, 3)), 1);
 }
 
+// All ones in the lanes before `n` (of eight, or of four), zero in the others.
+template <typename V>
+KOLVARO_AVX2 inline V lanesBefore(int n) {
+    if constexpr (sizeof(V) == 32)
+        return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    else
+        return _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+}
+
 // Whether every position a row of `count` samples steps through, and its step
 // of four samples, fits 32-bit lanes with room to spare.
 bool lanesHold(const SampleStep& step, int count) {
@@ -61,24 +70,38 @@ bool lanesHold(const SampleStep& step, int count) {
 
 }  // namespace
 
+namespace {
+
+// Eight source pixels scaled by k / 256 "over" eight pixels.
+KOLVARO_AVX2 inline __m256i overEight(__m256i s, __m256i d, uint32_t k) {
+    const __m256i zero = _mm256_setzero_si256(), global = _mm256_set1_epi16(static_cast<int16_t>(k));
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    if (k != 256) {
+        slo = scaled(slo, global);
+        shi = scaled(shi, global);
+    }
+    const __m256i wlo = underWeights(slo), whi = underWeights(shi);
+    const __m256i under = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(d, zero), wlo), scaled(_mm256_unpackhi_epi8(d, zero), whi));
+    return keepOpaque(_mm256_add_epi32(_mm256_packus_epi16(slo, shi), under), d);
+}
+
+}  // namespace
+
 KOLVARO_AVX2 void overRow(uint32_t* dst, const uint32_t* src, int from, int to, uint32_t k) {
     int x = from;
-    const __m256i zero = _mm256_setzero_si256(), global = _mm256_set1_epi16(static_cast<int16_t>(k));
     for (; x + 8 <= to; x += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         if (_mm256_testz_si256(s, s)) continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-        __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-        if (k != 256) {
-            slo = scaled(slo, global);
-            shi = scaled(shi, global);
-        }
-        const __m256i wlo = underWeights(slo), whi = underWeights(shi);
-        const __m256i under = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(d, zero), wlo), scaled(_mm256_unpackhi_epi8(d, zero), whi));
-        const __m256i out = _mm256_add_epi32(_mm256_packus_epi16(slo, shi), under);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), keepOpaque(out, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), overEight(s, d, k));
     }
-    sse2::overRow(dst, src, x, to, k);
+    if (x >= to) return;
+    // The row's last pixels, fewer than eight, under a mask.
+    const __m256i mask = lanesBefore<__m256i>(to - x);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + x), mask);
+    if (_mm256_testz_si256(s, s)) return;
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + x), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + x), mask, overEight(s, d, k));
 }
 
 KOLVARO_AVX2 void overColorRow(uint32_t* dst, uint32_t color, int from, int to) {
@@ -96,8 +119,8 @@ KOLVARO_AVX2 void overColorRow(uint32_t* dst, uint32_t color, int from, int to) 
 }
 
 KOLVARO_AVX2 void sampleRow(uint32_t* dst, int count, const SampleStep& step) {
-    int i = 0;
     if (lanesHold(step, count)) {
+        int i = 0;
         const __m128i ramp = _mm_setr_epi32(0, 1, 2, 3);
         const auto dfx = static_cast<int32_t>(step.dfx), dfy = static_cast<int32_t>(step.dfy);
         __m128i fx = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(step.fx)), _mm_mullo_epi32(ramp, _mm_set1_epi32(dfx)));
@@ -111,7 +134,7 @@ KOLVARO_AVX2 void sampleRow(uint32_t* dst, int count, const SampleStep& step) {
                                                     0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
         const __m256i secondPixel = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11,  //
                                                      8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-        for (; i + 4 <= count; i += 4, fx = _mm_add_epi32(fx, fx4), fy = _mm_add_epi32(fy, fy4)) {
+        for (; i < count; i += 4, fx = _mm_add_epi32(fx, fx4), fy = _mm_add_epi32(fy, fy4)) {
             const __m128i x = _mm_min_epi32(_mm_max_epi32(fx, lo), hiX), y = _mm_min_epi32(_mm_max_epi32(fy, lo), hiY);
             const __m128i at = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(y, 16), stride), _mm_srai_epi32(x, 16));
             // Each sample's left and right taps, in its row and the next: samples 0, 1 | 2, 3.
@@ -137,19 +160,24 @@ KOLVARO_AVX2 void sampleRow(uint32_t* dst, int count, const SampleStep& step) {
             // The samples' channels, 16 bits each: samples 0, 1 | 2, 3.
             __m256i s = _mm256_srli_epi16(_mm256_unpacklo_epi64(even, odd), 8);
             if (step.k != 256) s = scaled(s, global);
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            // The row's last samples, fewer than four, land under a mask (their taps lie in the picture: clamped).
+            const bool whole = i + 4 <= count;
+            const __m128i mask = lanesBefore<__m128i>(count - i);
+            const __m128i d = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i))
+                                    : _mm_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
             const __m256i weights = underWeights(s);
             const __m256i under = scaled(_mm256_cvtepu8_epi16(d), weights);
             // Both packed to bytes: the four samples, then the four pixels under them.
             const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(s, under), 0xd8);
             const __m128i out = _mm_add_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), keepOpaque(out, d));
+            if (whole)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), keepOpaque(out, d));
+            else
+                _mm_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, keepOpaque(out, d));
         }
+        return;
     }
-    SampleStep rest = step;
-    rest.fx += step.dfx * i;
-    rest.fy += step.dfy * i;
-    sse2::sampleRow(dst + i, count - i, rest);
+    sse2::sampleRow(dst, count, step);
 }
 
 }  // namespace kolvaro::blend::avx2

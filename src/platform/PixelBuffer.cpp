@@ -297,7 +297,9 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
                 ce = std::clamp(span.opaqueEnd + ox, cs, xe);
                 if (ce - cs < 8) cs = ce = xe;  // short runs are not worth the split
             }
-            auto blend = [&](int from, int to) { blend::overRow(dst, src, from, to, k); };
+            auto blend = [&](int from, int to) {
+                if (from < to) blend::overRow(dst, src, from, to, k);
+            };
             if (ce > cs) {
                 blend(xs, cs);
                 std::memcpy(dst + cs, src + cs, static_cast<size_t>(ce - cs) * 4);
