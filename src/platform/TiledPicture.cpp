@@ -9,7 +9,7 @@ namespace kolvaro {
 
 namespace {
 // Tile rows composed at once: the art-scale band is this many rows of tiles tall.
-constexpr int kBandRows = 2;
+constexpr int kBandRows = 1;
 // Node units the band reaches past its tiles, so filtering at their edges reads what lies beyond.
 constexpr double kMargin = 2;
 

@@ -21,7 +21,7 @@ class Renderer;
 // tile is filtered like any picture.
 class TiledPicture : public DisplayObject {
 public:
-    static constexpr int kTile = 64;  // device pixels a side
+    static constexpr int kTile = 128;  // device pixels a side
 
     // Where the picture's tiles go: `scale` device pixels a unit of the node, the
     // node's origin at device point `origin`, and the device pixels

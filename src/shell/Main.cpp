@@ -141,7 +141,7 @@ void Main::update() {
                             .mapLevel = open.levelMenu ? static_cast<int>(progress.mainLevelNumber) : 0,
                             .title = mainMenuOnStage_,
                             .mapNext = open.level && (open.levelWindow || open.pauseWindow)});
-    openPendingMap();
+    openPendingScreen();
     prepareBehindTitle();
 }
 

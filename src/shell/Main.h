@@ -124,6 +124,8 @@ public:
     void addLevel(double levelNumber, const std::string& startEvent = "") override;
     void removeLevel() override;
     void openMapFromLevel(double packNumber, double levelNumber) override;
+    void openLevelFromMap(int levelNumber) override;
+    void openTitleFromMap() override;
     void addFbWindow(bool restartAction = false);
     void removeFbWindow(bool restartAction = false) override;
     void deleteFbWindow() override;
@@ -321,7 +323,10 @@ private:
     std::string backKeyAction();  // what the press did, for the log
     std::string pauseOrResume();
     void leaveLevelForMap();
-    void openPendingMap();
+    // Opens a screen once its art is made (at once when it is), taps held back meanwhile;
+    // `asked` false drops it (the screen or window that asked has gone).
+    void openWhenArtMade(std::vector<std::string> art, std::function<bool()> asked, std::function<void()> opening);
+    void openPendingScreen();
     void canvasFit();
     void refit();
 
@@ -335,10 +340,12 @@ private:
     std::vector<WindowFader> faderArray_;
     std::vector<std::shared_ptr<void>> retired_;
     std::unique_ptr<ScreenArt> screenArt_;  // made with the platform's art, in start()
-    struct MapPlace {
-        double packNumber, levelNumber;
+    struct PendingScreen {
+        std::vector<std::string> art;
+        std::function<bool()> asked;
+        std::function<void()> open;
     };
-    std::optional<MapPlace> pendingMap_;  // the map asked for from a level, waiting for its art
+    std::optional<PendingScreen> pending_;  // a screen asked for, waiting for its art
     int framesShown_ = 0;                   // frames a screen after the splash has shown, up to 2
     DisplayObject::Ptr tutorialHolder_;  // the tutorial page's picture while it slides
     DisplayObject::Ptr fader_;

@@ -149,8 +149,7 @@ std::string Main::backKeyAction() {
         return "exit confirmation";
     }
     if (open.levelMenu && !open.shopMenu) {
-        removeLevelMenu();
-        addMainMenu();
+        openTitleFromMap();
         return "title screen";
     }
     if (open.shopMenu) {

@@ -102,13 +102,9 @@ void ScreenArt::makeBehindTitle() {
 
 void ScreenArt::openLevel(int levelNumber) { keep({levelNumber, 0, false, false}, true); }
 
-bool ScreenArt::mapMade() const {
-    return std::all_of(mapArt().begin(), mapArt().end(), [&](const std::string& name) { return art_.loaded(name); });
-}
-
-bool ScreenArt::makeMap() {
-    if (mapMade()) return true;
-    if (!art_.loading()) art_.loadInBackground(mapArt());
+bool ScreenArt::make(const std::vector<std::string>& names) {
+    if (std::all_of(names.begin(), names.end(), [&](const std::string& name) { return art_.loaded(name); })) return true;
+    if (!art_.loading()) art_.loadInBackground(names);
     return !art_.loading();
 }
 
@@ -128,28 +124,17 @@ void ScreenArt::update(const Screens& shown) {
 void ScreenArt::keep(const Screens& shown, bool now) {
     shown_ = shown;
     std::set<std::string> wanted;
-    if (shown.title || shown.mapLevel > 0) add(wanted, titleArt());
+    if (shown.title) add(wanted, titleArt());
     // The title and the windows over a level that lead to the map keep it a tap away.
     if (shown.title || shown.mapLevel > 0 || shown.mapNext) add(wanted, mapArt());
-    if (shown.level > 0) {
-        add(wanted, levelOpenArt(shown.level));
-    } else if (shown.mapLevel > 0) {
-        // A tap on the map opens any level: the packs share most of their art, so
-        // all three cost little more than one.
-        add(wanted, levelArt());
-        for (int n = 1; n <= std::min(shown.mapLevel, kLastTutorialLevel); ++n) add(wanted, levelOpenArt(n));
-    }
+    if (shown.level > 0) add(wanted, levelOpenArt(shown.level));
     std::vector<std::string> going;
     for (const auto& name : screenBoundArt())
         if (!wanted.count(name)) going.push_back(name);
     art_.release(going);
     // What the screens that close this frame show goes once they are gone.
     forgetPictures_ = true;
-    // The map's own level is the likeliest next: its art is made first.
-    std::vector<std::string> needed;
-    if (!now && shown.mapLevel > 0) needed = levelOpenArt(shown.mapLevel);
-    for (const auto& name : wanted)
-        if (std::find(needed.begin(), needed.end(), name) == needed.end()) needed.push_back(name);
+    const std::vector<std::string> needed(wanted.begin(), wanted.end());
     if (now) art_.load(needed);
     else art_.loadInBackground(needed);
 }

@@ -8,16 +8,15 @@ namespace kolvaro {
 class ArtLibrary;
 
 // Which art stays loaded, by the screens that show it. The windows' art stays once
-// made behind the title. The title's art stays while the title or the level map shows (the map
-// leads back to it), and is let go while a level is open. The map's art (its tiles too) stays
-// while the title or the map shows; it goes as a level opens, and the worker makes it again
-// once a window that leads to the map opens over the level (the pause and the result
-// window); a map asked for before that is made waits for it (Main::openMapFromLevel).
-// A level keeps its pack's art (and its tutorial page's for levels 1 to 4); the map has
-// every level's art made on the worker, ahead of the level's opening (the pack of the level it
-// shows first), and the pages of the tutorial levels it opens; the title keeps none. A level
-// that opens before its art is made waits for its own only. What is let go is handed back
-// to the system once no clip shows it.
+// made behind the title. The title's art stays while the title shows. The map's art (its
+// tiles too) stays while the title or the map shows; it goes as a level opens, and the worker
+// makes it again once a window that leads to the map opens over the level (the pause and
+// the result window). A level keeps its pack's art (and its tutorial page's for levels 1
+// to 4); the map keeps no level's art. A screen opened by a tap whose art is not made
+// (a level from the map, the title from the map, the map from a level) waits for the
+// worker to make it, what is shown staying (Main::openWhenArtMade). A level the runner
+// opens at once makes its own art. What is let go is handed back to the system once no
+// clip shows it.
 class ScreenArt {
 public:
     // What is shown: the level open, the level the map shows (0: none), the title, and
@@ -55,11 +54,9 @@ public:
     // Once a frame, after the frame's closed screens are gone: takes in what the
     // worker made, has it make what the screens now shown need, and lets go of the rest.
     void update(const Screens& shown);
-    // Whether the map's art is all taken in.
-    bool mapMade() const;
-    // Has the worker make the map's art unless it is made: true once the map can open
-    // without making any of it here (what the worker could not make is not waited for).
-    bool makeMap();
+    // Has the worker make the named art unless it is taken in: true once a screen showing
+    // it can open without making any of it here (what the worker could not make is not waited for).
+    bool make(const std::vector<std::string>& names);
 
 private:
     void keep(const Screens& shown, bool now);

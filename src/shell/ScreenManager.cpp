@@ -291,28 +291,54 @@ void Main::addLevel(double number, const std::string& startEvent) {
     addFader();
 }
 
-// While the map waits for its art, taps reach nothing: a button pressed twice would
-// spend a second life.
-void Main::openMapFromLevel(double packNumber, double levelNumber) {
-    pendingMap_ = MapPlace{packNumber, levelNumber};
-    openPendingMap();
-    if (pendingMap_) mouseChildren = false;
+// While the next screen waits for its art, taps reach nothing: a button pressed twice
+// would act twice (spend a second life).
+void Main::openWhenArtMade(std::vector<std::string> art, std::function<bool()> asked, std::function<void()> opening) {
+    if (pending_) return;  // the first asked goes
+    pending_ = PendingScreen{std::move(art), std::move(asked), std::move(opening)};
+    openPendingScreen();
+    if (pending_) mouseChildren = false;
 }
 
-// The map asked for from a level opens once its art is made, unless the level or the
+// The screen asked for opens once the worker has made its art, unless the screen or the
 // window that asked has meanwhile gone some other way (the back key).
-void Main::openPendingMap() {
-    if (!pendingMap_) return;
-    const bool asked = open.level && (open.levelWindow || open.pauseWindow || open.chooseBoosterWindow);
-    if (asked && screenArt_ && !screenArt_->makeMap()) return;
-    const MapPlace place = *std::exchange(pendingMap_, std::nullopt);
+void Main::openPendingScreen() {
+    if (!pending_) return;
+    const bool asked = pending_->asked();
+    if (asked && screenArt_ && !screenArt_->make(pending_->art)) return;
+    const PendingScreen screen = *std::exchange(pending_, std::nullopt);
     mouseChildren = true;
-    if (!asked) return;
-    removeLevel();
-    addLevelMenu(place.packNumber, place.levelNumber);
-    if (open.levelWindow) removeLevelWindow();
-    if (open.pauseWindow) removePauseWindow();
-    if (open.chooseBoosterWindow) deleteFbWindow();
+    if (asked) screen.open();
+}
+
+void Main::openMapFromLevel(double packNumber, double levelNumber) {
+    openWhenArtMade(
+        ScreenArt::mapArt(), [this] { return open.level && (open.levelWindow || open.pauseWindow || open.chooseBoosterWindow); },
+        [this, packNumber, levelNumber] {
+            removeLevel();
+            addLevelMenu(packNumber, levelNumber);
+            if (open.levelWindow) removeLevelWindow();
+            if (open.pauseWindow) removePauseWindow();
+            if (open.chooseBoosterWindow) deleteFbWindow();
+        });
+}
+
+// The map's pictures go before the level makes its own.
+void Main::openLevelFromMap(int levelNumber) {
+    openWhenArtMade(ScreenArt::levelOpenArt(levelNumber), [this] { return open.levelMenu != nullptr; },
+                    [this, levelNumber] {
+                        Log::write("LEVEL MENU: START " + std::to_string(levelNumber));
+                        removeLevelMenu();
+                        addLevel(levelNumber, "start");
+                    });
+}
+
+void Main::openTitleFromMap() {
+    openWhenArtMade(ScreenArt::titleArt(), [this] { return open.levelMenu != nullptr; },
+                    [this] {
+                        removeLevelMenu();
+                        addMainMenu();
+                    });
 }
 
 void Main::removeLevel() {

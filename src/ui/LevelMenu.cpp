@@ -168,8 +168,7 @@ void LevelMenu::wireControls() {
     };
     onPress("backButton", 0.75, [this] {
         UiContext& r = *root_;
-        r.windows.addMainMenu();
-        r.windows.removeLevelMenu();
+        r.windows.openTitleFromMap();
     });
     onPress("fundsBlock", 0.6, [this] { root_->windows.addShopMenu(); });
     onPress("heartBlock", 0.6, [this] { root_->windows.addHeartsWindowSmall(); });
@@ -341,12 +340,11 @@ void LevelMenu::tapTest(Point finger) {
 void LevelMenu::openLevel(int level) {
     UiContext& root = *root_;
     if (root.progress.starsArray[static_cast<size_t>(level)] <= 1) return;  // a locked level only bounces
+    if (starting_) return;
+    starting_ = true;
     root.platform.sound->stopAll();
     detachStrip();
-    Log::write("LEVEL MENU: START " + std::to_string(level));
-    // The map's pictures go before the level makes its own.
-    root.windows.removeLevelMenu();
-    root.windows.addLevel(level, "start");
+    root.windows.openLevelFromMap(level);
 }
 
 // ---------------------------------------------------------------- controls

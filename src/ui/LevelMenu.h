@@ -113,6 +113,7 @@ private:
     std::vector<Attached> stripListeners_;
     int moneyListener_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool starting_ = false;  // a level is asked for: it opens once its art is made
 };
 
 }  // namespace kolvaro

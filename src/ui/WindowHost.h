@@ -27,6 +27,9 @@ public:
     // Leaves the level and the windows over it for the map; once the map's art is made
     // when it is not yet (the level and its window stay on screen meanwhile).
     virtual void openMapFromLevel(double packNumber, double levelNumber) = 0;
+    // The same from the map: the level at `levelNumber`, or the title.
+    virtual void openLevelFromMap(int levelNumber) = 0;
+    virtual void openTitleFromMap() = 0;
     virtual void removeFbWindow(bool restartAction = false) = 0;
     virtual void deleteFbWindow() = 0;
     virtual void removeLevelWindow() = 0;

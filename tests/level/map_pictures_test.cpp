@@ -55,8 +55,9 @@ TEST_F(PhoneMap, PicturesAreMadeAtTheScreensPixelsAndKeptNoOtherWay) {
     render(3);
     for (const auto& picture : {level->bmp, level->bmpBuilding}) {
         EXPECT_DOUBLE_EQ(picture->scale(), 1080.0 / 640);
-        // What the screen shows and the shake's reach: 38 x 17 tiles, and one more each way at most.
-        EXPECT_LE(picture->tiles().size(), size_t(40 * 19));
+        // What the screen shows and the shake's reach: the screen's tiles and one more each way at most.
+        const int across = 2400 / TiledPicture::kTile + 2, down = 1080 / TiledPicture::kTile + 2;
+        EXPECT_LE(picture->tiles().size(), size_t(across * down));
     }
     EXPECT_GT(level->bmp->tiles().size(), level->bmpBuilding->tiles().size()) << "the buildings' clear tiles are left out";
     std::vector<const Bitmap*> bitmaps;

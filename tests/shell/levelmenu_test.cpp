@@ -21,6 +21,11 @@ struct LevelMapTest : ::testing::Test, UiRoot {
         return *m->open.levelMenu;
     }
     LevelStrip& strip() { return m->open.levelMenu->strip(); }
+    // The frames, then until the screen a tap opens has its art.
+    void framesUntilOpen(int n) {
+        frames(n);
+        untilTheArtIsMade();
+    }
     // Levels 1 to n completed with three stars.
     void complete(int n) {
         for (int i = 1; i <= n; ++i) m->progress.starsArray[static_cast<size_t>(i)] = 5;
@@ -248,7 +253,7 @@ TEST_F(LevelMapTest, WithOnlyLevelOneOpenTheStripStaysAndLevelOneStillStarts) {
     frames(30);
     EXPECT_DOUBLE_EQ(strip().x(), 0);
     tapAt(button(1));
-    frames(30);
+    framesUntilOpen(30);
     ASSERT_TRUE(m->open.level);
     EXPECT_DOUBLE_EQ(m->progress.levelNumber, 1);
     EXPECT_FALSE(m->open.levelMenu);
@@ -316,7 +321,7 @@ TEST_F(LevelMapTest, ATapTakesTheFirstButtonWithinReachAndOnlyOpensAnOpenLevel) 
     // Two buttons in reach: the lower level number.
     s.buttonsArray[3]->x = s.buttonsArray[2]->x + 50;
     tapAt({button(2).x + 30, button(2).y});
-    frames(30);
+    framesUntilOpen(30);
     ASSERT_TRUE(m->open.level);
     EXPECT_DOUBLE_EQ(m->progress.levelNumber, 2);
     EXPECT_FALSE(m->open.levelMenu);
@@ -335,7 +340,7 @@ TEST_F(LevelMapTest, AReleaseAfterTheFingerOrTheStripMovedTwentyPixelsIsNoTap) {
         pointer(PointerType::Release, {from.x + d.x, from.y + d.y});
         bool tap = std::abs(d.x) < 20 && std::abs(d.y) < 20;
         EXPECT_EQ(strip().buttonsArray[1]->scaleX < 1, tap);
-        frames(60);
+        framesUntilOpen(60);
         if (tap) {
             EXPECT_TRUE(m->open.level);
             return;
@@ -360,7 +365,7 @@ TEST_F(LevelMapTest, AReleaseWhosePressWasOffTheStripIsNoTap) {
     EXPECT_EQ(sound().played("ClickSound"), 0u);
     // The same release after a press of its own on the strip is a tap.
     tapAt(one);
-    frames(30);
+    framesUntilOpen(30);
     EXPECT_TRUE(m->open.level);
 }
 
@@ -371,7 +376,7 @@ TEST_F(LevelMapTest, ASecondTapDuringTheSpringBackOpensNothingMore) {
     tapAt(button(2));
     frames(5);
     tapAt(button(3));
-    frames(60);
+    framesUntilOpen(60);
     ASSERT_TRUE(m->open.level);
     EXPECT_DOUBLE_EQ(m->progress.levelNumber, 2);
     EXPECT_EQ(count("LEVEL MENU: START"), 1);
@@ -541,7 +546,7 @@ TEST_F(LevelMapTest, ControlsOpenTheirScreensAfterTheirSpringBack) {
         tap(control);
         EXPECT_DOUBLE_EQ(control->scaleX, c.squash);
         EXPECT_FALSE(c.opened(*m));
-        frames(20);
+        framesUntilOpen(20);
         EXPECT_TRUE(c.opened(*m));
         m->removeShopMenu();
         m->removeHeartsWindowSmall();

@@ -87,52 +87,57 @@ TEST(ScreenArt, ALevelHoldsItsPacksArtAndMakesNothingInPlay) {
     EXPECT_EQ(ArtLibrary::piecesMade(), made) << "art made while the level is played";
 }
 
-// Back on the map, every level's art is made ahead on the worker, with the title's;
-// the level that opens next lets go of the other packs'; back on the title, no level art stays.
+// The map holds no level's art nor the title's: a tap on a level has the worker make
+// that level's pack (the map stays, taps held back, until it is made), Back the title's.
+// The level that opens lets go of the other packs'; back on the title, no level art stays.
 TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     AtTheTitle game;
     game.openLevel(24);
     std::weak_ptr<const Image> secondPack = firstPictureOf(game.art, kSecondPackOnly);
     ASSERT_FALSE(secondPack.expired());
 
-    game.m->removeLevel();
-    game.m->progress.mainLevelNumber = 5;
-    game.m->addLevelMenu(0, 5);
-    game.untilTheWorkerIsDone();
-    for (const auto& name : levelArt()) EXPECT_TRUE(game.art.loaded(name)) << name;
-    EXPECT_TRUE(game.art.loaded("MainMenuMC"));
-    EXPECT_TRUE(game.art.loaded("TutorialSheet_01")) << "the map leads to the tutorial levels";
-    const uint64_t made = ArtLibrary::piecesMade();
-    game.openLevel(40);
-    EXPECT_EQ(ArtLibrary::piecesMade(), made) << "the level's art was not made ahead";
-    EXPECT_TRUE(secondPack.expired()) << "the second pack's pictures stay in a level of the third";
-    EXPECT_FALSE(game.art.loaded("TutorialSheet_01"));
-    game.m->removeLevel();
-    game.m->addLevelMenu(2, 40);
-    game.untilTheWorkerIsDone();
+    game.openMap(5);
+    for (const char* name : {kFirstPackOnly, kSecondPackOnly, kThirdPackOnly, "TutorialSheet_01", "MainMenuMC"})
+        EXPECT_FALSE(game.art.loaded(name)) << name;
+    EXPECT_TRUE(secondPack.expired()) << "the level's pack stays on the map";
+    EXPECT_TRUE(game.mapArtLoaded());
 
-    std::weak_ptr<const Image> firstPack = firstPictureOf(game.art, kFirstPackOnly);
-    game.m->removeLevelMenu();
-    game.m->addMainMenu();
-    game.frames(2);
+    game.m->openLevelFromMap(40);
+    EXPECT_TRUE(game.m->open.levelMenu) << "the map stays until the level's art is made";
+    EXPECT_FALSE(game.m->open.level);
+    EXPECT_FALSE(game.m->mouseChildren);
+    game.untilTheWorkerIsDone();
+    ASSERT_TRUE(game.m->open.level);
+    EXPECT_FALSE(game.m->open.levelMenu);
+    for (const auto& name : ScreenArt::levelOpenArt(40)) EXPECT_TRUE(game.art.loaded(name)) << name;
+    EXPECT_TRUE(game.m->mouseChildren);
+
+    game.openMap(40);
+    std::weak_ptr<const Image> thirdPack = firstPictureOf(game.art, kThirdPackOnly);
+    game.m->openTitleFromMap();
+    EXPECT_TRUE(game.m->open.levelMenu) << "the map stays until the title's art is made";
+    game.untilTheWorkerIsDone();
+    EXPECT_TRUE(game.m->mainMenuOnStage());
+    EXPECT_FALSE(game.m->open.levelMenu);
+    EXPECT_TRUE(game.art.loaded("MainMenuMC"));
+    EXPECT_TRUE(game.mapArtLoaded()) << "the title leads to the map";
     for (const auto& name : levelArt()) {
         if (name != "ColorStarMC") EXPECT_FALSE(game.art.loaded(name)) << name;
     }
-    EXPECT_TRUE(firstPack.expired());
+    EXPECT_TRUE(thirdPack.expired());
     // The level opens again from what the worker makes or what it makes itself.
     game.openLevel(5);
     for (const auto& name : ScreenArt::levelOpenArt(5)) EXPECT_TRUE(game.art.loaded(name)) << name;
 }
 
-// A level opened from the map while the worker still makes every level's art ahead
-// waits only for its own pack's art: the other packs' is neither waited for nor kept.
-TEST(ScreenArt, ALevelOpenedWhileTheMapsArtIsMadeTakesOnlyItsOwn) {
+// A level opened straight from the map (as the runner's level command does) takes its
+// own pack's art only, the other packs' neither made nor kept, and makes nothing in play.
+TEST(ScreenArt, ALevelOpenedStraightFromTheMapTakesOnlyItsOwn) {
     AtTheTitle game;
     game.m->removeMainMenu();
     game.m->progress.mainLevelNumber = 24;
     game.m->addLevelMenu(1, 24);
     game.frames(1);
-    ASSERT_TRUE(game.art.loading());
     game.openLevel(24);
     for (const auto& name : packArt(1)) EXPECT_TRUE(game.art.loaded(name)) << name;
     game.untilTheWorkerIsDone();
@@ -219,6 +224,8 @@ TEST(ScreenArt, TheMapOpenedRightAtTheTitleTakesItsArtFromTheWorker) {
     const uint64_t made = ArtLibrary::piecesMade() - before;
     std::vector<std::string> names = loadedNow(art);
     names.push_back("Splash");
+    // The title's art, made before the title showed, goes at the map.
+    names.insert(names.end(), ScreenArt::titleArt().begin(), ScreenArt::titleArt().end());
     splash.reset();
     art.clearCache();
     const uint64_t once = ArtLibrary::piecesMade();
@@ -305,13 +312,11 @@ TEST(ScreenArt, AMapAskedForBeforeItsArtIsMadeWaitsBehindWhatIsShown) {
     EXPECT_TRUE(game.m->mouseChildren);
 }
 
-// A tutorial level holds its own page only; the map holds the pages of the tutorial
-// levels a tap on it opens.
+// A tutorial level holds its own page only; the map holds none.
 TEST(ScreenArt, TutorialPagesAreHeldForTheLevelsThatShowThem) {
     AtTheTitle game;
     game.openMap(2);
-    for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(game.art.loaded(TutorialWindow::sheetOf(n)), n <= 2) << TutorialWindow::sheetOf(n);
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(game.art.loaded(TutorialWindow::sheetOf(n))) << TutorialWindow::sheetOf(n);
     game.openLevel(3);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(game.art.loaded(TutorialWindow::sheetOf(n)), n == 3) << TutorialWindow::sheetOf(n);

@@ -45,6 +45,8 @@ public:
     void addLevel(double, const std::string&) override { calls.push_back("addLevel"); }
     void removeLevel() override { calls.push_back("removeLevel"); }
     void openMapFromLevel(double, double) override { calls.push_back("openMapFromLevel"); }
+    void openLevelFromMap(int) override { calls.push_back("openLevelFromMap"); }
+    void openTitleFromMap() override { calls.push_back("openTitleFromMap"); }
     void removeFbWindow(bool) override { calls.push_back("removeFbWindow"); }
     void deleteFbWindow() override { calls.push_back("deleteFbWindow"); }
     void removeLevelWindow() override { calls.push_back("removeLevelWindow"); }
