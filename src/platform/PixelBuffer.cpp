@@ -48,8 +48,7 @@ void PixelBuffer::changed() {
 
 uint32_t alphaWeight(double alpha) { return static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256)); }
 
-const std::vector<PixelBuffer::RowSpan>& PixelBuffer::spans() const {
-    if (spansKnown_) return spans_;
+const std::vector<PixelBuffer::RowSpan>& PixelBuffer::measureSpans() const {
     spans_.assign(static_cast<size_t>(height_), RowSpan{});
     for (int y = 0; y < height_; ++y) {
         const uint32_t* p = row(y);

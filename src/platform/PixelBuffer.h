@@ -43,7 +43,7 @@ public:
     };
     // Measured on first use after a change; whoever writes pixels through row()
     // calls changed(). Not for use while other threads draw from this picture.
-    const std::vector<RowSpan>& spans() const;
+    const std::vector<RowSpan>& spans() const { return spansKnown_ ? spans_ : measureSpans(); }
     void changed();
     // Differs between pictures and after every change (copies share it).
     uint64_t version() const { return version_; }
@@ -57,6 +57,7 @@ private:
     mutable bool spansKnown_ = false;
     uint64_t version_ = newVersion();
     static uint64_t newVersion();
+    const std::vector<RowSpan>& measureSpans() const;
 };
 
 // Whether a matrix only moves by whole pixels.

@@ -1,5 +1,5 @@
-// The map builder: what each cell code lays and creates, in scan order; the pictures;
-// the stacking and the vignette; and a restart keeping everything the build made.
+// The map builder: what each cell code lays and creates, in scan order, and a restart
+// keeping everything the build made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,63 +22,12 @@
 #include "support/TestDoubles.h"
 #include "TestLevelHost.h"
 
+#include "MapFixture.h"
+
 namespace kolvaro {
 namespace {
 
-double cellX(int column) { return 48.0 * column - 600; }
-double cellY(int row) { return 48.0 * row - 456; }
-
-// A decision cell by the argument it acts like: 1 right and 2 left letting some cars
-// go straight, 11 right and 22 left telling every car.
-int actsAs(const ArrowBlock& cell) {
-    return cell.rotationRandom ? cell.blockRotationDirection : 11 * cell.blockRotationDirection;
-}
-
-struct Cell {
-    int row, column, code;
-};
-
-struct MapFixture : ::testing::Test {
-    std::unique_ptr<Platform> platform = Platform::forTests(1536, 960);
-    testing::LevelTestState state;
-    testing::TestLevelHost host{*platform, state};
-
-    // The level at rest shows the whole map and the strips beside it, a device pixel a unit.
-    MapFixture() {
-        Log::setEcho(false);
-        host.canvasNode->x = 288;
-        host.canvasNode->y = 160;
-    }
-    ~MapFixture() override { Log::setEcho(true); }
-
-    void script(std::vector<double> values) { platform->random = std::make_unique<ScriptedRandom>(std::move(values)); }
-    void loadLevelData() { Levels(state.progress.levelArray, state.progress.layerArray).levelConstructor(); }
-    // Grids of level `number` holding only the given cells (all others 0).
-    void grids(int number, const std::vector<Cell>& level, const std::vector<Cell>& layer = {}) {
-        auto& g = state.progress.levelArray[static_cast<size_t>(number - 1)];
-        auto& l = state.progress.layerArray[static_cast<size_t>(number - 1)];
-        g = {};
-        l = {};
-        for (const Cell& c : level) g[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = c.code;
-        for (const Cell& c : layer) l[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = c.code;
-    }
-    // A level whose cells are laid out but not yet drawn: the build-time layers still hold the pieces.
-    std::unique_ptr<Level> laidOut(int number) {
-        auto level = std::make_unique<Level>(host, number, "", false);
-        MapBuilder(*level).layOut();
-        return level;
-    }
-    std::unique_ptr<Level> built(int number) { return std::make_unique<Level>(host, number, ""); }
-};
-
-// The nodes of a layer standing at a cell centre, bottom to top.
-std::vector<ClipPtr> piecesAt(const DisplayObject& layer, double x, double y) {
-    std::vector<ClipPtr> out;
-    for (const auto& child : layer.children())
-        if (child->x == x && child->y == y) out.push_back(std::dynamic_pointer_cast<Clip>(child));
-    return out;
-}
-
+using namespace kolvaro::test::map;
 
 enum class On { Back, Block, Building };
 enum class In { None, Bonus, Cross, Repair, Puddle, Ice, Tunnel };
@@ -550,168 +499,6 @@ TEST_F(MapFixture, LevelOne) {
     EXPECT_FALSE(level->buildingScreen);
     EXPECT_TRUE(level->blockScreen);
     EXPECT_FALSE(level->bmpBlock) << "the block picture is freed once drawn into the ground picture";
-}
-
-// The vignette's frame by level and its scale to the visible canvas.
-TEST_F(MapFixture, VignetteCoversTheVisibleCanvas) {
-    struct Case {
-        int levelNumber;
-        double deltaX, deltaY;
-        int frame;
-        double scale;
-    } cases[] = {{24, 0, 0, 1, 1}, {25, 240, 0, 2, 1.25}, {1, 0, 160, 1, 1.25}, {48, 120, 0, 2, 1.125}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.levelNumber);
-        grids(c.levelNumber, {});
-        state.screen.levelDeltaX = c.deltaX;
-        state.screen.levelDeltaY = c.deltaY;
-        state.screen.levelScale = 3;  // the screen's pixel ratio plays no part
-        auto level = built(c.levelNumber);
-        EXPECT_EQ(level->vignette->symbolName(), "VignetteMC");
-        EXPECT_EQ(level->vignette->currentFrame(), c.frame);
-        EXPECT_DOUBLE_EQ(level->vignette->alpha, 0.375);
-        EXPECT_DOUBLE_EQ(level->vignette->scaleX, c.scale);
-        EXPECT_DOUBLE_EQ(level->vignette->scaleY, c.scale);
-        EXPECT_EQ(level->vignette->x, 0);
-        EXPECT_EQ(level->vignette->y, 0);
-    }
-}
-
-// The ground picture shows the level point (x, y) at its pixel (x + 624, y + 480): a cell's
-// pixels equal its ground tile and pieces drawn alone, block pieces and layer pieces included.
-TEST_F(MapFixture, GroundPicturePixelsShowTheirLevelPoint) {
-    struct Layered {
-        const char* symbol;
-        int frame;
-        double rotation, alpha;
-    };
-    struct Case {
-        Cell level, layer;
-        std::vector<Layered> look;  // above the ground tile
-    } cases[] = {
-        {{5, 10, 41}, {5, 10, 0}, {{"RoadBorderBlockMC", 1, 0, 1}}},
-        {{7, 3, 53}, {7, 3, 0}, {{"RoadRotateMC", 3, 180, 1}}},
-        {{12, 20, 5}, {12, 20, 10}, {{"RoadBlockEmptyMC", 1, 0, 1}, {"PuddleMiddleMC", 1, 0, 0.8}}},
-    };
-    Renderer& renderer = *platform->renderer;
-    auto reference = [&](const std::vector<Layered>& look) {
-        auto cell = make<DisplayObject>();
-        cell->addChild(platform->art->create("GroundBlockMC"));
-        for (const Layered& l : look) {
-            auto piece = platform->art->create(l.symbol);
-            piece->gotoAndStop(l.frame);
-            piece->rotation = l.rotation;
-            piece->alpha = l.alpha;
-            cell->addChild(piece);
-        }
-        auto bitmap = renderer.createBitmap(48, 48);
-        renderer.drawNode(*bitmap, *cell, Matrix::translation(24, 24));
-        return bitmap;
-    };
-    const int offsets[][2] = {{-20, -20}, {0, 0}, {15, -10}, {-10, 18}, {20, 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level.code);
-        grids(2, {c.level}, {c.layer});
-        script({0.0});
-        auto level = built(2);
-        auto expected = reference(c.look);
-        int x = static_cast<int>(cellX(c.level.column)) + 624, y = static_cast<int>(cellY(c.level.row)) + 480;
-        for (auto [dx, dy] : offsets)
-            EXPECT_EQ(level->bmp->pixel(x + dx, y + dy), expected->pixel(24 + dx, 24 + dy))
-                << "offset " << dx << ", " << dy;
-        EXPECT_EQ(level->bmpBuilding->pixel(x, y) >> 24, 0u);
-    }
-    // The kerb's look depends on its rotation at these points, so a wrong turn shows.
-    auto turned = reference({{"RoadBorderBlockMC", 1, 180, 1}});
-    auto upright = reference({{"RoadBorderBlockMC", 1, 0, 1}});
-    bool differs = false;
-    for (auto [dx, dy] : offsets) differs |= turned->pixel(24 + dx, 24 + dy) != upright->pixel(24 + dx, 24 + dy);
-    EXPECT_TRUE(differs);
-}
-
-// A car entry cell shows the road its cars drive onto, and on a screen wider than the map the
-// strips beside it carry the roads and kerbs that reach a side edge on to the strips' far edge,
-// over the pack's ground; other rows show the ground alone. Neither draws a random number.
-// Buildings at the edge go on beyond it, above the cars as on the map.
-TEST_F(MapFixture, EntryCellsAndTheStripsBesideTheMapShowTheRoad) {
-    grids(2, {{11, 0, 1}, {11, 1, 5}, {10, 0, 42}, {10, 1, 42}, {12, 0, 44}, {11, 25, 3}, {11, 24, 215},
-              {0, 16, 2}, {1, 16, 12}, {3, 0, 201}, {15, 0, 21}, {15, 1, 81}});
-    script({0.0});
-    auto level = built(2);
-    Renderer& renderer = *platform->renderer;
-    auto reference = [&](const char* symbol, int frame, double rotation) {
-        auto cell = make<DisplayObject>();
-        cell->addChild(platform->art->create("GroundBlockMC"));
-        if (symbol) {
-            auto piece = platform->art->create(symbol);
-            piece->gotoAndStop(frame);
-            piece->rotation = rotation;
-            cell->addChild(piece);
-        }
-        auto bitmap = renderer.createBitmap(48, 48);
-        renderer.drawNode(*bitmap, *cell, Matrix::translation(24, 24));
-        return bitmap;
-    };
-    const int offsets[][2] = {{-20, -20}, {0, 0}, {15, -10}, {-10, 18}, {20, 5}};
-    // Whether `picture` shows `expected` round the level point (x, y).
-    auto shows = [&](const TiledPicture& picture, double x, double y, const BitmapData& expected) {
-        for (auto [dx, dy] : offsets)
-            if (picture.pixel(x - picture.x + dx, y - picture.y + dy) != expected.pixel(24 + dx, 24 + dy)) return false;
-        return true;
-    };
-    auto road = reference("RoadBlockEmptyMC", 1, 0);
-    auto southLane = reference("RoadBlockMC", 1, 90);
-    auto kerb = reference("RoadBorderBlockMC", 1, 90);
-    auto ground = reference(nullptr, 1, 0);
-    auto footpath = reference("FootRoadBlockMC", 4, 0);
-
-    const TiledPicture& map = *level->bmp;
-    EXPECT_TRUE(shows(map, cellX(0), cellY(11), *road));
-    EXPECT_TRUE(shows(map, cellX(25), cellY(11), *road)) << "a bonus block runs on as plain road";
-    EXPECT_TRUE(shows(map, cellX(16), cellY(0), *southLane));
-    EXPECT_TRUE(shows(map, cellX(0), cellY(15), *footpath)) << "a pedestrian entry shows its footpath";
-
-    // The building's roof at 20 px beyond the map's edge, as its art draws it there.
-    auto roof = platform->art->create("BuildingMiddleMC");
-    auto drawn = renderer.createBitmap(48, 48);
-    renderer.drawNode(*drawn, *roof, Matrix::translation(24 + 44, 24));
-    const uint32_t expected = drawn->pixel(24, 24);
-    EXPECT_EQ(expected >> 24, 255u);
-    const TiledPicture& buildings = *level->bmpBuilding;
-    EXPECT_EQ(buildings.pixel(-644 - buildings.x, cellY(3) - buildings.y), expected);
-    for (int k : {1, 3}) {
-        SCOPED_TRACE(k);
-        EXPECT_TRUE(shows(map, cellX(-k), cellY(11), *road));
-        EXPECT_TRUE(shows(map, cellX(-k), cellY(10), *kerb));
-        EXPECT_TRUE(shows(map, cellX(-k), cellY(5), *ground));
-        EXPECT_TRUE(shows(map, cellX(-k), cellY(15), *footpath));
-        EXPECT_TRUE(shows(map, cellX(25 + k), cellY(11), *road));
-        EXPECT_TRUE(shows(map, cellX(25 + k), cellY(12), *ground)) << "only the map's own edge column runs on";
-    }
-    const Rect bounds = map.contentBounds();
-    EXPECT_LE(map.x + bounds.x, cellX(-3) - 24);
-    EXPECT_GE(map.x + bounds.right(), cellX(28) + 24);
-}
-
-// A lake's pieces meet without a seam: where a shore piece turned by 180 degrees meets the
-// open water, every pixel along the joint is the water's own colour.
-TEST_F(MapFixture, LakePiecesMeetWithoutASeam) {
-    std::vector<Cell> lake;
-    const int codes[3][3] = {{302, 303, 304}, {301, 300, 305}, {308, 307, 306}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) lake.push_back({5 + r, 5 + c, codes[r][c]});
-    grids(2, lake);
-    script({0.0});
-    auto level = built(2);
-    const TiledPicture& picture = *level->bmpBuilding;
-    auto at = [&](double x, double y) { return picture.pixel(static_cast<int>(x) + 624, static_cast<int>(y) + 480); };
-    const uint32_t water = at(cellX(6), cellY(6));
-    for (int d = -20; d <= 20; d += 4) {
-        SCOPED_TRACE(d);
-        // The joints of the middle with the right shore (305) and the bottom shore (307).
-        for (int dx : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + 24 + dx, cellY(6) + d), water) << "dx " << dx;
-        for (int dy : {-2, -1, 0, 1}) EXPECT_EQ(at(cellX(6) + d, cellY(6) + 24 + dy), water) << "dy " << dy;
-    }
 }
 
 // A restart plays on the map that was built: same pictures, layers, lists and actors, and
