@@ -47,12 +47,14 @@ const std::vector<std::string>& ScreenArt::titleArt() {
     return art;
 }
 
-// The map's own symbol, the tiles it places, and what its strip and friends bar show.
+// The map's own symbol, the tiles it places, what its strip and friends bar show, and the
+// windows only the map and the title open (the rate window, the gifts received, the exit question).
 const std::vector<std::string>& ScreenArt::mapArt() {
     static const std::vector<std::string> art = {
-        "LevelMenuMC",     "MapTileGreenStartMC", "MapTileGreenMC",   "MapTileLakeMC",    "MapTileSnowStartMC",
-        "MapTileSnowMC",   "MapTileSnowEndMC",    "LevelButtonMC",    "SunMC",            "LevelDotMC",
-        "LevelsFeedBackMC", "RedArrowMC",         "FriendWindowSmallMC"};
+        "LevelMenuMC",      "MapTileGreenStartMC", "MapTileGreenMC",      "MapTileLakeMC",        "MapTileSnowStartMC",
+        "MapTileSnowMC",    "MapTileSnowEndMC",    "LevelButtonMC",       "SunMC",                "LevelDotMC",
+        "LevelsFeedBackMC", "RedArrowMC",          "FriendWindowSmallMC", "RateWindowMC",         "ExitWindowMC",
+        "FbGetPresentWindowMC", "FriendGetPresentWindowMC"};
     return art;
 }
 

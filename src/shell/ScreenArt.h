@@ -40,7 +40,7 @@ public:
     static std::vector<std::string> behindTitleArt(const ArtLibrary& art);
     // The title screen's and its rules window's art.
     static const std::vector<std::string>& titleArt();
-    // The level map's art (its tiles are placed by its own symbol).
+    // The level map's art and the windows' that only the map and the title open.
     static const std::vector<std::string>& mapArt();
     // The art a level of this number shows, the pages over it included.
     static std::vector<std::string> levelOpenArt(int levelNumber);

@@ -122,7 +122,9 @@ TEST(ScreenArt, LeavingTheLevelLetsGoOfWhatNoScreenShows) {
     EXPECT_TRUE(game.art.loaded("MainMenuMC"));
     EXPECT_TRUE(game.mapArtLoaded()) << "the title leads to the map";
     for (const auto& name : levelArt()) {
-        if (name != "ColorStarMC") EXPECT_FALSE(game.art.loaded(name)) << name;
+        if (name != "ColorStarMC") {
+            EXPECT_FALSE(game.art.loaded(name)) << name;
+        }
     }
     EXPECT_TRUE(thirdPack.expired());
     // The level opens again from what the worker makes or what it makes itself.
