@@ -114,7 +114,9 @@ TEST_F(BlendPaths, SampledRowsLandAsThePlainRoutineLandsThem) {
                                              (kWidth << 16) - 1, (kHeight << 16) - 1, c.k};
                 const std::vector<uint32_t> dst = pixels.row(count);
                 const auto plain = drawnBy(blend::Path::plain, dst, [&](uint32_t* d) { blend::sampleRow(d, count, step); });
-                if (count >= 8) EXPECT_NE(plain, dst) << "the row draws something";
+                if (count >= 8) {
+                    EXPECT_NE(plain, dst) << "the row draws something";
+                }
                 for (blend::Path path : paths()) {
                     SCOPED_TRACE(nameOf(path));
                     EXPECT_EQ(drawnBy(path, dst, [&](uint32_t* d) { blend::sampleRow(d, count, step); }), plain);
