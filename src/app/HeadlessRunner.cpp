@@ -38,6 +38,8 @@ const std::map<std::string, int>& grammar() {
 
 // The wall time of one frame's work at 60 frames a second.
 constexpr double kFrameBudgetMs = 16.7;
+// Frames the art of a level asked of the level map may take (ten seconds).
+constexpr int kLevelOpeningFrames = 600;
 
 // Counts of frames are whole and at most a day of play at 60 frames a second.
 constexpr double kMaxFrames = 24.0 * 3600 * 60;
@@ -291,11 +293,19 @@ private:
         if (why.empty()) return Outcome::Next;
         return fail(cmd, "shot \"" + cmd.text + "\" shows a flat screen: " + why);
     }
+    // From the level map a level opens as a tap there opens it, once its art is made:
+    // the frames until then run here, so the next command finds it open.
     Outcome openLevel(const ScriptCommand& cmd, bool play) {
         std::string error;
-        if (between([&] { return runtime_->openLevel(static_cast<int>(cmd.numbers[0]), play, &error); }))
-            return Outcome::Next;
-        return fail(cmd, cmd.op + ": " + error);
+        const int n = static_cast<int>(cmd.numbers[0]);
+        if (!between([&] { return runtime_->openLevel(n, play, &error); })) return fail(cmd, cmd.op + ": " + error);
+        for (int waited = 0; !runtime_->levelOpen(n); ++waited) {
+            if (waited == kLevelOpeningFrames || quit())
+                return fail(cmd, cmd.op + ": level " + std::to_string(n) + " did not open within " +
+                                     std::to_string(kLevelOpeningFrames) + " frames");
+            frame();
+        }
+        return Outcome::Next;
     }
     Outcome levelSetting(const ScriptCommand& cmd, bool (Runtime::*set)(double, std::string*)) {
         std::string error;

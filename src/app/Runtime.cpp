@@ -27,6 +27,10 @@ void Runtime::step(double frameMs) {
         std::string error;
         if (openLevel(pendingLevel_, true, &error)) pendingLevel_ = 0;
     }
+    if (openingLevel_ > 0 && levelOpen(openingLevel_)) {
+        Log::write("LEVEL OPENED: " + std::to_string(openingLevel_));
+        openingLevel_ = 0;
+    }
 }
 
 bool Runtime::openLevel(int n, bool play, std::string* error) {
@@ -39,6 +43,11 @@ bool Runtime::openLevel(int n, bool play, std::string* error) {
         *error = "the title screen is not up yet";
         return false;
     }
+    if (!play && root->open.levelMenu) {
+        root->openLevelFromMap(n);
+        openingLevel_ = n;
+        return true;
+    }
     root->removeMainMenu();
     root->removeLevelMenu();
     root->deleteFbWindow();
@@ -47,6 +56,11 @@ bool Runtime::openLevel(int n, bool play, std::string* error) {
     if (play) root->startPlayAtOnce();
     Log::write("LEVEL OPENED: " + std::to_string(n));
     return true;
+}
+
+bool Runtime::levelOpen(int n) const {
+    const std::shared_ptr<Main> root = preloader_ ? preloader_->main() : nullptr;
+    return root && root->open.level && static_cast<int>(root->open.level->levelNumber) == n;
 }
 
 namespace {

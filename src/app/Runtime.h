@@ -27,7 +27,11 @@ public:
     // Opens level n (1 to 48) at once, as a tap on the level map does, and with
     // `play` starts play too, as the level's Start does. False, with the reason in
     // `error`, when the title screen is not up yet or there is no such level.
+    // Without `play` and with the level map up it goes as a tap there goes: the
+    // level opens once its art is made, in a later frame (see levelOpen).
     bool openLevel(int n, bool play, std::string* error);
+    // Whether level n is open now.
+    bool levelOpen(int n) const;
     // The running level's clock in seconds, and its score: scripts reach a run's end
     // without playing it through. False, with the reason, when no level runs.
     bool setLevelClock(double seconds, std::string* error);
@@ -48,6 +52,7 @@ private:
     Platform& platform_;
     std::shared_ptr<Preloader> preloader_;
     int pendingLevel_ = 0;
+    int openingLevel_ = 0;  // asked of the level map, logged once it is open
 };
 
 }  // namespace kolvaro
