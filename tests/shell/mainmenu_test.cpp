@@ -14,9 +14,7 @@ struct MainMenuTest : ::testing::Test, UiRoot {
     Main* m = nullptr;
     ScriptedRandom* random = nullptr;
     void SetUp() override {
-        auto r = std::make_unique<ScriptedRandom>(std::vector<double>{0.5});
-        random = r.get();
-        platform->random = std::move(r);
+        random = scriptRandom(platform->random, {0.5});
         m = &startWithServices();
     }
     // A title screen of the test's own, on the stage so that it can be tapped.

@@ -21,9 +21,7 @@ struct PreLevel : ::testing::Test, UiRoot {
     ScriptedRandom* random = nullptr;
 
     void SetUp() override {
-        auto r = std::make_unique<ScriptedRandom>(std::vector<double>{0.5});
-        random = r.get();
-        platform->random = std::move(r);
+        random = scriptRandom(platform->random, {0.5});
         m = &startWithServices();
         m->removeMainMenu();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/Random.h"
@@ -28,5 +29,13 @@ private:
     size_t index_ = 0;
     size_t draws_ = 0;
 };
+
+// Puts a scripted source in `random`'s place (a platform's) and returns it.
+inline ScriptedRandom* scriptRandom(std::unique_ptr<Random>& random, std::vector<double> values) {
+    auto scripted = std::make_unique<ScriptedRandom>(std::move(values));
+    ScriptedRandom* held = scripted.get();
+    random = std::move(scripted);
+    return held;
+}
 
 }  // namespace kolvaro

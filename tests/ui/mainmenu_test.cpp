@@ -10,9 +10,7 @@ namespace {
 struct TitleScreen : ::testing::Test, UiWorld {
     ScriptedRandom* random = nullptr;
     TitleScreen() {
-        auto r = std::make_unique<ScriptedRandom>(std::vector<double>{0.5});
-        random = r.get();
-        platform->random = std::move(r);
+        random = scriptRandom(platform->random, {0.5});
         soundManager = std::make_unique<SoundManager>(*platform);  // draws from the scripted random
     }
     // A title screen on the stage, so that it can be tapped.
