@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/PlatformSetup.h"
 #include "PeakMemory.h"
 #include "level/Level.h"
 #include "platform/Log.h"
@@ -30,11 +31,6 @@ double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-// Art is rasterised at twice the canvas's scale on screens over 1.25 times the canvas.
-double artScaleFor(int width, int height) {
-    return std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight) > 1.25 ? 2.0 : 1.0;
 }
 
 // The game on the title screen, then the level in play for `warmFrames` frames.
@@ -263,7 +259,7 @@ void BM_PhoneLevelRun(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (double scale : {1.0, 2.0}) ArtLibrary(defaultAssetDir() + "/art", scale).clearCache();
+        for (double scale : {1.0, artScaleFor(2400, 1080)}) ArtLibrary(defaultAssetDir() + "/art", scale).clearCache();
         bench::resetPeakMemory();
         state.ResumeTiming();
         {

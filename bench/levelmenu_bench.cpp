@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/PlatformSetup.h"
 #include "platform/Log.h"
 #include "shell/Main.h"
 #include "support/TestDoubles.h"
@@ -15,11 +16,6 @@
 using namespace kolvaro;
 
 namespace {
-
-// Art is rasterised at twice the canvas's scale on screens over 1.25 times the canvas, as the game does.
-double artScaleFor(int width, int height) {
-    return std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight) > 1.25 ? 2.0 : 1.0;
-}
 
 // The game past its title screen, its art loaded, with 30 levels completed so that
 // the strip drags and most buttons show stars.

@@ -28,6 +28,11 @@ std::string deviceLanguage() {
     return code.empty() || code == "C" || code == "POSIX" ? "en_US" : code;
 }
 
+double artScaleFor(int width, int height) {
+    const double canvasScale = std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight);
+    return canvasScale <= 1.25 ? 1.0 : std::min(2.0, std::ceil(canvasScale * 4) / 4);
+}
+
 std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* window, std::string* error) {
     auto p = std::make_unique<Platform>();
     p->assetDir = defaultAssetDir();
@@ -71,9 +76,7 @@ std::unique_ptr<Platform> makePlatform(const Options& options, SDL_Window* windo
     p->adverts = std::make_unique<DesktopAdService>("desktop");
     p->offerWall = std::make_unique<DesktopOfferWall>();
 
-    // Art is rasterised at the scale the canvas is shown at (1 or 2).
-    double canvasScale = std::min(width / Stage::kCanvasWidth, height / Stage::kCanvasHeight);
-    double artScale = canvasScale > 1.25 ? 2.0 : 1.0;
+    const double artScale = artScaleFor(width, height);
     p->renderer = headless ? Renderer::createHeadless(width, height, artScale)
                            : Renderer::createForWindow(window, artScale, error);
     if (!p->renderer) return nullptr;

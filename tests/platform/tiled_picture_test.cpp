@@ -139,36 +139,40 @@ TEST(TiledPicture, AnOriginOffItsPhaseStillCopies) {
 
 // Opaque cells of 48 units side by side, their joins at half device pixels: the picture
 // shows their colour everywhere inside, with no lighter line where two cells meet, while
-// drawing the same cells one by one at the screen's scale leaves such lines.
+// drawing the same cells one by one at the screen's scale leaves such lines. So at every
+// scale the art is rasterised at for a phone.
 TEST(TiledPicture, CellsMeetWithoutASeam) {
     constexpr uint32_t kColour = 0xff3a7a2au;
-    auto renderer = Renderer::createHeadless(kWidth, kHeight, 2);
-    auto cells = make<DisplayObject>();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 5; ++column) {
-            auto cell = picture(48, 48, 2.0, [](int, int) { return kColour; });
-            cell->x = 48 * column;
-            cell->y = 48 * row;
-            cells->addChild(cell);
-        }
-    const double scale = 1.6875;
-    const Point origin{4.5, 3.25};
-    auto tiled = TiledPicture::compose(*renderer, {0, 0, 240, 144}, view(scale, origin),
-                                       [&](BitmapData& band, const Matrix& toBand) { renderer->drawNode(band, *cells, toBand); });
-    const StraightPixels screen = drawn(*renderer, tiled, scale, origin);
-    auto seams = [&](const StraightPixels& pixels) {
-        int off = 0;
-        for (int y = 6; y < int(origin.y + 144 * scale) - 2; ++y)
-            for (int x = 7; x < int(origin.x + 240 * scale) - 2; ++x) off += pixels.at(x, y) != kColour;
-        return off;
-    };
-    EXPECT_EQ(seams(screen), 0);
+    for (double art : {2.0, 1.75, 1.5}) {
+        SCOPED_TRACE("art at " + std::to_string(art));
+        auto renderer = Renderer::createHeadless(kWidth, kHeight, art);
+        auto cells = make<DisplayObject>();
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 5; ++column) {
+                auto cell = picture(48, 48, art, [](int, int) { return kColour; });
+                cell->x = 48 * column;
+                cell->y = 48 * row;
+                cells->addChild(cell);
+            }
+        const double scale = 1.6875;
+        const Point origin{4.5, 3.25};
+        auto tiled = TiledPicture::compose(*renderer, {0, 0, 240, 144}, view(scale, origin),
+                                           [&](BitmapData& band, const Matrix& toBand) { renderer->drawNode(band, *cells, toBand); });
+        const StraightPixels screen = drawn(*renderer, tiled, scale, origin);
+        auto seams = [&](const StraightPixels& pixels) {
+            int off = 0;
+            for (int y = 6; y < int(origin.y + 144 * scale) - 2; ++y)
+                for (int x = 7; x < int(origin.x + 240 * scale) - 2; ++x) off += pixels.at(x, y) != kColour;
+            return off;
+        };
+        EXPECT_EQ(seams(screen), 0);
 
-    auto direct = make<DisplayObject>();
-    direct->x = origin.x;
-    direct->y = origin.y;
-    direct->scaleX = direct->scaleY = scale;
-    direct->addChild(cells);
-    renderer->renderFrame(*direct, 0x000000);
-    EXPECT_GT(seams(renderer->readScreen()), 0) << "the cells drawn one by one show their joins";
+        auto direct = make<DisplayObject>();
+        direct->x = origin.x;
+        direct->y = origin.y;
+        direct->scaleX = direct->scaleY = scale;
+        direct->addChild(cells);
+        renderer->renderFrame(*direct, 0x000000);
+        EXPECT_GT(seams(renderer->readScreen()), 0) << "the cells drawn one by one show their joins";
+    }
 }
