@@ -152,8 +152,7 @@ public:
                 return;
             }
             runNodes.clear();
-            Raster r = rasters_.piece(ctx_, run, parent);
-            if (r.image) {
+            for (const Raster& r : rasters_.piece(ctx_, run, parent)) {
                 ItemDef item;
                 item.kind = ItemDef::Kind::Static;
                 item.image = r.image;

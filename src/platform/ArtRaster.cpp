@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/ArtLibrary.h"
+#include "platform/PictureParts.h"
 
 namespace kolvaro::art {
 
@@ -163,13 +164,35 @@ Raster rasterise(const Context& ctx, const std::string& defs, const std::string&
     return draw(drawing.get(), nullptr, ink, p, s, where);
 }
 
+// A piece's picture as the parts visibleParts() finds in it, each holding its own
+// pixels. The first carries the whole piece's extent, so the symbol measures as before.
+std::vector<Raster> inParts(Raster whole) {
+    if (!whole.image) return {};
+    const PixelBuffer& pixels = whole.image->pixels();
+    const std::vector<PixelRect> rects = visibleParts(pixels);
+    if (rects.size() == 1 && rects[0] == PixelRect{0, 0, pixels.width(), pixels.height()}) return {std::move(whole)};
+    const double s = whole.image->scale();
+    const double left = std::round(whole.area.x * s), top = std::round(whole.area.y * s);
+    std::vector<Raster> parts;
+    for (const PixelRect& r : rects) {
+        PixelBuffer part(r.width, r.height);
+        for (int y = 0; y < r.height; ++y) std::copy_n(pixels.row(r.y + y) + r.x, r.width, part.row(y));
+        part.changed();
+        const Rect area{(left + r.x) / s, (top + r.y) / s, r.width / s, r.height / s};
+        const Rect inked = area.intersected(whole.bounds);
+        parts.push_back({std::make_shared<Image>(std::move(part), s), area,
+                         parts.empty() ? whole.bounds : inked.empty() ? area : inked});
+    }
+    return parts;
+}
+
 // Pictures drawn so far, by the whole SVG text that drew them and the scale:
 // frames and rows repeat a piece as it stands, and windows share their panels,
 // so equal art is drawn once and shares one picture. Both the frame loop and the
 // start-up worker load art, hence the lock; forgotten with the symbol caches.
 struct RasterShare {
     std::mutex mutex;
-    std::unordered_map<std::string, Raster> rasters;
+    std::unordered_map<std::string, std::vector<Raster>> rasters;
 
     // Never destroyed: a start-up worker still loading when the program ends
     // uses it after the statics are gone.
@@ -193,20 +216,22 @@ void forgetUnusedRasters() {
     RasterShare& share = RasterShare::instance();
     std::lock_guard lock(share.mutex);
     // Copies are taken only under the lock: a picture the share alone holds stays unused.
-    std::erase_if(share.rasters, [](const auto& entry) { return !entry.second.image || entry.second.image.use_count() == 1; });
+    std::erase_if(share.rasters, [](const auto& entry) {
+        return std::all_of(entry.second.begin(), entry.second.end(), [](const Raster& r) { return r.image.use_count() == 1; });
+    });
 }
 
 std::string RasterBatch::key(const Context& ctx, const std::string& defs, const std::string& body) {
     return std::to_string(ctx.scale) + '\n' + ctx.prefix + '\n' + defs + '\n' + body;
 }
 
-Raster RasterBatch::piece(const Context& ctx, const std::string& body, const pugi::xml_node& at) {
+std::vector<Raster> RasterBatch::piece(const Context& ctx, const std::string& body, const pugi::xml_node& at) {
     std::string defs = defsFor(ctx, body);
     std::string k = key(ctx, defs, body);
     if (made_) {
         if (auto found = rasters_.find(k); found != rasters_.end()) return found->second;
         // Not noted on the first reading: drawn by itself.
-        Raster made = rasterise(ctx, defs, body, ctx.where(at));
+        std::vector<Raster> made = inParts(rasterise(ctx, defs, body, ctx.where(at)));
         RasterShare& share = RasterShare::instance();
         std::lock_guard lock(share.mutex);
         return share.rasters.try_emplace(std::move(k), std::move(made)).first->second;
@@ -231,9 +256,11 @@ void RasterBatch::make(const Context& file) {
     }
     if (todo.empty()) return;
     std::vector<Raster> made = drawTogether(file, todo);
+    std::vector<std::vector<Raster>> parts;
+    for (Raster& whole : made) parts.push_back(inParts(std::move(whole)));
     std::lock_guard lock(share.mutex);
     for (size_t i = 0; i < todo.size(); ++i)
-        rasters_[*todo[i]] = share.rasters.try_emplace(*todo[i], std::move(made[i])).first->second;
+        rasters_[*todo[i]] = share.rasters.try_emplace(*todo[i], std::move(parts[i])).first->second;
 }
 
 // Every piece of `todo` measured in one document holding them all, each a layer

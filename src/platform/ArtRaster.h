@@ -88,11 +88,12 @@ struct Raster {
 // The static pieces of one art file, drawn from two documents of the whole file
 // (one to measure every piece, one to draw them) rather than from two documents a
 // piece. A loader reads the file twice: first asking for each piece, which only
-// notes it (and answers an empty raster), then, after make(), asking again for
-// the pictures. Equal art of any file is drawn once and shared.
+// notes it (and answers no picture), then, after make(), asking again for the
+// pictures: one a piece, or the parts of a large one that is mostly clear (none
+// when it draws nothing). Equal art of any file is drawn once and shared.
 class RasterBatch {
 public:
-    Raster piece(const Context& ctx, const std::string& body, const pugi::xml_node& at);
+    std::vector<Raster> piece(const Context& ctx, const std::string& body, const pugi::xml_node& at);
     // Draws every piece noted; throws ArtError for the first that cannot be drawn.
     void make(const Context& file);
 
@@ -108,7 +109,7 @@ private:
     bool made_ = false;
     std::vector<std::string> order_;  // keys of the jobs, first asked first
     std::unordered_map<std::string, Job> jobs_;
-    std::unordered_map<std::string, Raster> rasters_;
+    std::unordered_map<std::string, std::vector<Raster>> rasters_;
 };
 
 // Forgets every shared picture.
