@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "app/PlatformSetup.h"
@@ -47,17 +48,33 @@ struct Game {
     }
 };
 
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The level map's opening, then the frames in which its strip bakes the level buttons:
+// the time is the opening's, worst_ms the longest of the opening and those frames.
 void BM_OpenLevelMap(benchmark::State& state) {
-    Game game(960, 640);
+    Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    constexpr int kBakeFrames = (LevelStrip::kLevels + LevelStrip::kBakesPerFrame - 1) / LevelStrip::kBakesPerFrame;
+    double worst = 0;
     for (auto _ : state) {
+        const double opened = wallMs();
         game.root->addLevelMenu(1, 20);
+        worst = std::max(worst, wallMs() - opened);
         state.PauseTiming();
+        for (int i = 0; i < kBakeFrames; ++i) {
+            const double begun = wallMs();
+            game.frame();
+            worst = std::max(worst, wallMs() - begun);
+        }
         game.root->removeLevelMenu();
         game.frame();
         state.ResumeTiming();
     }
+    state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_OpenLevelMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenLevelMap)->Args({960, 640})->Args({2400, 1080})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // One frame while the finger drags the strip: a move, the frame step, the screen drawn
 // (arguments: the screen's width and height, the band threads).

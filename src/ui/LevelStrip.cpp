@@ -61,40 +61,46 @@ void LevelStrip::dress(Clip& button, int level, ButtonLook look) {
     if (back) back->gotoAndStop(code >= 2 ? 2 : 1);
 }
 
-// A picture of the button, centred on a holder that stands where the button stood. The
-// picture holds the button around its origin, with room to spare above and below.
-DisplayObject::Ptr LevelStrip::bake(Clip& button) {
+// A holder that stands where the button stood, the button in it.
+DisplayObject::Ptr LevelStrip::holding(const ClipPtr& button) {
     auto holder = make<DisplayObject>();
-    holder->x = button.x;
-    holder->y = button.y;
+    holder->x = button->x;
+    holder->y = button->y;
     seeThrough(*holder);
-    if (!renderer_) {
-        button.x = button.y = 0;
-        holder->addChild(button.self());
-        return holder;
-    }
-    Rect b = button.localBounds();
-    double halfWidth = std::ceil(std::max({std::abs(b.x), std::abs(b.right()), b.width / 2}));
-    double halfHeight = std::ceil(std::max({std::abs(b.y), std::abs(b.bottom()), (b.height + kBakeMargin) / 2}));
-    auto data = renderer_->createBitmap(2 * halfWidth, 2 * halfHeight);
-    renderer_->drawNode(*data, button, Matrix::translation(halfWidth, halfHeight));
-    auto picture = make<Bitmap>(data);
-    picture->x = -halfWidth;
-    picture->y = -halfHeight;
-    holder->addChild(picture);
+    button->x = button->y = 0;
+    holder->addChild(button);
     return holder;
 }
 
+// The holder's button replaced by a picture of it, centred on the holder, with room to
+// spare above and below. A holder already baked stays as it is.
+void LevelStrip::bake(DisplayObject& holder) {
+    auto button = std::dynamic_pointer_cast<Clip>(holder.childAt(0));
+    if (!renderer_ || !button) return;
+    Rect b = button->localBounds();
+    double halfWidth = std::ceil(std::max({std::abs(b.x), std::abs(b.right()), b.width / 2}));
+    double halfHeight = std::ceil(std::max({std::abs(b.y), std::abs(b.bottom()), (b.height + kBakeMargin) / 2}));
+    auto data = renderer_->createBitmap(2 * halfWidth, 2 * halfHeight);
+    renderer_->drawNode(*data, *button, Matrix::translation(halfWidth, halfHeight));
+    auto picture = make<Bitmap>(data);
+    picture->x = -halfWidth;
+    picture->y = -halfHeight;
+    holder.removeChildren();
+    holder.addChild(picture);
+}
+
 void LevelStrip::drawButtons(const LookOf& look, int furthest) {
+    unbaked_.clear();
     for (int n = 1; n <= kLevels; ++n) {
         auto button = block->clip(buttonName(n));
         if (!button) button = art_.create("LevelButtonMC");
         looks[static_cast<size_t>(n)] = look(n);
         dress(*button, n, looks[static_cast<size_t>(n)]);
         button->removeFromParent();
-        auto holder = bake(*button);
+        auto holder = holding(button);
         block->addChild(holder);
         buttonsArray[static_cast<size_t>(n)] = holder;
+        unbaked_.push_back(n);
         if (n == furthest) {
             auto sun = art_.create("SunMC");
             sun->x = holder->x;
@@ -108,6 +114,14 @@ void LevelStrip::drawButtons(const LookOf& look, int furthest) {
     }
 }
 
+void LevelStrip::bakeSome() {
+    for (int baked = 0; baked < kBakesPerFrame && !unbaked_.empty(); ++baked) {
+        const auto& holder = buttonsArray[static_cast<size_t>(unbaked_.front())];
+        unbaked_.pop_front();
+        if (holder) bake(*holder);
+    }
+}
+
 void LevelStrip::redrawButton(int level, ButtonLook look) {
     if (level < 1 || level > kLevels) return;
     auto& holder = buttonsArray[static_cast<size_t>(level)];
@@ -117,7 +131,8 @@ void LevelStrip::redrawButton(int level, ButtonLook look) {
     button->y = holder->y;
     looks[static_cast<size_t>(level)] = look;
     dress(*button, level, look);
-    auto fresh = bake(*button);
+    auto fresh = holding(button);
+    bake(*fresh);
     long at = block->childIndex(holder.get());
     if (at >= 0) {
         holder->removeFromParent();
@@ -185,6 +200,9 @@ void LevelStrip::addArrow(int furthest) {
 
 void LevelStrip::openAt(int level) {
     setX(std::min(0.0, x_ - buttonCentre(level).x));
+    // The buttons about the level the map opens at are on screen: baked first.
+    std::stable_sort(unbaked_.begin(), unbaked_.end(),
+                     [level](int a, int b) { return std::abs(a - level) < std::abs(b - level); });
 }
 
 void LevelStrip::measure(double packPeriod) {
@@ -226,6 +244,7 @@ void LevelStrip::letGo() {
 }
 
 void LevelStrip::update() {
+    bakeSome();
     for (auto& sun : sunArray) sun->rotation += kSunTurn;
     double distance = buttonBlockReleaseX - x_;
     if (std::abs(distance) > kGlideStop)
@@ -259,6 +278,7 @@ void LevelStrip::remove() {
     for (auto& holder : buttonsArray)
         if (holder) holder->removeFromParent();
     buttonsArray = {};
+    unbaked_.clear();
     levelDotsArray.clear();
     held_ = pressed_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -11,9 +12,10 @@ namespace kolvaro {
 class ArtLibrary;
 class Renderer;
 
-// The level map's strip (`buttonBlock`): the 48 level buttons baked into pictures, the
-// path dots between them, the turning sun at the furthest level and the red arrow over
-// it. It is dragged sideways with the finger, carries on by half a drag when let go and
+// The level map's strip (`buttonBlock`): the 48 level buttons, the path dots between
+// them, the turning sun at the furthest level and the red arrow over it. Each button is
+// baked into a picture, a few a frame from the map's opening on, those about the level
+// it opens at first; until then it shows as its clip. It is dragged sideways with the finger, carries on by half a drag when let go and
 // glides to rest within its ends. Positions are in the map's own space unless named
 // otherwise; button centres are in the strip's space.
 class LevelStrip {
@@ -23,6 +25,7 @@ public:
     static constexpr double kOvershoot = 120;  // a drag may pull the strip this far past an end
     static constexpr double kTapSlop = 20;     // a tap moves the finger and the strip less than this
     static constexpr double kButtonReach = 60; // a tap takes a button whose centre is nearer in x and y
+    static constexpr int kBakesPerFrame = 4;   // buttons baked a frame
 
     // The look of one level button: its progress code and whether its golden frame shows.
     struct ButtonLook {
@@ -35,7 +38,7 @@ public:
     LevelStrip(ClipPtr block, ArtLibrary& art, Renderer* renderer);
 
     ClipPtr block;
-    // Index 0 an empty placeholder at x 0; 1 to 48 the holders of the baked buttons.
+    // Index 0 an empty placeholder at x 0; 1 to 48 the holders of the buttons.
     std::array<DisplayObject::Ptr, kLevels + 1> buttonsArray;
     std::array<ButtonLook, kLevels + 1> looks{};  // what each button was baked with
     std::vector<ClipPtr> levelDotsArray;  // four a gap, the gap between levels 1 and 2 first
@@ -46,11 +49,13 @@ public:
     double buttonBlockReleaseX = 0;  // the glide target
 
     // --- building, in the order the map opens
-    // Bakes the 48 buttons in level order, with the sun at `furthest` and the dots of each gap.
+    // Places the 48 buttons in level order, to be baked, with the sun at `furthest` and
+    // the dots of each gap.
     void drawButtons(const LookOf& look, int furthest);
     // Bakes one button again, in place, with its current look.
     void redrawButton(int level, ButtonLook look);
-    // Shifts the strip so that the level's button stands where the strip's origin stood.
+    // Shifts the strip so that the level's button stands where the strip's origin stood;
+    // the buttons about it are baked first.
     void openAt(int level);
     // The dots of the gaps up to the furthest level are lit; every dot is shown.
     void lightDots(int furthest);
@@ -69,7 +74,7 @@ public:
     void move(Point finger);
     // Release or leave: acts only while the strip is held.
     void letGo();
-    // One frame: the glide toward its target, and the sun's turn.
+    // One frame: buttons baked, the glide toward its target, and the sun's turn.
     void update();
     bool held() const { return held_; }
 
@@ -90,13 +95,16 @@ public:
     static void dress(Clip& button, int level, ButtonLook look);
 
 private:
-    DisplayObject::Ptr bake(Clip& button);
+    static DisplayObject::Ptr holding(const ClipPtr& button);
+    void bake(DisplayObject& holder);
+    void bakeSome();
     void placeDots(int level);
     double lowerLimit() const { return -buttonsBackWidth - kOvershoot; }
 
     ArtLibrary& art_;
     Renderer* renderer_;
     DisplayObject::Ptr back_;  // the strip's background layer, where the dots go
+    std::deque<int> unbaked_;  // levels whose buttons are baked next, first first
     double x_;
     bool held_ = false;
     bool pressed_ = false;  // the gesture began with a press on the strip

@@ -22,6 +22,8 @@ struct LevelMapTest : ::testing::Test, UiRoot {
         return *m->open.levelMenu;
     }
     LevelStrip& strip() { return m->open.levelMenu->strip(); }
+    // The frames in which the strip bakes all its buttons.
+    void bakeButtons() { frames((LevelStrip::kLevels + LevelStrip::kBakesPerFrame - 1) / LevelStrip::kBakesPerFrame); }
     // The frames, then until the screen a tap opens has its art.
     void framesUntilOpen(int n) {
         frames(n);

@@ -72,11 +72,13 @@ TEST_F(LevelMapTest, TheBakedButtonsGoAsTheMapIsTakenDownAndComeBackWithIt) {
         return std::dynamic_pointer_cast<Bitmap>(strip().buttonsArray[static_cast<size_t>(level)]->childAt(0));
     };
     open(5);
+    bakeButtons();
     ASSERT_TRUE(picture(1));
     std::weak_ptr<BitmapData> baked = picture(1)->bitmapData;
     m->removeLevelMenu();
     EXPECT_TRUE(baked.expired());
     open(5);
+    bakeButtons();
     for (int level = 1; level <= LevelStrip::kLevels; ++level) {
         ASSERT_TRUE(picture(level)) << level;
         EXPECT_GT(picture(level)->bitmapData->width(), 0) << level;

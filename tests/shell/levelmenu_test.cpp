@@ -71,6 +71,7 @@ TEST_F(LevelMapTest, ButtonsShowTheirProgressCode) {
     complete(2);
     m->progress.starsArray[3] = 3;
     open();
+    bakeButtons();
     const std::pair<int, int> looks[] = {{1, 5}, {2, 5}, {3, 3}, {4, 2}, {5, 1}, {48, 1}};
     for (auto [level, code] : looks) {
         SCOPED_TRACE(level);
@@ -95,6 +96,35 @@ TEST_F(LevelMapTest, ButtonsShowTheirProgressCode) {
     uint32_t opened = centre(4), locked = centre(5);
     EXPECT_GT((opened >> 16) & 0xff, (opened & 0xff) + 80) << std::hex << opened;
     EXPECT_LT(std::abs(int((locked >> 16) & 0xff) - int(locked & 0xff)), 40) << std::hex << locked;
+}
+
+// Baking 48 buttons takes more than a frame at a phone's scale: the map's opening
+// bakes none, and each frame after bakes a few, those about the level the map opens at
+// first. Until then a button shows as its dressed clip.
+TEST_F(LevelMapTest, TheButtonsAreBakedAFewAFrameNearestFirst) {
+    complete(30);
+    open(30);
+    auto baked = [this](int level) {
+        return std::dynamic_pointer_cast<Bitmap>(strip().buttonsArray[static_cast<size_t>(level)]->childAt(0)) != nullptr;
+    };
+    auto bakedCount = [&] {
+        int n = 0;
+        for (int level = 1; level <= LevelStrip::kLevels; ++level) n += baked(level);
+        return n;
+    };
+    EXPECT_EQ(bakedCount(), 0);
+    auto clip = std::dynamic_pointer_cast<Clip>(strip().buttonsArray[30]->childAt(0));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(text(clip, "levelNumber"), "30");
+    EXPECT_FALSE(strip().buttonsArray[30]->mouseEnabled);
+    frame();
+    EXPECT_EQ(bakedCount(), LevelStrip::kBakesPerFrame);
+    EXPECT_TRUE(baked(30));
+    EXPECT_TRUE(baked(29) || baked(31));
+    EXPECT_FALSE(baked(1));
+    EXPECT_FALSE(baked(48));
+    bakeButtons();
+    EXPECT_EQ(bakedCount(), LevelStrip::kLevels);
 }
 
 // The sun and the arrow mark the furthest level; the dots of the gaps up to it are lit.
