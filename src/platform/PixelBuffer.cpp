@@ -284,7 +284,8 @@ void composite(PixelBuffer& target, const PixelBuffer& source, const Matrix& m, 
     if (isWholePixelShift(m)) {
         int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
         const auto& spans = source.spans();
-        for (int y = y0; y < y1; ++y) {
+        // The box of a shift a hair off whole pixels reaches a row past the picture's.
+        for (int y = std::max(y0, oy); y < std::min(y1, oy + sh); ++y) {
             const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];
             int xs = std::max(bx0, span.begin + ox), xe = std::min(bx1, span.end + ox);
             if (xs >= xe) continue;

@@ -166,7 +166,8 @@ void Renderer::coverWith(const Command& command, const PixelClip& area) {
         if (!isWholePixelShift(command.matrix)) return;
         const int ox = static_cast<int>(std::lround(command.matrix.tx)), oy = static_cast<int>(std::lround(command.matrix.ty));
         const auto& spans = command.pixels->spans();
-        bandsWithin(area.y0, area.y1, [&](int b) {
+        // The box of a shift a hair off whole pixels reaches a row past the picture's.
+        bandsWithin(std::max(area.y0, oy), std::min(area.y1, oy + command.pixels->height()), [&](int b) {
             int x0 = area.x0, x1 = area.x1;
             for (int y = b * kBand; y < (b + 1) * kBand; ++y) {
                 const PixelBuffer::RowSpan& span = spans[static_cast<size_t>(y - oy)];

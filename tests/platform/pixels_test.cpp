@@ -142,3 +142,23 @@ TEST(Compositing, EnlargedPictureWithAClearMiddleLandsAsWhenEverySampleIsTaken) 
         EXPECT_GT(drawn, tw * th / 4);
     }
 }
+
+// A shift a hair off whole pixels (what a sum of fractional places leaves) is copied as
+// the whole shift it rounds to, and reads no row beyond the picture.
+TEST(Compositing, AShiftAHairOffWholePixelsCopiesThePicturesRowsOnly) {
+    PixelBuffer source(5, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) source.row(y)[x] = 0xff000000u | uint32_t(40 * y + x);
+    source.changed();
+    for (double hair : {-1e-8, 1e-8}) {
+        SCOPED_TRACE(hair);
+        PixelBuffer target(12, 10);
+        target.fill(0xff0000ffu);
+        composite(target, source, Matrix::translation(3 + hair, 2 + hair), 1.0, 0, target.height());
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const bool inside = x >= 3 && x < 8 && y >= 2 && y < 6;
+                EXPECT_EQ(target.at(x, y), inside ? source.at(x - 3, y - 2) : 0xff0000ffu) << x << "," << y;
+            }
+    }
+}

@@ -157,3 +157,27 @@ TEST(Tiles, AMostlyClearPictureKeepsOnlyItsBorder) {
     EXPECT_GT(renderer->preparedPixels(), 0u);
     EXPECT_LE(renderer->preparedPixels(), (7 * 5 - 3 * 2) * tile) << "the clear middle's tiles are kept";
 }
+
+// An opaque picture a hair off whole pixels hides what lies under it in the rows it
+// covers, and only in those: reading its rows stops at its edges, also where the
+// rounded-out box begins or ends a band of rows one row beyond the picture.
+TEST(Tiles, AnOpaquePictureAHairOffWholePixelsCoversItsOwnRows) {
+    struct Case {
+        double y;
+        int height;
+    } cases[] = {{17 - 1e-8, 40}, {16 + 1e-8, 47}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        auto renderer = Renderer::createHeadless(kWidth, kHeight, 1.0);
+        auto root = make<DisplayObject>();
+        root->addChild(Shape::solid(0xff102030u, {0, 0, double(kWidth), double(kHeight)}));
+        auto block = picture(kWidth, c.height, [](int, int) { return 0xffc04020u; });
+        block->y = c.y;
+        root->addChild(block);
+        renderer->renderFrame(*root, 0x000000);
+        const StraightPixels screen = renderer->readScreen();
+        const int top = static_cast<int>(std::lround(c.y)), bottom = top + c.height;
+        for (int y : {top - 1, top, bottom - 1, bottom})
+            EXPECT_EQ(screen.at(200, y), y >= top && y < bottom ? 0xffc04020u : 0xff102030u) << y;
+    }
+}
